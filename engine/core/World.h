@@ -1,0 +1,74 @@
+#pragma once
+// One running game world: the scene, time, clock and every engine service, plus the frame
+// loop that drives them. Game code reaches the current world through World::Current().
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/TemplateRegistry.h"
+#include "engine/time/Time.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Clock;
+class FrameSystem;
+
+/// Options for making a world.
+struct WorldDef {
+    /// Seconds per frame for the fixed-step clock; 0 uses the real clock.
+    double fixedFrameSeconds = 1.0 / 60.0;
+};
+
+/// The world: owns the scene and the engine services. Exactly one is current at a time.
+class World {
+public:
+    explicit World(const WorldDef& def = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The current world (the most recently made one still alive), or nullptr.
+    static World* Current();
+
+    /// The scene.
+    Scene& scene() { return *scene_; }
+    /// Frame timing.
+    Time& time() { return time_; }
+    /// Templates by name.
+    TemplateRegistry& templates() { return templates_; }
+    /// The clock frames are timed with.
+    Clock& clock() { return *clock_; }
+    /// Replaces the clock.
+    void SetClock(std::unique_ptr<Clock> clock);
+
+    /// Adds a frame service; services run in the order they were added. The world owns it.
+    FrameSystem* AddSystem(std::unique_ptr<FrameSystem> system);
+
+    /// Runs one frame with the clock's next delta.
+    void Step();
+    /// Runs frames until n have run.
+    void StepFrames(int n);
+    /// Runs frames until at least the given scaled seconds passed (for tests).
+    void StepSeconds(double seconds);
+
+private:
+    void RunFrame(double delta);
+
+    Time time_;
+    std::unique_ptr<Clock> clock_;
+    TemplateRegistry templates_;
+    std::vector<std::unique_ptr<FrameSystem>> systems_;
+    std::unique_ptr<Scene> scene_;
+    double fixedAccumulator_ = 0.0;
+    World* previous_ = nullptr;
+};
+
+/// Creates an object in the current world's scene.
+GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
+/// Destroys an object of the current world at the end of the frame.
+void Destroy(Object* object);
+/// Destroys an object of the current world now.
+void DestroyImmediate(Object* object);
+
+}  // namespace engine

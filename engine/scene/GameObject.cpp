@@ -1,0 +1,86 @@
+#include "engine/scene/GameObject.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {
+    auto t = std::make_unique<Transform>();
+    transform_ = t.get();
+    t->gameObject_ = this;
+    t->awoken_ = true;
+    t->started_ = true;
+    t->noTick_ = Component::kFixedBit | Component::kUpdateBit | Component::kLateBit;
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+    // Children go first (they are owned by the transform, which is one of our components).
+    if (transform_) transform_->children_.clear();
+    for (auto& c : components_) c->MarkDestroyed();
+    MarkDestroyed();
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    if (!activeInHierarchy_ || destroying_) return;
+    raw->DoAwake();
+    if (raw->enabled_ && !raw->destroying_ && activeInHierarchy_) raw->DoEnable();
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    activeSelf_ = value;
+    const Transform* p = transform_->parent();
+    UpdateActiveInHierarchy(p ? p->gameObject()->activeInHierarchy() : true);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+    const bool now = activeSelf_ && parentActive;
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        // Index loop: a callback may add components to this object.
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (c->destroying_) continue;
+            if (now) {
+                c->DoAwake();
+                if (c->enabled_ && activeInHierarchy_) c->DoEnable();
+            } else {
+                c->DoDisable();
+            }
+        }
+    }
+    // Children follow the state this object ended with (callbacks may have changed it).
+    auto& kids = transform_->children_;
+    for (std::size_t i = 0; i < kids.size(); ++i) kids[i]->UpdateActiveInHierarchy(activeInHierarchy_);
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Log::Error("GameObject '{}': layer {} is outside 0..31", name_, layer);
+        return;
+    }
+    layer_ = layer;
+}
+
+void GameObject::SetLayerRecursively(int layer) {
+    SetLayer(layer);
+    for (auto& child : transform_->children_) child->SetLayerRecursively(layer);
+}
+
+bool GameObject::CollectInChildren(bool includeInactive,
+                                   const std::function<bool(Component*)>& visit) const {
+    if (!includeInactive && !activeInHierarchy_) return false;
+    for (auto& c : components_)
+        if (!c->destroying_ && visit(c.get())) return true;
+    for (auto& child : transform_->children_)
+        if (child->CollectInChildren(includeInactive, visit)) return true;
+    return false;
+}
+
+}  // namespace engine

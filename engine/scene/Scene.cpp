@@ -1,0 +1,236 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene::Scene(World* world) : world_(world) {}
+
+Scene::~Scene() { Clear(); }
+
+GameObject* Scene::CreateGameObject(const std::string& name, Transform* parent) {
+    auto go = std::make_unique<GameObject>(this, name);
+    GameObject* raw = go.get();
+    if (parent) {
+        raw->transform_->parent_ = parent;
+        parent->children_.push_back(std::move(go));
+        raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy();
+    } else {
+        roots_.push_back(std::move(go));
+    }
+    return raw;
+}
+
+std::vector<std::unique_ptr<GameObject>>& Scene::SiblingList(GameObject* go) {
+    Transform* p = go->transform()->parent();
+    return p ? p->children_ : roots_;
+}
+
+GameObject* Scene::Find(const std::string& name) const {
+    GameObject* found = nullptr;
+    VisitComponents(true, [&](Component* c) {
+        if (dynamic_cast<Transform*>(c) && c->gameObject()->name() == name) found = c->gameObject();
+        return found != nullptr;
+    });
+    return found;
+}
+
+bool Scene::VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const {
+    for (auto& root : roots_)
+        if (root->CollectInChildren(includeInactive, visit)) return true;
+    return false;
+}
+
+void Scene::QueueStart(Component* c) {
+    if (c->pendingStart_) return;
+    c->pendingStart_ = true;
+    pendingStart_.emplace_back(c);
+}
+
+void Scene::RegisterTicks(Component* c) {
+    for (int p = 0; p < 3; ++p) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1 << p);
+        if ((c->noTick_ & bit) || c->tickSlot_[p] >= 0) continue;
+        c->tickSlot_[p] = static_cast<int>(ticks_[p].size());
+        ticks_[p].push_back(c);
+    }
+}
+
+void Scene::UnregisterTicks(Component* c) {
+    for (int p = 0; p < 3; ++p) {
+        const int slot = c->tickSlot_[p];
+        if (slot < 0) continue;
+        ticks_[p][slot] = nullptr;
+        c->tickSlot_[p] = -1;
+        dirty_[p] = true;
+        if (iterating_[p] == 0) Compact(static_cast<Phase>(p));
+    }
+}
+
+void Scene::Compact(Phase phase) {
+    auto& list = ticks_[phase];
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        c->tickSlot_[phase] = static_cast<int>(out);
+        list[out++] = c;
+    }
+    list.resize(out);
+    dirty_[phase] = false;
+}
+
+void Scene::RunStarts() {
+    // Index loop: Start may enable more components, which then start in this same pass.
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i].Get();
+        if (!c) continue;
+        c->pendingStart_ = false;
+        if (c->started_ || !c->enableCalled_) continue;
+        c->started_ = true;
+        c->Start();
+        if (pendingStart_[i].Get() && c->enableCalled_) RegisterTicks(c);
+    }
+    pendingStart_.clear();
+}
+
+void Scene::RunPhase(Phase phase) {
+    auto& list = ticks_[phase];
+    const std::uint8_t bit = static_cast<std::uint8_t>(1 << phase);
+    ++iterating_[phase];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c) continue;
+        switch (phase) {
+            case kFixed: c->FixedUpdate(); break;
+            case kUpdate: c->Update(); break;
+            case kLate: c->LateUpdate(); break;
+        }
+        // The callback may have destroyed or disabled c; only touch it if still listed.
+        if (i < list.size() && list[i] == c && (c->noTick_ & bit)) {
+            list[i] = nullptr;
+            c->tickSlot_[phase] = -1;
+            dirty_[phase] = true;
+        }
+    }
+    --iterating_[phase];
+    if (iterating_[phase] == 0 && dirty_[phase]) Compact(phase);
+}
+
+void Scene::RunFixedUpdate() { RunPhase(kFixed); }
+void Scene::RunUpdate() { RunPhase(kUpdate); }
+void Scene::RunLateUpdate() { RunPhase(kLate); }
+
+std::size_t Scene::UpdateListSize() const {
+    return static_cast<std::size_t>(
+        std::count_if(ticks_[kUpdate].begin(), ticks_[kUpdate].end(), [](Component* c) { return c; }));
+}
+
+void Scene::Destroy(Object* object) {
+    if (!object || object->IsDestroyed()) return;
+    if (dynamic_cast<Transform*>(object)) {
+        Log::Error("Destroy: a Transform cannot be destroyed on its own; destroy its GameObject");
+        return;
+    }
+    pendingDestroy_.emplace_back(object);
+}
+
+void Scene::FlushDestroys() {
+    // Destroys requested from OnDestroy handlers run in this same flush.
+    for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
+        Object* o = pendingDestroy_[i].Get();
+        if (o) DestroyImmediate(o);
+    }
+    pendingDestroy_.clear();
+}
+
+void Scene::DestroyImmediate(Object* object) {
+    if (!object || object->IsDestroyed()) return;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        DestroyObjectNow(go);
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (dynamic_cast<Transform*>(c)) {
+            Log::Error("DestroyImmediate: a Transform cannot be destroyed on its own");
+            return;
+        }
+        DestroyComponentNow(c);
+    }
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    if (c->destroying_) return;
+    GameObject* go = c->gameObject();
+    c->DoDisable();
+    c->destroying_ = true;
+    c->OnDestroy();
+    for (auto& [type, ref] : singletons_)
+        if (ref.Get() == c) ref.Reset();
+    auto& comps = go->components_;
+    auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == c; });
+    if (it == comps.end()) return;
+    std::unique_ptr<Component> owned = std::move(*it);
+    comps.erase(it);
+    owned->MarkDestroyed();
+}
+
+void Scene::BeginDestroy(GameObject* go) {
+    go->destroying_ = true;
+    for (auto& child : go->transform_->children_) BeginDestroy(child.get());
+}
+
+void Scene::DestroyObjectNow(GameObject* go) {
+    if (go->destroying_) return;
+    BeginDestroy(go);
+    // Everything below stops running first, then learns it is going away.
+    std::vector<Component*> all;
+    go->CollectInChildren(true, [&](Component* c) {
+        all.push_back(c);
+        return false;
+    });
+    for (Component* c : all) c->DoDisable();
+    for (Component* c : all) {
+        c->destroying_ = true;
+        c->OnDestroy();
+    }
+    for (Component* c : all) {
+        UnregisterTicks(c);
+        for (auto& [type, ref] : singletons_)
+            if (ref.Get() == c) ref.Reset();
+    }
+    auto& list = SiblingList(go);
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
+    if (it == list.end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list.erase(it);
+    owned.reset();
+}
+
+void Scene::Clear() {
+    while (!roots_.empty()) DestroyObjectNow(roots_.back().get());
+    pendingStart_.clear();
+    pendingDestroy_.clear();
+}
+
+Component* Scene::FindSingleton(std::type_index type) const {
+    auto it = singletons_.find(type);
+    return it == singletons_.end() ? nullptr : it->second.Get();
+}
+
+bool Scene::RegisterSingleton(std::type_index type, Component* c) {
+    auto& ref = singletons_[type];
+    if (ref.Get() && ref.Get() != c) return false;
+    ref = Ref<Component>(c);
+    return true;
+}
+
+void Scene::UnregisterSingleton(std::type_index type, Component* c) {
+    auto it = singletons_.find(type);
+    if (it != singletons_.end() && it->second.Get() == c) singletons_.erase(it);
+}
+
+}  // namespace engine

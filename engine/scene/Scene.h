@@ -1,0 +1,114 @@
+#pragma once
+// The one live scene: root objects, the per-frame component lists and deferred destruction.
+
+#include "engine/core/Object.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Component;
+class Transform;
+class World;
+
+/// Owns the root GameObjects and runs their components' per-frame callbacks.
+class Scene {
+public:
+    explicit Scene(World* world = nullptr);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    /// The world this scene belongs to (may be null in bare tests).
+    World* world() const { return world_; }
+
+    /// Creates an active object under parent (or at the root).
+    GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
+    /// Root objects in order.
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    /// First object with this name anywhere in the scene (active or not), or nullptr.
+    GameObject* Find(const std::string& name) const;
+    /// First component of type T in the scene (active objects only unless asked), or nullptr.
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        VisitComponents(includeInactive, [&](Component* c) {
+            found = dynamic_cast<T*>(c);
+            return found != nullptr;
+        });
+        return found;
+    }
+    /// Every component of type T in the scene.
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        VisitComponents(includeInactive, [&](Component* c) {
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            return false;
+        });
+        return out;
+    }
+
+    /// Destroys the object (a GameObject with its subtree, or one component) at the end of the frame.
+    void Destroy(Object* object);
+    /// Destroys now: OnDisable and OnDestroy run before this returns.
+    void DestroyImmediate(Object* object);
+    /// Destroys every root object now (scene teardown).
+    void Clear();
+
+    /// Runs Start for components enabled since the last call.
+    void RunStarts();
+    /// Runs FixedUpdate on every active component that has one.
+    void RunFixedUpdate();
+    /// Runs Update on every active component that has one.
+    void RunUpdate();
+    /// Runs LateUpdate on every active component that has one.
+    void RunLateUpdate();
+    /// Carries out the destroys requested during the frame.
+    void FlushDestroys();
+
+    /// Registered singleton of a type, or nullptr.
+    Component* FindSingleton(std::type_index type) const;
+    /// Registers c as the singleton of its type unless one is registered; false if taken.
+    bool RegisterSingleton(std::type_index type, Component* c);
+    /// Forgets c if it is the registered singleton of that type.
+    void UnregisterSingleton(std::type_index type, Component* c);
+
+    /// Number of components currently in the Update list (for tests and benchmarks).
+    std::size_t UpdateListSize() const;
+
+private:
+    friend class Component;
+    friend class GameObject;
+    friend class Transform;
+
+    enum Phase { kFixed = 0, kUpdate = 1, kLate = 2 };
+
+    void QueueStart(Component* c);
+    void RegisterTicks(Component* c);
+    void UnregisterTicks(Component* c);
+    void RunPhase(Phase phase);
+    void Compact(Phase phase);
+    void DestroyObjectNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void BeginDestroy(GameObject* go);
+    bool VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const;
+    std::vector<std::unique_ptr<GameObject>>& SiblingList(GameObject* go);
+
+    World* world_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Component*> ticks_[3];
+    int iterating_[3] = {0, 0, 0};
+    bool dirty_[3] = {false, false, false};
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Object>> pendingDestroy_;
+    std::unordered_map<std::type_index, Ref<Component>> singletons_;
+};
+
+}  // namespace engine

@@ -1,0 +1,213 @@
+#include "engine/core/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Singleton.h"
+#include "engine/scene/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+struct Recorder : Component {
+    std::string id;
+    explicit Recorder(std::string i = "r") : id(std::move(i)) {}
+    void Log(const char* what) {
+        if (journal) journal->push_back(id + ":" + what);
+    }
+    void Awake() override { Log("Awake"); }
+    void OnEnable() override { Log("OnEnable"); }
+    void Start() override { Log("Start"); }
+    void FixedUpdate() override { Log("FixedUpdate"); }
+    void Update() override { Log("Update"); }
+    void LateUpdate() override { Log("LateUpdate"); }
+    void OnDisable() override { Log("OnDisable"); }
+    void OnDestroy() override { Log("OnDestroy"); }
+};
+
+struct Quiet : Component {};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal = &calls; }
+    void TearDown() override { journal = nullptr; }
+    World world{WorldDef{0.02}};  // one fixed step per frame
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+TEST_F(SceneTest, LifecycleRunsInOrder) {
+    GameObject* go = world.scene().CreateGameObject("a");
+    go->AddComponent<Recorder>();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+    calls.clear();
+    world.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:Start", "r:FixedUpdate", "r:Update", "r:LateUpdate"}));
+    calls.clear();
+    go->SetActive(false);
+    world.Step();
+    go->SetActive(true);
+    world.scene().Destroy(go);
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:OnDisable", "r:OnEnable"}));
+    calls.clear();
+    world.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:FixedUpdate", "r:Update", "r:LateUpdate", "r:OnDisable",
+                                               "r:OnDestroy"}));
+}
+
+TEST_F(SceneTest, InactiveObjectDelaysAwakeUntilActivated) {
+    GameObject* parent = world.scene().CreateGameObject("p");
+    parent->SetActive(false);
+    GameObject* child = world.scene().CreateGameObject("c", parent->transform());
+    child->AddComponent<Recorder>();
+    world.Step();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+}
+
+TEST_F(SceneTest, RefsReadNullAfterDestruction) {
+    GameObject* go = world.scene().CreateGameObject("a");
+    auto* rec = go->AddComponent<Recorder>();
+    Ref<GameObject> goRef(go);
+    Ref<Recorder> recRef(rec);
+    Ref<Component> baseRef = recRef;
+    world.scene().Destroy(go);
+    EXPECT_TRUE(goRef);  // deferred to the end of the frame
+    world.Step();
+    EXPECT_FALSE(goRef);
+    EXPECT_FALSE(recRef);
+    EXPECT_EQ(baseRef.Get(), nullptr);
+}
+
+TEST_F(SceneTest, DestroyingDuringUpdateDoesNotDisturbTheLoop) {
+    struct Killer : Component {
+        Ref<GameObject> victim;
+        void Update() override { DestroyImmediate(victim.Get()); }
+    };
+    GameObject* a = world.scene().CreateGameObject("a");
+    GameObject* b = world.scene().CreateGameObject("b");
+    a->AddComponent<Killer>()->victim = b;
+    b->AddComponent<Recorder>("b");
+    world.Step();
+    EXPECT_EQ(world.scene().roots().size(), 1u);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "b:OnDestroy"), calls.end());
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "b:Update"), calls.end());
+}
+
+TEST_F(SceneTest, ComponentsWithoutUpdateCostNothingPerFrame) {
+    GameObject* go = world.scene().CreateGameObject("a");
+    go->AddComponent<Quiet>();
+    go->AddComponent<Recorder>();
+    world.StepFrames(2);
+    EXPECT_EQ(world.scene().UpdateListSize(), 1u);
+}
+
+TEST_F(SceneTest, TimeScaleZeroFreezesScaledTimeAndFixedSteps) {
+    world.scene().CreateGameObject("a")->AddComponent<Recorder>();
+    world.Step();
+    calls.clear();
+    world.time().timeScale = 0.0f;
+    world.StepFrames(3);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r:FixedUpdate"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r:Update"), 3);
+    EXPECT_FLOAT_EQ(world.time().deltaTime, 0.0f);
+    EXPECT_NEAR(world.time().unscaledTime, 0.08, 1e-9);
+    EXPECT_NEAR(world.time().time, 0.02, 1e-9);
+    EXPECT_EQ(world.time().frameCount, 4);
+}
+
+TEST(FixedSteps, AccumulateAcrossFrames) {
+    struct Counter : Component {
+        int fixed = 0;
+        void FixedUpdate() override { ++fixed; }
+    };
+    World world{WorldDef{1.0 / 60.0}};
+    auto* c = world.scene().CreateGameObject("a")->AddComponent<Counter>();
+    world.StepFrames(60);  // one second at 60 fps = 50 steps of 0.02 s
+    EXPECT_EQ(c->fixed, 50);
+}
+
+TEST_F(SceneTest, TransformHierarchyKeepsOrWorldPose) {
+    GameObject* p = world.scene().CreateGameObject("p");
+    p->transform()->SetPosition({10, 0, 0});
+    p->transform()->SetLocalEulerAngles({0, 90, 0});
+    p->transform()->SetLocalScale({2, 2, 2});
+    GameObject* c = world.scene().CreateGameObject("c");
+    c->transform()->SetPosition({10, 0, 5});
+    c->transform()->SetParent(p->transform(), true);
+    EXPECT_NEAR(glm::distance(c->transform()->position(), glm::vec3(10, 0, 5)), 0.0f, 1e-5f);
+    // +Z of the parent turned to +X: world (10,0,5) is 5 units to the parent's left, scale 2.
+    EXPECT_NEAR(glm::distance(c->transform()->localPosition(), glm::vec3(-2.5f, 0, 0)), 0.0f, 1e-5f);
+    const glm::vec3 back = p->transform()->InverseTransformPoint(p->transform()->TransformPoint({1, 2, 3}));
+    EXPECT_NEAR(glm::distance(back, glm::vec3(1, 2, 3)), 0.0f, 1e-4f);
+
+    GameObject* d = world.scene().CreateGameObject("d");
+    d->transform()->SetLocalPosition({1, 0, 0});
+    d->transform()->SetParent(p->transform(), false);
+    EXPECT_NEAR(glm::distance(d->transform()->position(), glm::vec3(10, 0, -2)), 0.0f, 1e-5f);
+
+    d->transform()->SetAsFirstSibling();
+    EXPECT_EQ(p->transform()->GetChild(0), d->transform());
+    EXPECT_EQ(d->transform()->GetSiblingIndex(), 0);
+
+    // A cycle is refused.
+    p->transform()->SetParent(d->transform());
+    EXPECT_EQ(p->transform()->parent(), nullptr);
+}
+
+TEST_F(SceneTest, LookAtAndAxes) {
+    GameObject* go = world.scene().CreateGameObject("a");
+    go->transform()->LookAt({5, 0, 0});
+    EXPECT_NEAR(glm::distance(go->transform()->forward(), glm::vec3(1, 0, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(go->transform()->right(), glm::vec3(0, 0, -1)), 0.0f, 1e-5f);
+    EXPECT_NEAR(go->transform()->eulerAngles().y, 90.0f, 1e-3f);
+    go->transform()->SetLocalEulerAngles({0, 720 + 45, 0});
+    EXPECT_NEAR(go->transform()->localEulerAngles().y, 45.0f, 1e-3f);
+}
+
+TEST_F(SceneTest, GetComponentFamily) {
+    GameObject* p = world.scene().CreateGameObject("p");
+    GameObject* c = world.scene().CreateGameObject("c", p->transform());
+    GameObject* g = world.scene().CreateGameObject("g", c->transform());
+    auto* top = p->AddComponent<Recorder>("top");
+    auto* deep = g->AddComponent<Recorder>("deep");
+    EXPECT_EQ(g->GetComponentInParent<Recorder>(), deep);
+    EXPECT_EQ(c->GetComponentInParent<Recorder>(), top);
+    EXPECT_EQ(c->GetComponentInChildren<Recorder>(), deep);
+    g->SetActive(false);
+    EXPECT_EQ(c->GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(c->GetComponentInChildren<Recorder>(true), deep);
+    EXPECT_EQ(p->GetComponentsInChildren<Recorder>(true).size(), 2u);
+    EXPECT_EQ(world.scene().Find("g"), g);
+}
+
+namespace {
+struct Manager : Singleton<Manager> {
+    int awakes = 0;
+    void SingletonAwake() override { ++awakes; }
+};
+}  // namespace
+
+TEST_F(SceneTest, SingletonIsFoundOrCreatedAndCopiesDestroyThemselves) {
+    Manager* m = Manager::Instance();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->gameObject()->name(), "Manager");
+    EXPECT_EQ(Manager::Instance(), m);
+    GameObject* extra = world.scene().CreateGameObject("extra");
+    extra->AddComponent<Manager>();
+    world.Step();
+    EXPECT_EQ(world.scene().Find("extra"), nullptr);
+    EXPECT_EQ(Manager::Instance(), m);
+    EXPECT_EQ(m->awakes, 1);
+    world.scene().DestroyImmediate(m->gameObject());
+    Manager* again = Manager::Instance();
+    EXPECT_NE(again, nullptr);
+}
