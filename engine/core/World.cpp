@@ -27,7 +27,9 @@ World::~World() {
     // Components may talk to services while being destroyed, so the scene goes first.
     scene_->Clear();
     scene_.reset();
-    systems_.clear();
+    byType_.clear();
+    // Services go in reverse order of adding, so later ones may rely on earlier ones.
+    while (!systems_.empty()) systems_.pop_back();
     if (current == this) current = previous_;
 }
 
@@ -43,6 +45,9 @@ void World::SetClock(std::unique_ptr<Clock> clock) {
 }
 
 FrameSystem* World::AddSystem(std::unique_ptr<FrameSystem> system) {
+    if (!system) return nullptr;
+    FrameSystem& ref = *system;
+    byType_[typeid(ref)] = system.get();
     systems_.push_back(std::move(system));
     return systems_.back().get();
 }

@@ -4,9 +4,12 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/TemplateRegistry.h"
+#include "engine/core/FrameSystem.h"
 #include "engine/time/Time.h"
 
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -42,8 +45,29 @@ public:
     /// Replaces the clock.
     void SetClock(std::unique_ptr<Clock> clock);
 
-    /// Adds a frame service; services run in the order they were added. The world owns it.
+    /// Adds a frame service; services run in the order they were added. The world owns it,
+    /// and Get<T>() finds it by its exact type.
     FrameSystem* AddSystem(std::unique_ptr<FrameSystem> system);
+    /// Adds a service of type T built from args and returns it.
+    template <typename T, typename... A>
+    T* Add(A&&... args) {
+        auto owned = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = owned.get();
+        AddSystem(std::move(owned));
+        return raw;
+    }
+    /// The service of type T, or nullptr. A map lookup: cache the result off hot paths.
+    template <typename T>
+    T* Get() const {
+        auto it = byType_.find(typeid(T));
+        return it == byType_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    /// The current world's service of type T, or nullptr.
+    template <typename T>
+    static T* Service() {
+        World* w = Current();
+        return w ? w->Get<T>() : nullptr;
+    }
 
     /// Runs one frame with the clock's next delta.
     void Step();
@@ -59,6 +83,7 @@ private:
     std::unique_ptr<Clock> clock_;
     TemplateRegistry templates_;
     std::vector<std::unique_ptr<FrameSystem>> systems_;
+    std::unordered_map<std::type_index, FrameSystem*> byType_;
     std::unique_ptr<Scene> scene_;
     double fixedAccumulator_ = 0.0;
     World* previous_ = nullptr;
