@@ -4,6 +4,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/common.hpp>
 #include <glm/vec4.hpp>
 
 #include <cstdint>
