@@ -1,0 +1,47 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <iostream>
+
+namespace app {
+
+ParseResult ParseAppOptions(int argc, char** argv) {
+    ParseResult result;
+    AppOptions& o = result.options;
+    CLI::App cli{"blastlane: a runner game of bouncing bombs, math gates and Plinko"};
+    cli.add_flag("--headless", o.headless, "Run without window, GPU or sound");
+    cli.add_option("--save", o.savePath, "Save store file (default: per-user data folder)");
+    cli.add_option("--assets", o.assetsDir, "Asset folder")->check(CLI::ExistingDirectory);
+    unsigned long long seed = 0;
+    auto* seedOpt = cli.add_option("--seed", seed, "Random seed (runs are reproducible for a seed)");
+    cli.add_option("--dt", o.dt, "Fixed frame time of a headless run, seconds")
+        ->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    cli.add_flag("--autoplay", o.autoplay, "A built-in player taps, steers and presses panel buttons");
+    cli.add_option("--levels", o.levels, "With --autoplay: stop after this many finished levels")
+        ->check(CLI::PositiveNumber);
+    cli.add_option("--input", o.inputFile, "Scripted pointer input (JSON)")->check(CLI::ExistingFile);
+    cli.add_option("--remote-config", o.remoteConfigFile, "Remote configuration values (JSON object)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--report", o.reportFile, "Write a JSON report here at exit");
+    cli.add_option("--screenshot", o.screenshotFile, "Window builds: write a PNG of the last frame");
+    cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
+    cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        std::cout << cli.help();
+        result.exitCode = 0;
+        return result;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "blastlane: " << e.what() << "\n" << cli.help();
+        result.exitCode = 2;
+        return result;
+    }
+    if (seedOpt->count() > 0) o.seed = seed;
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,37 @@
+#pragma once
+// Command-line options of the blastlane program.
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+/// Everything the command line can set. Empty strings mean "not given".
+struct AppOptions {
+    bool headless = false;
+    std::string savePath;
+    std::string assetsDir = "assets";
+    std::optional<unsigned long long> seed;
+    double dt = 1.0 / 60.0;
+    int frames = -1;
+    bool autoplay = false;
+    int levels = -1;
+    std::string inputFile;
+    std::string remoteConfigFile;
+    std::string reportFile;
+    std::string screenshotFile;
+    int width = 540;
+    int height = 960;
+};
+
+/// Result of parsing: the options, or an exit code with the text already printed.
+struct ParseResult {
+    AppOptions options;
+    /// -1 to run; otherwise exit with this code (0 for --help, 2 for a usage error).
+    int exitCode = -1;
+};
+
+/// Parses argv. Unknown options and bad values print usage to stderr and give exit code 2.
+ParseResult ParseAppOptions(int argc, char** argv);
+
+}  // namespace app

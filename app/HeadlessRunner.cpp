@@ -1,0 +1,64 @@
+#include "app/HeadlessRunner.h"
+
+#include "app/AppOptions.h"
+#include "app/FrameStats.h"
+#include "app/Session.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+namespace app {
+namespace {
+
+// Without --frames or --levels a headless run stops after a minute of game time.
+constexpr int kDefaultHeadlessFrames = 3600;
+
+bool WriteReport(const std::string& path, const nlohmann::json& report) {
+    std::ofstream out(path, std::ios::trunc);
+    if (!out) return false;
+    out << report.dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int RunHeadless(const AppOptions& options, Session& session) {
+    engine::World world(engine::WorldDef{options.dt});
+    std::string error;
+    if (!session.Setup(world, options, error)) {
+        std::fprintf(stderr, "blastlane: %s\n", error.c_str());
+        return 1;
+    }
+    int limit = options.frames;
+    if (limit < 0 && options.levels < 0) limit = kDefaultHeadlessFrames;
+
+    FrameStats stats;
+    int frames = 0;
+    while (limit < 0 || frames < limit) {
+        const auto start = std::chrono::steady_clock::now();
+        world.Step();
+        const auto end = std::chrono::steady_clock::now();
+        stats.Add(std::chrono::duration<double, std::milli>(end - start).count());
+        ++frames;
+        if (session.Finished()) break;
+    }
+
+    if (!options.reportFile.empty()) {
+        nlohmann::json report;
+        report["frames"] = frames;
+        report["frameTimeMs"] = {{"median", stats.Median()}, {"p99", stats.P99()}, {"max", stats.Max()}};
+        session.FillReport(report);
+        if (!WriteReport(options.reportFile, report)) {
+            std::fprintf(stderr, "blastlane: cannot write the report to %s\n", options.reportFile.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace app
