@@ -1,0 +1,116 @@
+#include "engine/input/ScriptedInputSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+using engine::InputEvent;
+using engine::InputEventType;
+using engine::ScriptedInputSource;
+
+TEST(ScriptedInputSource, ReadsAGoodFile) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("blastlane_input_" + std::to_string(::getpid()) + ".json");
+    {
+        std::ofstream out(path);
+        out << R"([{"frame": 0, "action": "down", "x": 1.5, "y": 2},
+                   {"frame": 0, "action": "move", "x": 3, "y": 4},
+                   {"frame": 9, "action": "up", "x": -5, "y": 2000}])";
+    }
+    std::string error;
+    auto script = ScriptedInputSource::FromFile(path.string(), error);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->Entries().size(), 3u);
+    const auto& last = script->Entries()[2];
+    EXPECT_EQ(last.frame, 9);
+    EXPECT_EQ(last.event.type, InputEventType::PointerUp);
+    EXPECT_EQ(last.event.position, glm::vec2(-5, 2000));  // off-screen positions are allowed
+    EXPECT_EQ(script->Entries()[0].event.position, glm::vec2(1.5f, 2));
+    EXPECT_EQ(script->LastFrame(), 9);
+
+    auto empty = ScriptedInputSource::FromJson("[]", "empty.json", error);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->Finished());
+}
+
+TEST(ScriptedInputSource, MissingFileNamesIt) {
+    std::string error;
+    EXPECT_FALSE(ScriptedInputSource::FromFile("/nonexistent/dir/taps.json", error));
+    EXPECT_EQ(error.rfind("/nonexistent/dir/taps.json: cannot open", 0), 0u) << error;
+}
+
+TEST(ScriptedInputSource, RejectsMalformedScriptsNamingEntryAndField) {
+    struct Case {
+        const char* json;
+        const char* error;  // the whole message must start with this
+    };
+    const Case cases[] = {
+        {R"([{"frame": 0, "action": "down", "x": 1, "y": 2)", "input.json: not valid JSON: "},
+        {R"({"frame": 0})", "input.json: must be a JSON list of input entries, got object"},
+        {R"([42])", "input.json: entry 0: must be an object"},
+        {R"([{"action": "down", "x": 1, "y": 2}])", "input.json: entry 0: missing \"frame\""},
+        {R"([{"frame": 0, "x": 1, "y": 2}])", "input.json: entry 0: missing \"action\""},
+        {R"([{"frame": 0, "action": "up", "y": 2}])", "input.json: entry 0: missing \"x\""},
+        {R"([{"frame": 0, "action": "up", "x": 2}])", "input.json: entry 0: missing \"y\""},
+        {R"([{"frame": 0, "action": "down", "x": 1, "y": 2, "finger": 1}])",
+         "input.json: entry 0: unknown key \"finger\""},
+        {R"([{"frame": -1, "action": "down", "x": 1, "y": 2}])",
+         "input.json: entry 0: \"frame\" must be a non-negative integer, got -1"},
+        {R"([{"frame": 1.5, "action": "down", "x": 1, "y": 2}])",
+         "input.json: entry 0: \"frame\" must be a non-negative integer, got 1.5"},
+        {R"([{"frame": "3", "action": "down", "x": 1, "y": 2}])",
+         "input.json: entry 0: \"frame\" must be a non-negative integer, got \"3\""},
+        {R"([{"frame": 3000000000, "action": "down", "x": 1, "y": 2}])",
+         "input.json: entry 0: \"frame\" must be a non-negative integer"},
+        {R"([{"frame": 0, "action": "down", "x": 1, "y": 2},
+             {"frame": 7, "action": "move", "x": 1, "y": 2},
+             {"frame": 5, "action": "up", "x": 1, "y": 2}])",
+         "input.json: entry 2: \"frame\" 5 is before the previous entry's frame 7"},
+        {R"([{"frame": 0, "action": "tap", "x": 1, "y": 2}])",
+         "input.json: entry 0: \"action\" must be down, move or up, got \"tap\""},
+        {R"([{"frame": 0, "action": "DOWN", "x": 1, "y": 2}])",
+         "input.json: entry 0: \"action\" must be down, move or up"},
+        {R"([{"frame": 0, "action": 1, "x": 1, "y": 2}])",
+         "input.json: entry 0: \"action\" must be down, move or up, got 1"},
+        {R"([{"frame": 0, "action": "down", "x": "10", "y": 2}])",
+         "input.json: entry 0: \"x\" must be a number of pixels, got \"10\""},
+        {R"([{"frame": 0, "action": "down", "x": 1, "y": null}])",
+         "input.json: entry 0: \"y\" must be a number of pixels, got null"},
+        {R"([{"frame": 0, "action": "down", "x": 1e999, "y": 0}])", "input.json: not valid JSON: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::string error;
+        EXPECT_FALSE(ScriptedInputSource::FromJson(c.json, "input.json", error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+TEST(ScriptedInputSource, PollDeliversDueEntriesOnceAndLateRatherThanNever) {
+    ScriptedInputSource script({
+        {4, {InputEventType::PointerUp, {4, 0}}},
+        {1, {InputEventType::PointerDown, {1, 0}}},
+        {2, {InputEventType::PointerMove, {2, 0}}},
+        {2, {InputEventType::PointerMove, {3, 0}}},
+    });
+    std::vector<InputEvent> out;
+    script.Poll(0, out);
+    EXPECT_TRUE(out.empty());
+    script.Poll(3, out);  // frames 1 and 2 were skipped by the caller: delivered now, in order
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].position.x, 1);
+    EXPECT_EQ(out[2].position.x, 3);
+    script.Poll(3, out);
+    EXPECT_EQ(out.size(), 3u);
+    EXPECT_FALSE(script.Finished());
+    script.Poll(4, out);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[3].type, InputEventType::PointerUp);
+    EXPECT_TRUE(script.Finished());
+}
