@@ -30,6 +30,7 @@ World::~World() {
     byType_.clear();
     // Services go in reverse order of adding, so later ones may rely on earlier ones.
     while (!systems_.empty()) systems_.pop_back();
+    while (!owned_.empty()) owned_.pop_back();
     if (current == this) current = previous_;
 }
 
@@ -47,7 +48,7 @@ void World::SetClock(std::unique_ptr<Clock> clock) {
 FrameSystem* World::AddSystem(std::unique_ptr<FrameSystem> system) {
     if (!system) return nullptr;
     FrameSystem& ref = *system;
-    byType_[typeid(ref)] = system.get();
+    byType_[typeid(ref)] = dynamic_cast<void*>(system.get());  // most-derived address
     systems_.push_back(std::move(system));
     return systems_.back().get();
 }

@@ -8,6 +8,7 @@
 #include "engine/time/Time.h"
 
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -48,13 +49,31 @@ public:
     /// Adds a frame service; services run in the order they were added. The world owns it,
     /// and Get<T>() finds it by its exact type.
     FrameSystem* AddSystem(std::unique_ptr<FrameSystem> system);
-    /// Adds a service of type T built from args and returns it.
+    /// Adds a service of type T built from args and returns it. A T that derives from
+    /// FrameSystem also takes part in the frame.
     template <typename T, typename... A>
     T* Add(A&&... args) {
-        auto owned = std::make_unique<T>(std::forward<A>(args)...);
-        T* raw = owned.get();
-        AddSystem(std::move(owned));
+        return Provide(std::make_unique<T>(std::forward<A>(args)...));
+    }
+    /// Hands an existing service to the world (replacing none: one service per type).
+    template <typename T>
+    T* Provide(std::unique_ptr<T> service) {
+        T* raw = service.get();
+        if (!raw) return nullptr;
+        if constexpr (std::is_base_of_v<FrameSystem, T>) {
+            AddSystem(std::unique_ptr<FrameSystem>(service.release()));
+            byType_[typeid(T)] = raw;
+        } else {
+            owned_.push_back(std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); }));
+            byType_[typeid(T)] = raw;
+        }
         return raw;
+    }
+    /// Registers a service the world does not own under type T (for interfaces: Provide the
+    /// implementation, then Expose it as its interface).
+    template <typename T>
+    void Expose(T* service) {
+        byType_[typeid(T)] = service;
     }
     /// The service of type T, or nullptr. A map lookup: cache the result off hot paths.
     template <typename T>
@@ -83,7 +102,8 @@ private:
     std::unique_ptr<Clock> clock_;
     TemplateRegistry templates_;
     std::vector<std::unique_ptr<FrameSystem>> systems_;
-    std::unordered_map<std::type_index, FrameSystem*> byType_;
+    std::vector<std::shared_ptr<void>> owned_;
+    std::unordered_map<std::type_index, void*> byType_;
     std::unique_ptr<Scene> scene_;
     double fixedAccumulator_ = 0.0;
     World* previous_ = nullptr;
