@@ -1,0 +1,447 @@
+#include "engine/storage/SqliteKeyValueStore.h"
+
+#include "engine/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file format other tools rely on: keep this text exactly.
+constexpr const char* kCreateTable =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK(type IN "
+    "('int','float','string')), value NOT NULL)";
+
+constexpr const char* kSetSql =
+    "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kLoadSql = "SELECT key, type, value FROM kv";
+constexpr const char* kDeleteSql = "DELETE FROM kv WHERE key = ?1";
+constexpr const char* kDeleteAllSql = "DELETE FROM kv";
+
+// SQLite's companion files, which belong to the main file and move with it.
+constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+
+// Result codes that mean the file itself is bad, as opposed to the folder, permissions, disk
+// space or another process: only these make us move the file aside.
+bool IsUnreadableFile(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Resets a statement and drops its bindings when leaving the scope, on every path: the bound text
+// points into the caller's strings, and a statement left mid-step would hold its transaction.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* s) : s_(s) {}
+    ~StatementUse() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* s_;
+};
+
+// Binds text by pointer: the statement is stepped and reset before the caller's text goes away.
+// An empty view may have a null pointer, which SQLite would bind as NULL.
+int BindText(sqlite3_stmt* s, int index, std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return SQLITE_TOOBIG;
+    return sqlite3_bind_text(s, index, text.data() ? text.data() : "",
+                             static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+std::string Timestamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+    return buf;
+}
+
+fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
+    fs::path p = path;
+    p += suffix;
+    return p;
+}
+
+// Moves the unreadable file and whatever companion files SQLite left to <path>.corrupt-<timestamp>
+// [-n], keeping SQLite's naming so the pair still opens together. A log file must not stay
+// behind: SQLite would replay it into the new store.
+bool MoveAside(const fs::path& path, fs::path& target, std::string& error) {
+    const std::string base = ".corrupt-" + Timestamp();
+    target = WithSuffix(path, base);
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec) || fs::exists(WithSuffix(target, "-wal"), ec); ++n)
+        target = WithSuffix(path, base + "-" + std::to_string(n));
+    fs::rename(path, target, ec);
+    if (ec) {
+        error = "could not move it to '" + target.string() + "': " + ec.message();
+        return false;
+    }
+    for (const char* sidecar : kSidecars) {
+        const fs::path from = WithSuffix(path, sidecar);
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, WithSuffix(target, sidecar), ec);
+        if (ec && !fs::remove(from, ec)) {
+            error = "could not move '" + from.string() + "' aside: " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Exec(sqlite3* db, const char* sql, int& rc) {
+    rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK;
+}
+
+// First column of the first row of a one-row query (PRAGMA results); empty when none.
+bool QueryText(sqlite3* db, const char* sql, std::string& out, int& rc) {
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc != SQLITE_OK) return false;
+    rc = sqlite3_step(s);
+    out.clear();
+    if (rc == SQLITE_ROW) {
+        if (const unsigned char* t = sqlite3_column_text(s, 0))
+            out = reinterpret_cast<const char*>(t);
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    } else {
+        rc = sqlite3_errcode(db);  // extended code of the failed step
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_OK;
+}
+
+// Checks that an existing kv table has the columns the format fixes (key as primary key).
+bool HasExpectedColumns(sqlite3* db, int& rc) {
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA table_info(kv)", -1, &s, nullptr);
+    if (rc != SQLITE_OK) return false;
+    const char* expected[] = {"key", "type", "value"};
+    int count = 0;
+    bool ok = true;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        const bool primaryKey = sqlite3_column_int(s, 5) != 0;
+        if (count >= 3 || !name || std::string_view(name) != expected[count] ||
+            primaryKey != (count == 0))
+            ok = false;
+        ++count;
+    }
+    rc = rc == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+    sqlite3_finalize(s);
+    return rc == SQLITE_OK && ok && count == 3;
+}
+
+}  // namespace
+
+// Outcome of one try at opening: a store, or an error and whether the file itself is to blame.
+struct SqliteKeyValueStore::Attempt {
+    std::unique_ptr<SqliteKeyValueStore> store;
+    std::string error;
+    bool unreadableFile = false;
+};
+
+SqliteKeyValueStore::SqliteKeyValueStore(fs::path path, sqlite3* db)
+    : path_(std::move(path)), db_(db) {}
+
+SqliteKeyValueStore::~SqliteKeyValueStore() {
+    for (sqlite3_stmt* s : {set_, delete_, deleteAll_}) sqlite3_finalize(s);
+    sqlite3_close_v2(db_);
+}
+
+fs::path SqliteKeyValueStore::DefaultSavePath() {
+    // Relative values are to be ignored, as the XDG base directory rules say.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "blastlane" / "save.db";
+    if (const char* home = std::getenv("HOME"); home && fs::path(home).is_absolute())
+        return fs::path(home) / ".local" / "share" / "blastlane" / "save.db";
+    return {};
+}
+
+SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Open(const fs::path& path) {
+    return Open(path, Options{});
+}
+
+SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Open(const fs::path& path,
+                                                          const Options& options) {
+    OpenResult result;
+    if (path.empty()) {
+        result.error = "Save store: no save file path (neither XDG_DATA_HOME nor HOME is set)";
+        return result;
+    }
+    std::error_code ec;
+    const fs::path folder = path.parent_path();
+    if (!folder.empty()) {
+        fs::create_directories(folder, ec);
+        if (ec) {
+            result.error = "Save store: cannot create the save folder '" + folder.string() +
+                           "': " + ec.message();
+            return result;
+        }
+    }
+    if (fs::is_directory(path, ec)) {
+        result.error = "Save store: the save path '" + path.string() + "' is a folder";
+        return result;
+    }
+
+    Attempt attempt = TryOpen(path, options);
+    if (!attempt.store && attempt.unreadableFile) {
+        fs::path target;
+        std::string moveError;
+        if (!MoveAside(path, target, moveError)) {
+            result.error = "Save store: '" + path.string() + "' is unreadable (" + attempt.error +
+                           ") and " + moveError;
+            return result;
+        }
+        Log::Error("Save store: '{}' is unreadable ({}); moved it to '{}' and started a new store",
+                   path.string(), attempt.error, target.string());
+        attempt = TryOpen(path, options);
+    }
+    if (!attempt.store) {
+        result.error = "Save store: cannot open '" + path.string() + "': " + attempt.error;
+        return result;
+    }
+    result.store = std::move(attempt.store);
+    return result;
+}
+
+SqliteKeyValueStore::Attempt SqliteKeyValueStore::TryOpen(const fs::path& path,
+                                                          const Options& options) {
+    Attempt attempt;
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // From here the store owns the handle (even a failed open allocates one), so every early
+    // return closes it.
+    std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(path, db));
+    auto fail = [&](std::string what) {
+        attempt.error = std::move(what) + (db ? std::string(": ") + sqlite3_errmsg(db) : "");
+        attempt.unreadableFile = IsUnreadableFile(rc);
+        return std::move(attempt);  // a captured reference: copying is not possible
+    };
+    if (rc != SQLITE_OK) return fail("open failed");
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, options.busyTimeoutMs);
+
+    // SQLite silently opens a write-protected file read-only; every later save would fail.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        attempt.error = "the file is read-only";
+        return attempt;
+    }
+    // Checked before anything is written, so a bad file is moved aside exactly as it was found.
+    std::string text;
+    // One problem is enough to know, and keeps the report to the one log line.
+    if (!QueryText(db, "PRAGMA quick_check(1)", text, rc)) return fail("integrity check failed");
+    if (text != "ok") {
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        attempt.error = "integrity check: " + text;
+        attempt.unreadableFile = true;
+        return attempt;
+    }
+    if (!QueryText(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'kv'", text,
+                   rc))
+        return fail("reading the schema failed");
+    const bool needsTable = text.empty();
+    if (!needsTable && !HasExpectedColumns(db, rc)) {
+        if (rc != SQLITE_OK) return fail("reading the kv table failed");
+        attempt.error = "its kv table does not have the columns key, type, value";
+        attempt.unreadableFile = true;
+        return attempt;
+    }
+    if (!QueryText(db, "PRAGMA journal_mode=WAL", text, rc)) return fail("setting WAL mode failed");
+    if (text != "wal") {
+        attempt.error = "the file cannot use WAL mode (journal mode stays '" + text + "')";
+        return attempt;
+    }
+    // Under WAL, NORMAL still commits every transaction before returning and survives the
+    // process dying; FULL also flushes the disk on every commit so it survives power loss.
+    if (!Exec(db, options.syncEveryCommit ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
+              rc))
+        return fail("setting the sync mode failed");
+    if (needsTable && !Exec(db, kCreateTable, rc)) return fail("creating the kv table failed");
+    std::string prepareError;
+    if (!store->PrepareStatements(prepareError)) {
+        attempt.error = prepareError;
+        return attempt;
+    }
+    if ((rc = store->LoadValues()) != SQLITE_OK) return fail("reading the values failed");
+    attempt.store = std::move(store);
+    return attempt;
+}
+
+bool SqliteKeyValueStore::PrepareStatements(std::string& error) {
+    struct Entry {
+        sqlite3_stmt** target;
+        const char* sql;
+    };
+    for (const Entry& e :
+         {Entry{&set_, kSetSql}, Entry{&delete_, kDeleteSql}, Entry{&deleteAll_, kDeleteAllSql}}) {
+        if (sqlite3_prepare_v3(db_, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.target, nullptr) !=
+            SQLITE_OK) {
+            error = std::string("preparing a statement failed: ") + sqlite3_errmsg(db_);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_view what,
+                                   std::string_view key) {
+    if (sqlite3_step(statement) == SQLITE_DONE) return true;
+    Log::Error("Save store: {} key '{}' in '{}' failed: {}", what, key, path_.string(),
+               sqlite3_errmsg(db_));
+    return false;
+}
+
+template <typename BindValue>
+bool SqliteKeyValueStore::Write(std::string_view key, const char* type, BindValue bindValue,
+                                Value value) {
+    StatementUse use(set_);
+    int rc = BindText(set_, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(set_, 2, type, -1, SQLITE_STATIC);
+    if (rc == SQLITE_OK) rc = bindValue(set_);
+    if (rc != SQLITE_OK) {
+        Log::Error("Save store: writing key '{}' in '{}' failed: {}", key, path_.string(),
+                   sqlite3_errstr(rc));
+        return false;
+    }
+    if (!RunWrite(set_, "writing", key)) return false;
+    // The copy changes only once the file has: a failed write leaves both as they were.
+    if (auto it = values_.find(key); it != values_.end())
+        it->second = std::move(value);
+    else
+        values_.emplace(std::string(key), std::move(value));
+    return true;
+}
+
+bool SqliteKeyValueStore::SetInt(std::string_view key, int value) {
+    return Write(
+        key, "int", [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); }, value);
+}
+
+bool SqliteKeyValueStore::SetFloat(std::string_view key, float value) {
+    // SQLite turns NaN into NULL, which the table refuses; say so plainly instead.
+    if (std::isnan(value)) {
+        Log::Error("Save store: refused to store NaN under key '{}'", key);
+        return false;
+    }
+    return Write(
+        key, "float",
+        [value](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, static_cast<double>(value)); },
+        value);
+}
+
+bool SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
+    return Write(
+        key, "string", [value](sqlite3_stmt* s) { return BindText(s, 3, value); },
+        std::string(value));
+}
+
+// Reads every row once. A row whose value does not fit its type is kept as unreadable (the key
+// exists, reads give the default) and reported here, once, rather than on every read.
+int SqliteKeyValueStore::LoadValues() {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db_, kLoadSql, -1, &s, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (!keyText) continue;  // cannot happen with the fixed table; nothing could address it
+        std::string key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+        const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        const std::string_view type = typeText ? typeText : "";
+        const int columnType = sqlite3_column_type(s, 2);
+        Value value = Unreadable{};
+        if (type == "int" && columnType == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(s, 2);
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                value = static_cast<int>(v);
+        } else if (type == "float" &&
+                   (columnType == SQLITE_FLOAT || columnType == SQLITE_INTEGER)) {
+            // Another tool may well have written a whole float as an integer.
+            value = static_cast<float>(sqlite3_column_double(s, 2));
+        } else if (type == "string" && columnType == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+            value =
+                std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 2)));
+        }
+        if (std::holds_alternative<Unreadable>(value))
+            Log::Warning(
+                "Save store: key '{}' in '{}' holds a value that is not a valid '{}'; it "
+                "reads as the default until it is set again",
+                key, path_.string(), type);
+        values_.emplace(std::move(key), std::move(value));
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int SqliteKeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+float SqliteKeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const float* v = std::get_if<float>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string SqliteKeyValueStore::GetString(std::string_view key,
+                                           std::string_view defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::string(defaultValue);
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(defaultValue);
+}
+
+bool SqliteKeyValueStore::HasKey(std::string_view key) const {
+    return values_.contains(key);
+}
+
+bool SqliteKeyValueStore::DeleteKey(std::string_view key) {
+    StatementUse use(delete_);
+    if (const int rc = BindText(delete_, 1, key); rc != SQLITE_OK) {
+        Log::Error("Save store: deleting key '{}' in '{}' failed: {}", key, path_.string(),
+                   sqlite3_errstr(rc));
+        return false;
+    }
+    if (!RunWrite(delete_, "deleting", key)) return false;
+    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    return true;
+}
+
+bool SqliteKeyValueStore::DeleteAll() {
+    StatementUse use(deleteAll_);
+    if (sqlite3_step(deleteAll_) == SQLITE_DONE) {
+        values_.clear();
+        return true;
+    }
+    Log::Error("Save store: deleting every key in '{}' failed: {}", path_.string(),
+               sqlite3_errmsg(db_));
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+// The save file: a KeyValueStore in one SQLite file that other tools can read.
+
+#include "engine/storage/KeyValueStore.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// KeyValueStore in an SQLite file with the fixed table
+/// `kv(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK(type IN ('int','float','string')),
+/// value NOT NULL)`, in WAL mode. Each set or delete is its own transaction, committed before it
+/// returns. Reads are served from a copy loaded at open and updated by every successful write, so a
+/// read costs no file access; the store assumes it is the file's only writer while open (other
+/// tools may read it at any time, and may write it while the game is not running). A file that is
+/// not a readable store is moved aside to `<path>.corrupt-<UTC timestamp>` (with one error line)
+/// and a new store starts in its place; a file or folder that cannot be used is an error from Open
+/// and nothing is moved.
+class SqliteKeyValueStore final : public KeyValueStore {
+public:
+    /// How the store talks to SQLite.
+    struct Options {
+        /// Sync the log file on every commit (survives power loss, costs a disk flush per set).
+        /// Off, a commit still survives the game crashing or being killed.
+        bool syncEveryCommit = false;
+        /// How long a write waits for another process holding the file's write lock, in
+        /// milliseconds, before it fails.
+        int busyTimeoutMs = 200;
+    };
+
+    /// What Open gives back: a store, or the reason there is none.
+    struct OpenResult {
+        /// The open store; null when opening failed.
+        std::unique_ptr<SqliteKeyValueStore> store;
+        /// Why opening failed (names the path); empty on success.
+        std::string error;
+        /// True when a store was opened.
+        explicit operator bool() const { return store != nullptr; }
+    };
+
+    /// Opens or creates the store at path with default options, creating missing folders.
+    static OpenResult Open(const std::filesystem::path& path);
+    /// Opens or creates the store at path with the given options, creating missing folders.
+    static OpenResult Open(const std::filesystem::path& path, const Options& options);
+
+    /// `$XDG_DATA_HOME/blastlane/save.db`, else `$HOME/.local/share/blastlane/save.db`; empty
+    /// when neither variable gives an absolute folder.
+    static std::filesystem::path DefaultSavePath();
+
+    ~SqliteKeyValueStore() override;
+    SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
+    SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
+
+    /// The file this store writes.
+    const std::filesystem::path& Path() const { return path_; }
+
+    [[nodiscard]] bool SetInt(std::string_view key, int value) override;
+    int GetInt(std::string_view key, int defaultValue = 0) const override;
+    [[nodiscard]] bool SetFloat(std::string_view key, float value) override;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const override;
+    [[nodiscard]] bool SetString(std::string_view key, std::string_view value) override;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const override;
+    bool HasKey(std::string_view key) const override;
+    [[nodiscard]] bool DeleteKey(std::string_view key) override;
+    [[nodiscard]] bool DeleteAll() override;
+
+private:
+    struct Attempt;
+    /// A row whose value does not fit its type (written by another tool): the key exists, every
+    /// read of it gives the default.
+    struct Unreadable {};
+    using Value = std::variant<Unreadable, int, float, std::string>;
+
+    SqliteKeyValueStore(std::filesystem::path path, sqlite3* db);
+    static Attempt TryOpen(const std::filesystem::path& path, const Options& options);
+    bool PrepareStatements(std::string& error);
+    int LoadValues();
+    template <typename BindValue>
+    bool Write(std::string_view key, const char* type, BindValue bindValue, Value value);
+    bool RunWrite(sqlite3_stmt* statement, std::string_view what, std::string_view key);
+
+    std::filesystem::path path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* set_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* deleteAll_ = nullptr;
+    std::map<std::string, Value, std::less<>> values_;
+};
+
+}  // namespace engine
