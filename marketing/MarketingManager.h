@@ -1,0 +1,83 @@
+#pragma once
+// Root of the marketing library: starts the service managers in a fixed order, owns the game
+// status and turns its level reports into store-review, analytics, interstitial and
+// app-tracking requests.
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/scene/Singleton.h"
+#include "marketing/GameStatus.h"
+#include "marketing/MarketingConfigs.h"
+
+#include <memory>
+
+namespace VornGames::Marketing {
+
+class ManagerBase;
+class Parameters;
+
+/// Singleton scene component. The game calls Initialize once after loading (after its own
+/// remote overrides, before the gameplay controller starts); from then on the manager steps
+/// the game status every frame. Game code reaches the marketing services through the static
+/// accessors. A service manager that is not set is skipped, with a debug line.
+class MarketingManager final : public engine::Singleton<MarketingManager> {
+public:
+    /// Analytics service manager, set in the scene; initialised first.
+    engine::Ref<ManagerBase> analyticsManager;
+    /// App-tracking (attribution) manager, set in the scene; initialised second.
+    engine::Ref<ManagerBase> appTrackingManager;
+    /// Ads manager, set in the scene; initialised third.
+    engine::Ref<ManagerBase> adsManager;
+    /// Native (store review) manager, set in the scene; initialised last.
+    engine::Ref<ManagerBase> nativeManager;
+    /// The marketing tuning as set in the scene. Start-up copies it into the live copy once per
+    /// process; later changes to this field do not reach the live copy.
+    Marketing::MarketingConfigs marketingConfigs;
+
+    /// Runs the start-up sequence on Instance() (found or created): live tuning (with remote
+    /// overrides the first time), log level, a new game status, then the analytics,
+    /// app-tracking, ads and native managers, in that order.
+    static void Initialize();
+    /// The game status of the registered manager; nullptr until start-up made it (or when no
+    /// manager exists).
+    static Marketing::GameStatus* GameStatus();
+
+    /// True once start-up has finished.
+    bool IsInitialized() const { return isInitialized_; }
+    /// The live tuning this manager runs on; nullptr before start-up.
+    const Marketing::MarketingConfigs* LiveMarketingConfigs() const { return liveConfigs_; }
+
+    /// Whether unloading a level requests the automatic interstitial: auto-show is on, the
+    /// readable level is at least InterstitialFirstLevelToDisplay and the session level is an
+    /// exact multiple of InterstitialLevelFrequency (a frequency of 0 never requests).
+    static bool IsAutomaticInterstitialDue(const Marketing::MarketingConfigs& configs,
+                                           int readableLevelIndex, int sessionLevel);
+    /// Whether entering the menu asks for the store-review prompt: the readable level and the
+    /// session level both reach their thresholds.
+    static bool IsRateUsPopupDue(const Marketing::MarketingConfigs& configs, int readableLevelIndex,
+                                 int sessionLevel);
+
+    /// Steps the game status once start-up has finished.
+    void Update() override;
+    /// Stops listening to the game status.
+    void OnDestroy() override;
+
+private:
+    void RunStartUp();
+    void InitializeManager(ManagerBase* manager, const char* name);
+
+    void GameStatus_OnCurrentGameStateChanged(Marketing::GameStatus::GameState newState,
+                                              const Parameters* parameters);
+    void GameStatus_OnTotalPlayTimeInMinutesChanged(int totalPlayTimeInMinutes);
+
+    bool IsInterstitialAutoHandled() const;
+    void RunAutomaticInterstitialRule();
+    void SkipRequest(const char* request, const char* manager) const;
+
+    bool isInitialized_ = false;
+    const Marketing::MarketingConfigs* liveConfigs_ = nullptr;
+    std::unique_ptr<Marketing::GameStatus> _gameStatus;
+    engine::SubscriptionBag gameStatusSubscriptions_;
+};
+
+}  // namespace VornGames::Marketing
