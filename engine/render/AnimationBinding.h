@@ -1,0 +1,78 @@
+#pragma once
+// Ties the curves of a set of clips to the transforms under an animated object, samples clips
+// into a pose and writes poses back. Shared by Animator and Animation. Channels that no playing
+// clip drives return to the values they had when bound, so a state only moves what it animates
+// and the rest of the model stays in its rest pose.
+
+#include "engine/core/Object.h"
+#include "engine/render/AnimationClip.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Transform;
+
+/// Values of every bound channel.
+struct AnimationPose {
+    /// Position or scale of each channel (unused for rotation channels).
+    std::vector<glm::vec3> vectors;
+    /// Rotation of each channel (unused for position and scale channels).
+    std::vector<glm::quat> rotations;
+};
+
+/// Clip curves bound to transforms.
+class AnimationBinding {
+public:
+    /// Binds the curves of clips to transforms under root, plus a rotation channel for each
+    /// extra path (bones that IK turns, so they start each frame from their rest pose). Paths
+    /// that do not resolve are logged once (naming the clip) and skipped.
+    void Bind(Transform& root, std::span<const AnimationClip* const> clips,
+              std::span<const std::string> extraRotationPaths);
+    /// Forgets everything bound.
+    void Clear();
+    /// True after Bind.
+    bool isBound() const { return bound_; }
+    /// Index of a clip passed to Bind, or -1.
+    int ClipIndex(const AnimationClip* clip) const;
+
+    /// Sets pose to the rest values of every channel.
+    void RestPose(AnimationPose& pose) const;
+    /// Overwrites the channels a clip drives with its values at a time (seconds, already
+    /// wrapped or clamped to the clip).
+    void Sample(int clipIndex, float time, AnimationPose& pose) const;
+    /// Moves a toward b by weight 0..1 (lerp for vectors, slerp for rotations).
+    static void Blend(AnimationPose& a, const AnimationPose& b, float weight);
+    /// Writes a pose to the transforms still alive.
+    void Apply(const AnimationPose& pose) const;
+    /// Writes only the channels one clip drives.
+    void ApplyClip(int clipIndex, const AnimationPose& pose) const;
+
+    /// Finds the transform at a '/'-separated path below root ("" is root), or nullptr.
+    static Transform* FindPath(Transform& root, const std::string& path);
+
+private:
+    struct Channel {
+        Ref<Transform> target;
+        std::string path;
+        AnimatedProperty property;
+        glm::vec3 restVector{0.0f};
+        glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+
+    void ApplyChannel(std::size_t channel, const AnimationPose& pose) const;
+    int FindOrAddChannel(Transform& root, const std::string& path, AnimatedProperty property,
+                         const std::string& clipName);
+
+    std::vector<Channel> channels_;
+    std::vector<const AnimationClip*> clips_;
+    std::vector<std::vector<int>> curveChannels_;  // per clip, per curve: channel index or -1
+    bool bound_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#include "engine/render/TextMesh3D.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void TextMesh3D::SetText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    ++version_;
+}
+
+void TextMesh3D::SetColor(const glm::vec4& color) {
+    color_ = color;
+}
+
+void TextMesh3D::SetAlpha(float alpha) {
+    color_.w = alpha;
+}
+
+void TextMesh3D::SetFontSize(float size) {
+    if (!std::isfinite(size) || size <= 0.0f) {
+        Log::Error("TextMesh3D on '{}': font size {} must be positive; ignored",
+                   gameObject()->name(), size);
+        return;
+    }
+    fontSize_ = size;
+    ++version_;
+}
+
+int TextMesh3D::lineCount() const {
+    if (text_.empty()) return 0;
+    return 1 + static_cast<int>(std::count(text_.begin(), text_.end(), '\n'));
+}
+
+int TextMesh3D::longestLine() const {
+    int longest = 0, current = 0;
+    for (unsigned char c : text_) {
+        if (c == '\n') {
+            longest = std::max(longest, current);
+            current = 0;
+        } else if ((c & 0xC0) != 0x80) {  // count code points, not UTF-8 continuation bytes
+            ++current;
+        }
+    }
+    return std::max(longest, current);
+}
+
+Bounds TextMesh3D::localBounds() const {
+    const float width = static_cast<float>(longestLine()) * kGlyphAspect * fontSize_;
+    const int lines = lineCount();
+    const float height =
+        lines == 0 ? 0.0f : fontSize_ * (1.0f + lineSpacing * static_cast<float>(lines - 1));
+    const int a = static_cast<int>(anchor);
+    const int column = a % 3, row = a / 3;  // 0 left / upper, 1 centre / middle, 2 right / lower
+    // Seen from the front (a camera looking along +Z) the lines run along +X.
+    const float left = column == 0 ? 0.0f : column == 1 ? -width * 0.5f : -width;
+    const float top = row == 0 ? 0.0f : row == 1 ? height * 0.5f : height;
+    return Bounds::FromMinMax({left, top - height, 0.0f}, {left + width, top, 0.0f});
+}
+
+}  // namespace engine
