@@ -1,0 +1,255 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+// Every enabled canvas of every live world; filtered by scene when read.
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+
+struct ScreenState {
+    glm::vec2 size{1080.0f, 1920.0f};
+    std::function<glm::vec2()> source;
+    bool warned = false;
+};
+
+ScreenState& Screen() {
+    static ScreenState state;
+    return state;
+}
+
+bool ValidSize(glm::vec2 s) {
+    return std::isfinite(s.x) && std::isfinite(s.y) && s.x > 0.0f && s.y > 0.0f;
+}
+
+// Sibling indices from the scene root down to t: the hierarchy order of two objects is the
+// lexicographic order of their paths.
+void HierarchyPath(const Transform* t, std::vector<int>& out) {
+    out.clear();
+    for (; t; t = t->parent()) out.push_back(t->GetSiblingIndex());
+    std::reverse(out.begin(), out.end());
+}
+
+}  // namespace
+
+Canvas::~Canvas() {
+    std::erase(Registry(), this);
+}
+
+void Canvas::OnEnable() {
+    auto& r = Registry();
+    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(Registry(), this);
+}
+
+float Canvas::ComputeScaleFactor(glm::vec2 screen, glm::vec2 reference, float match) {
+    if (!ValidSize(screen) || !ValidSize(reference)) return 1.0f;
+    if (!std::isfinite(match)) match = 0.0f;
+    match = std::clamp(match, 0.0f, 1.0f);
+    const float logWidth = std::log2(screen.x / reference.x);
+    const float logHeight = std::log2(screen.y / reference.y);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+float Canvas::scaleFactor() const {
+    if (renderMode != RenderMode::ScreenSpaceOverlay) return 1.0f;
+    if (uiScaleMode == ScaleMode::ConstantPixelSize) {
+        if (std::isfinite(constantScaleFactor) && constantScaleFactor > 0.0f)
+            return constantScaleFactor;
+        if (!warnedScreen_)
+            Log::Warning("Canvas '{}': constantScaleFactor must be positive; using 1",
+                         gameObject()->name());
+        warnedScreen_ = true;
+        return 1.0f;
+    }
+    if (!ValidSize(referenceResolution)) {
+        if (!warnedScreen_)
+            Log::Warning("Canvas '{}': referenceResolution must be positive; using scale 1",
+                         gameObject()->name());
+        warnedScreen_ = true;
+        return 1.0f;
+    }
+    return ComputeScaleFactor(ScreenSize(), referenceResolution, matchWidthOrHeight);
+}
+
+void Canvas::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::Error("Canvas::SetScreenSize: ignored {}x{} (sizes must be positive)", width, height);
+        return;
+    }
+    Screen().size = {static_cast<float>(width), static_cast<float>(height)};
+}
+
+void Canvas::SetScreenSizeSource(std::function<glm::vec2()> source) {
+    Screen().source = std::move(source);
+}
+
+glm::vec2 Canvas::ScreenSize() {
+    ScreenState& s = Screen();
+    if (!s.source) return s.size;
+    const glm::vec2 v = s.source();
+    if (ValidSize(v)) return v;
+    // A minimised window may report 0x0 for a while; keep the last good size meanwhile.
+    if (!s.warned)
+        Log::Warning("Canvas: the screen size source gave {}x{}; using {}x{}", v.x, v.y, s.size.x,
+                     s.size.y);
+    s.warned = true;
+    return s.size;
+}
+
+bool Canvas::isRootCanvas() const {
+    for (const Transform* t = transform()->parent(); t; t = t->parent()) {
+        const RectTransform* r = RectTransform::Find(t->gameObject());
+        if (r && r->ownCanvas()) return false;
+    }
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() const {
+    Canvas* top = const_cast<Canvas*>(this);
+    for (const Transform* t = transform()->parent(); t; t = t->parent()) {
+        const RectTransform* r = RectTransform::Find(t->gameObject());
+        if (Canvas* c = r ? r->ownCanvas() : nullptr) top = c;
+    }
+    return top;
+}
+
+void Canvas::DriveRootRect() {
+    RectTransform* rt = rectTransform();
+    if (renderMode != RenderMode::ScreenSpaceOverlay) {
+        rt->SetDrivenByCanvas(false);
+        return;
+    }
+    const glm::vec2 screen = ScreenSize();
+    const float s = scaleFactor();
+    rt->SetDrivenByCanvas(true);
+    rt->SetAnchorMin({0.0f, 0.0f});
+    rt->SetAnchorMax({0.0f, 0.0f});
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta(screen / s);
+
+    // World space below an overlay canvas is screen pixels: the canvas sits at the screen's
+    // centre, unrotated, scaled by the scale factor. Compare with a tolerance so a parent with
+    // an inexact transform does not make us rewrite (and invalidate) the tree every frame.
+    Transform* t = transform();
+    const glm::vec3 centre(screen * 0.5f, 0.0f);
+    if (glm::length(t->position() - centre) > 1e-3f) t->SetPosition(centre);
+    const glm::quat identity(1.0f, 0.0f, 0.0f, 0.0f);
+    if (std::abs(glm::dot(t->rotation(), identity)) < 1.0f - 1e-6f) t->SetRotation(identity);
+    const glm::vec3 parentScale = t->parent() ? t->parent()->lossyScale() : glm::vec3(1.0f);
+    if (parentScale.x != 0.0f && parentScale.y != 0.0f) {
+        const glm::vec3 local(s / parentScale.x, s / parentScale.y, 1.0f);
+        if (glm::length(t->localScale() - local) > 1e-6f) t->SetLocalScale(local);
+    }
+}
+
+void Canvas::UpdateLayout() {
+    if (inPass_) return;
+    if (!isRootCanvas()) {
+        if (Canvas* root = rootCanvas(); root != this) root->UpdateLayout();
+        return;
+    }
+    inPass_ = true;
+    LayoutGroup::BeginPass();
+    DriveRootRect();
+    RectTransform* root = rectTransform();
+    root->Recompute(nullptr);
+    drawList_.clear();
+    hitList_.clear();
+    selectables_.clear();
+    if (isActiveAndEnabled()) {
+        const Transform* parent = transform()->parent();
+        Walk(root, parent ? CanvasGroup::Resolve(parent->gameObject()) : CanvasGroupState{});
+    }
+    inPass_ = false;
+
+    // State changes run after the walk: their handlers are free to change the UI (the next
+    // pass picks that up) without disturbing the lists being built.
+    if (groupChanges_.empty()) return;
+    std::vector<std::pair<Ref<Selectable>, bool>> changes;
+    changes.swap(groupChanges_);
+    for (auto& [ref, allow] : changes)
+        if (Selectable* s = ref.Get()) s->NotifyGroupsAllow(allow);
+}
+
+void Canvas::Walk(RectTransform* rt, const CanvasGroupState& inherited) {
+    CanvasGroupState state = inherited;
+    if (CanvasGroup* g = rt->canvasGroup(); g && g->isActiveAndEnabled())
+        state = g->Combine(inherited);
+    if (LayoutGroup* lg = rt->layoutGroup(); lg && lg->isActiveAndEnabled()) lg->SetLayout();
+    if (Graphic* gr = rt->graphic(); gr && gr->isActiveAndEnabled()) {
+        drawList_.push_back({gr, state.alpha});
+        if (gr->raycastTarget && state.blocksRaycasts) hitList_.push_back(gr);
+    }
+    if (Selectable* s = rt->selectable(); s && s->isActiveAndEnabled()) {
+        selectables_.push_back(s);
+        if (s->groupsAllow_ != state.interactable)
+            groupChanges_.emplace_back(Ref<Selectable>(s), state.interactable);
+    }
+    Transform* t = rt->transform();
+    for (int i = 0; i < t->childCount(); ++i) {
+        GameObject* child = t->GetChild(i)->gameObject();
+        if (!child->activeInHierarchy() || child->isBeingDestroyed()) continue;
+        RectTransform* crt = RectTransform::Find(child);
+        if (!crt) continue;  // a plain object under a canvas is not UI, nor is anything below it
+        crt->SetDrivenByCanvas(
+            false);  // a canvas placed under this one is laid out like any element
+        crt->Recompute(rt);
+        Walk(crt, state);
+    }
+}
+
+void Canvas::CollectRootCanvases(const Scene& scene, std::vector<Canvas*>& out) {
+    out.clear();
+    for (Canvas* c : Registry())
+        if (c->gameObject()->scene() == &scene && c->isActiveAndEnabled() && c->isRootCanvas())
+            out.push_back(c);
+    if (out.size() < 2) return;
+    struct Keyed {
+        Canvas* canvas;
+        std::vector<int> path;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(out.size());
+    for (Canvas* c : out) {
+        keyed.push_back({c, {}});
+        HierarchyPath(c->transform(), keyed.back().path);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+            return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        return a.path < b.path;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].canvas;
+}
+
+void Canvas::ForceUpdateCanvases() {
+    World* w = World::Current();
+    if (!w) return;
+    std::vector<Canvas*> canvases;
+    CollectRootCanvases(w->scene(), canvases);
+    for (Canvas* c : canvases) c->UpdateLayout();
+}
+
+}  // namespace engine

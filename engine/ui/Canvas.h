@@ -1,0 +1,119 @@
+#pragma once
+// The root of a UI tree. A screen-space overlay canvas covers the screen: its RectTransform is
+// sized to the screen divided by the scale factor (a reference resolution matched by width or
+// height), and it is placed so that world coordinates below it are screen pixels (origin
+// bottom-left, y up). A world-space canvas is a UI tree placed in the 3D scene (gate labels,
+// health bars): it is laid out the same way but takes no pointer input.
+//
+// UpdateLayout is the layout pass: it brings every rect up to date (recomputing only what
+// changed), runs the layout groups, resolves canvas-group alpha and blocking, and rebuilds the
+// draw and hit-test lists. Hit tests and renderers run it first; it costs a walk of the tree
+// when nothing changed.
+
+#include "engine/core/Object.h"
+#include "engine/ui/UIBehaviour.h"
+
+#include <glm/vec2.hpp>
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+struct CanvasGroupState;
+class Graphic;
+class Scene;
+class Selectable;
+class RectTransform;
+
+/// A UI root: render mode, sort order and the scaling of canvas units to screen pixels.
+class Canvas final : public UIBehaviour {
+public:
+    /// Where the canvas is drawn.
+    enum class RenderMode { ScreenSpaceOverlay = 0, WorldSpace = 2 };
+    /// How canvas units map to pixels for an overlay canvas.
+    enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+
+    /// One graphic to draw, in back-to-front order, with the alpha of its canvas groups (0..1).
+    /// The pointer is valid until the scene changes; use the list right after UpdateLayout.
+    struct DrawItem {
+        Graphic* graphic = nullptr;
+        float groupAlpha = 1.0f;
+    };
+
+    /// Screen-space overlay or world space.
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    /// Overlay canvases with a higher order draw on top and are hit-tested first.
+    int sortingOrder = 0;
+    /// Scaling of an overlay canvas.
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    /// Layout size the UI is designed for, canvas units.
+    glm::vec2 referenceResolution{1080.0f, 1920.0f};
+    /// 0 matches the screen width to the reference width, 1 the height; between blends the two
+    /// on a logarithmic scale.
+    float matchWidthOrHeight = 0.0f;
+    /// Scale factor used with ConstantPixelSize.
+    float constantScaleFactor = 1.0f;
+    /// The camera the canvas is associated with. Overlay canvases do not need one (their world
+    /// space is screen pixels); game code may still hand it around.
+    Ref<Camera> worldCamera;
+
+    /// Screen pixels per canvas unit for the current screen (1 for a world-space canvas).
+    float scaleFactor() const;
+    /// The scale-with-screen-size factor: 2^lerp(log2(sw/rw), log2(sh/rh), match). Returns 1
+    /// for a non-positive or non-finite size.
+    static float ComputeScaleFactor(glm::vec2 screen, glm::vec2 reference, float match);
+
+    /// Sets the screen size every overlay canvas covers, pixels (default 1080x1920).
+    /// Non-positive sizes are logged and ignored.
+    static void SetScreenSize(int width, int height);
+    /// Reads the screen size from `source` from now on (the input's screen size, for example);
+    /// an empty function returns to the size given by SetScreenSize.
+    static void SetScreenSizeSource(std::function<glm::vec2()> source);
+    /// The current screen size, pixels.
+    static glm::vec2 ScreenSize();
+
+    /// The layout pass for this canvas (for a nested canvas: of its root canvas).
+    void UpdateLayout();
+    /// Runs the layout pass of every enabled root canvas in the current world's scene.
+    static void ForceUpdateCanvases();
+
+    /// True when no canvas sits above this one.
+    bool isRootCanvas() const;
+    /// The top-most canvas of this tree (this one for a root canvas).
+    Canvas* rootCanvas() const;
+
+    /// Graphics in draw order as of the last layout pass (nested canvases included).
+    const std::vector<DrawItem>& drawList() const { return drawList_; }
+    /// Graphics that take pointer hits, in draw order, as of the last layout pass.
+    const std::vector<Graphic*>& raycastTargets() const { return hitList_; }
+    /// Active, enabled selectables in hierarchy order, as of the last layout pass.
+    const std::vector<Selectable*>& selectables() const { return selectables_; }
+
+    /// Enabled root canvases of a scene, bottom first: by sortingOrder, then hierarchy order.
+    static void CollectRootCanvases(const Scene& scene, std::vector<Canvas*>& out);
+
+    /// Leaves the canvas registry.
+    ~Canvas() override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RectTransform;
+
+    /// Places and sizes the root rect from the screen (overlay canvases only).
+    void DriveRootRect();
+    void Walk(RectTransform* rt, const CanvasGroupState& inherited);
+
+    std::vector<DrawItem> drawList_;
+    std::vector<Graphic*> hitList_;
+    std::vector<Selectable*> selectables_;
+    std::vector<std::pair<Ref<Selectable>, bool>> groupChanges_;
+    bool inPass_ = false;
+    mutable bool warnedScreen_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,309 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Toggle.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+GameObject* ParentOf(GameObject* go) {
+    Transform* p = go->transform()->parent();
+    return p ? p->gameObject() : nullptr;
+}
+
+// Handlers only run on components that are active and enabled, as the game's engine does.
+bool Receives(const Component* c) {
+    return !c->IsDestroyed() && c->isActiveAndEnabled();
+}
+
+template <typename T>
+bool HasHandler(GameObject* go) {
+    for (const auto& c : go->components())
+        if (dynamic_cast<T*>(c.get()) && Receives(c.get())) return true;
+    return false;
+}
+
+// First object from `start` upwards with a handler of type T.
+template <typename T>
+GameObject* FindHandler(GameObject* start) {
+    for (GameObject* go = start; go; go = ParentOf(go))
+        if (!go->isBeingDestroyed() && HasHandler<T>(go)) return go;
+    return nullptr;
+}
+
+// Calls fn on every handler of type T on `go`. The handlers are collected first and checked
+// again before each call, because a handler may destroy other components or the object.
+template <typename T, typename F>
+void Execute(GameObject* go, F&& fn) {
+    if (!go) return;
+    std::vector<Ref<Component>> targets;
+    for (const auto& c : go->components())
+        if (dynamic_cast<T*>(c.get()) && Receives(c.get())) targets.emplace_back(c.get());
+    for (auto& ref : targets) {
+        Component* c = ref.Get();
+        if (c && Receives(c)) fn(*dynamic_cast<T*>(c));
+    }
+}
+
+PointerEventData MakeData(int id, glm::vec2 position, glm::vec2 pressPosition, GameObject* hit,
+                          GameObject* enter, GameObject* press, bool eligible) {
+    PointerEventData d;
+    d.pointerId = id;
+    d.position = position;
+    d.pressPosition = pressPosition;
+    d.pointerCurrentRaycast = hit;
+    d.pointerEnter = enter;
+    d.pointerPress = press;
+    d.eligibleForClick = eligible;
+    return d;
+}
+
+}  // namespace
+
+EventSystem::EventSystem(Scene& scene) : scene_(scene) {}
+
+EventSystem::~EventSystem() = default;
+
+EventSystem* EventSystem::current() {
+    return World::Service<EventSystem>();
+}
+
+void EventSystem::SortedCanvases() {
+    Canvas::CollectRootCanvases(scene_, canvases_);
+}
+
+void EventSystem::UpdateLayouts() {
+    SortedCanvases();
+    for (Canvas* c : canvases_) c->UpdateLayout();
+    // A layout pass may run state-change code that enables or disables canvases.
+    SortedCanvases();
+}
+
+Graphic* EventSystem::RaycastCanvases(const std::vector<Canvas*>& canvases, glm::vec2 pos,
+                                      std::vector<Graphic*>* all) {
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        const Canvas* c = *it;
+        if (c->renderMode != Canvas::RenderMode::ScreenSpaceOverlay) continue;
+        const auto& targets = c->raycastTargets();
+        for (auto g = targets.rbegin(); g != targets.rend(); ++g) {
+            if (!(*g)->rectTransform()->ContainsWorldPointFresh(pos)) continue;
+            if (!all) return *g;
+            all->push_back(*g);
+        }
+    }
+    return nullptr;
+}
+
+Graphic* EventSystem::Raycast(glm::vec2 screenPos) {
+    UpdateLayouts();
+    return RaycastCanvases(canvases_, screenPos, nullptr);
+}
+
+void EventSystem::RaycastAll(glm::vec2 screenPos, std::vector<Graphic*>& out) {
+    out.clear();
+    UpdateLayouts();
+    RaycastCanvases(canvases_, screenPos, &out);
+}
+
+void EventSystem::ProcessPointer(int pointerId, glm::vec2 screenPos, bool down, bool held,
+                                 bool up) {
+    if (!std::isfinite(screenPos.x) || !std::isfinite(screenPos.y)) {
+        Log::Error("EventSystem: ignored pointer {} at a non-finite position", pointerId);
+        return;
+    }
+    UpdateLayouts();
+    Graphic* g = RaycastCanvases(canvases_, screenPos, nullptr);
+    GameObject* hit = g ? g->gameObject() : nullptr;
+    Ref<GameObject> hitRef(hit);
+    // Map nodes stay put when the map grows, so this reference survives handlers that feed
+    // another pointer (Click from inside an onClick handler).
+    PointerState& p = pointers_[pointerId];
+    p.position = screenPos;
+    const bool isMouse = pointerId == kMousePointerId;
+
+    if (down) {
+        // A press while one is still held means a release was lost: end the old press without
+        // a click rather than leaving its button stuck in the pressed state.
+        if (p.pressed) HandleRelease(pointerId, p, hitRef, false);
+        HandleEnterExit(pointerId, p, hitRef.Get());
+        HandlePress(pointerId, p, hitRef);
+    } else if (held || isMouse) {
+        HandleEnterExit(pointerId, p, hitRef.Get());
+    }
+    if (up) {
+        HandleRelease(pointerId, p, hitRef, true);
+        // A lifted finger is over nothing; the mouse keeps hovering.
+        if (!isMouse) HandleEnterExit(pointerId, p, nullptr);
+    }
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    if (it == pointers_.end()) return false;
+    return it->second.enter.Get() != nullptr;
+}
+
+void EventSystem::HandlePress(int id, PointerState& p, const Ref<GameObject>& hit) {
+    p.pressPosition = p.position;
+    p.pressed = true;
+    p.eligibleForClick = true;
+    // Pressing anything but the selected control clears the selection; a selectable that
+    // takes the press selects itself.
+    if (FindHandler<Selectable>(hit.Get()) != selected_.Get()) SetSelectedGameObject(nullptr);
+    PointerEventData data =
+        MakeData(id, p.position, p.pressPosition, hit.Get(), p.enter.Get(), nullptr, true);
+    Ref<GameObject> pressed(FindHandler<IPointerDownHandler>(hit.Get()));
+    if (pressed) {
+        Execute<IPointerDownHandler>(pressed.Get(),
+                                     [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+    } else {
+        pressed = Ref<GameObject>(FindHandler<IPointerClickHandler>(hit.Get()));
+    }
+    p.press = pressed;
+}
+
+void EventSystem::HandleRelease(int id, PointerState& p, const Ref<GameObject>& hit,
+                                bool allowClick) {
+    PointerEventData data = MakeData(id, p.position, p.pressPosition, hit.Get(), p.enter.Get(),
+                                     p.press.Get(), p.eligibleForClick);
+    if (GameObject* press = p.press.Get())
+        Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    // Both looked up after the up handlers ran: they may have destroyed either object.
+    GameObject* clickHandler = FindHandler<IPointerClickHandler>(hit.Get());
+    GameObject* press = p.press.Get();
+    if (allowClick && press && press == clickHandler && p.eligibleForClick) {
+        if (Selectable* t = clickTarget_.Get(); t && t->gameObject() == press)
+            clickAccepted_ = t->IsActive() && t->IsInteractable();
+        data.pointerCurrentRaycast = hit.Get();
+        data.pointerPress = press;
+        Execute<IPointerClickHandler>(press,
+                                      [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    }
+    p.press.Reset();
+    p.pressed = false;
+    p.eligibleForClick = false;
+}
+
+void EventSystem::HandleEnterExit(int id, PointerState& p, GameObject* target) {
+    if (target == p.enter.Get() && (target || p.hovered.empty())) return;
+    std::vector<Ref<GameObject>> chain;
+    for (GameObject* go = target; go; go = ParentOf(go)) chain.emplace_back(go);
+    std::vector<Ref<GameObject>> old = std::move(p.hovered);
+    p.hovered = chain;
+    p.enter = Ref<GameObject>(target);
+
+    auto contains = [](const std::vector<Ref<GameObject>>& list, GameObject* go) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const Ref<GameObject>& r) { return r.Get() == go; });
+    };
+    PointerEventData data = MakeData(id, p.position, p.pressPosition, target, target, p.press.Get(),
+                                     p.eligibleForClick);
+    for (auto& ref : old) {
+        GameObject* go = ref.Get();
+        if (go && !contains(chain, go))
+            Execute<IPointerExitHandler>(go,
+                                         [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
+    }
+    for (auto& ref : chain) {
+        GameObject* go = ref.Get();
+        if (go && !contains(old, go))
+            Execute<IPointerEnterHandler>(go,
+                                          [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
+    }
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* go) {
+    if (selecting_) {
+        Log::Error(
+            "EventSystem: the selection was changed from inside a selection change; ignored");
+        return;
+    }
+    GameObject* old = selected_.Get();
+    if (go == old) return;
+    selecting_ = true;
+    selected_ = Ref<GameObject>(go);
+    if (old)
+        if (auto* s = old->GetComponent<Selectable>()) s->OnDeselect();
+    if (GameObject* now = selected_.Get())
+        if (auto* s = now->GetComponent<Selectable>()) s->OnSelect();
+    selecting_ = false;
+}
+
+template <typename T>
+Selectable* EventSystem::FindSelectable(std::string_view name) {
+    UpdateLayouts();
+    Selectable* fallback = nullptr;
+    for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
+        if ((*it)->renderMode != Canvas::RenderMode::ScreenSpaceOverlay) continue;
+        for (Selectable* s : (*it)->selectables()) {
+            if (!dynamic_cast<T*>(s) || s->gameObject()->name() != name) continue;
+            if (!fallback) fallback = s;
+            if (!s->IsInteractable()) continue;
+            RectTransform* rt = s->rectTransform();
+            const glm::vec2 centre(rt->LocalToWorld(rt->rect().center()));
+            Graphic* g = RaycastCanvases(canvases_, centre, nullptr);
+            if (FindHandler<IPointerClickHandler>(g ? g->gameObject() : nullptr) == s->gameObject())
+                return s;
+        }
+    }
+    return fallback;
+}
+
+Button* EventSystem::FindButton(std::string_view name) {
+    return static_cast<Button*>(FindSelectable<Button>(name));
+}
+
+Toggle* EventSystem::FindToggle(std::string_view name) {
+    return static_cast<Toggle*>(FindSelectable<Toggle>(name));
+}
+
+bool EventSystem::Click(Selectable* target) {
+    if (!target || !target->IsActive()) {
+        Log::Warning("EventSystem::Click: the control is missing or inactive");
+        return false;
+    }
+    Canvas* canvas = target->rectTransform()->canvas();
+    Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+    if (!root || root->renderMode != Canvas::RenderMode::ScreenSpaceOverlay) {
+        Log::Error("EventSystem::Click: '{}' is not on a screen-space canvas",
+                   target->gameObject()->name());
+        return false;
+    }
+    UpdateLayouts();
+    RectTransform* rt = target->rectTransform();
+    const glm::vec2 centre(rt->LocalToWorld(rt->rect().center()));
+
+    Ref<Selectable> outerTarget = clickTarget_;
+    const bool outerAccepted = clickAccepted_;
+    clickTarget_ = Ref<Selectable>(target);
+    clickAccepted_ = false;
+    ProcessPointer(kSyntheticPointerId, centre, true, true, false);
+    ProcessPointer(kSyntheticPointerId, centre, false, false, true);
+    const bool accepted = clickAccepted_;
+    clickTarget_ = outerTarget;
+    clickAccepted_ = outerAccepted;
+    return accepted;
+}
+
+bool EventSystem::ClickButton(std::string_view name) {
+    Button* b = FindButton(name);
+    if (!b) {
+        Log::Warning("EventSystem::ClickButton: no active button named '{}'", name);
+        return false;
+    }
+    return Click(b);
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+// Horizontal and vertical layout groups: place the active children of an element in a row or
+// a column, with padding, spacing, alignment, optional control of the children's sizes and
+// optional expansion into the free space. Children with an ignoring LayoutElement keep their
+// own rects. The group works during the canvas layout pass; a nested group reports its own
+// min / preferred / flexible sizes to the group above it.
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/TextAnchor.h"
+#include "engine/ui/UIBehaviour.h"
+
+#include <vector>
+
+namespace engine {
+
+class RectTransform;
+
+/// Space kept free inside a group's rect, canvas units.
+struct RectOffset {
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+    /// left + right.
+    float horizontal() const { return left + right; }
+    /// top + bottom.
+    float vertical() const { return top + bottom; }
+};
+
+/// Shared row/column layout; use HorizontalLayoutGroup or VerticalLayoutGroup.
+class LayoutGroup : public UIBehaviour {
+public:
+    /// Space between the rect's edges and the children.
+    RectOffset padding;
+    /// Gap between neighbouring children, canvas units.
+    float spacing = 0.0f;
+    /// Where the children sit when they do not fill the rect.
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    /// The group sets the children's width / height from their layout sizes; otherwise it only
+    /// positions them and uses their current size.
+    bool childControlWidth = true;
+    bool childControlHeight = true;
+    /// Children share the free space (each counts as flexible at least 1).
+    bool childForceExpandWidth = true;
+    bool childForceExpandHeight = true;
+
+    /// True for a column.
+    bool isVertical() const { return vertical_; }
+
+    /// The group's own sizes as a layout element, for the group above it.
+    LayoutSizes GetGroupSizes(int axis);
+    /// Places the children in the group's current rect. Called by the layout pass.
+    void SetLayout();
+
+    /// Starts a new layout pass: sizes computed in earlier passes count as stale.
+    static void BeginPass();
+    /// The sizes a group gives to a child along an axis: its graphic's and layout group's
+    /// sizes, overridden by its LayoutElement; preferred is never below min.
+    static LayoutSizes GetElementSizes(RectTransform* child, int axis);
+
+protected:
+    explicit LayoutGroup(bool vertical) : vertical_(vertical) {}
+
+private:
+    struct Child {
+        RectTransform* rect;
+        LayoutSizes sizes[2];
+    };
+
+    void CollectChildren();
+    void Calculate();
+    void CalcAlongAxis(int axis);
+    void SetChildrenAlongAxis(int axis);
+    LayoutSizes ChildSizes(RectTransform* child, int axis) const;
+    float StartOffset(int axis, float requiredWithoutPadding) const;
+    float AlignmentOnAxis(int axis) const;
+
+    bool vertical_;
+    unsigned calculatedPass_ = 0;
+    // Children and their sizes, collected once per pass (sizes depend on properties only, not
+    // on rects, so they hold for the whole pass).
+    std::vector<Child> children_;
+    LayoutSizes totals_[2];
+    Rect ownRect_;  // the group's rect while it places its children
+};
+
+}  // namespace engine
