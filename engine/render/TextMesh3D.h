@@ -3,6 +3,7 @@
 // face points along the object's -Z, so it reads correctly from a camera looking along +Z;
 // with billboard on it turns to face the camera instead.
 
+#include "engine/core/TextAnchor.h"
 #include "engine/render/Renderer.h"
 
 #include <glm/vec4.hpp>
@@ -15,18 +16,6 @@ namespace engine {
 /// Horizontal alignment of the lines of a text.
 enum class TextAlignment { Left, Center, Right };
 
-/// Which point of the text block sits at the object's origin.
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
 
 /// Text drawn in the world.
 class TextMesh3D : public Renderer {

@@ -7,7 +7,7 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Rect.h"
-#include "engine/ui/TextAnchor.h"
+#include "engine/core/TextAnchor.h"
 #include "engine/ui/UIBehaviour.h"
 
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichText.h"
-#include "engine/ui/TextAnchor.h"
+#include "engine/core/TextAnchor.h"
 
 #include <glm/vec2.hpp>
 

@@ -1,5 +1,6 @@
 #pragma once
-// Where content sits inside a rectangle: text alignment and layout-group child alignment.
+// Where content sits inside a rectangle or text block: text alignment, layout-group child
+// alignment and the anchor of world-space text.
 
 namespace engine {
 

@@ -1,0 +1,102 @@
+#include "game/presentation/AudioConfigs.h"
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/JsonFieldReader.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/RemoteConfigApplier.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace game {
+
+void AudioConfigs::VisitFields(engine::FieldVisitor& v) {
+    v.Objects("AudioClipDatas", AudioClipDatas);
+    v.Field("GlobalVolume", GlobalVolume);
+    v.Field("RandomPitchRange", RandomPitchRange);
+    v.Field("MinSoundInterval", MinSoundInterval);
+}
+
+void AudioConfigs::ApplyRemoteConfig(const engine::RemoteConfigStore& store) {
+    for (AudioClipData& data : AudioClipDatas) data.ApplyRemoteConfig(store);
+    engine::RemoteConfigApplier::Apply(*this, store, /*autoRemoteConfig=*/true);
+}
+
+float AudioConfigs::GetPitchValueRandomized(engine::Random& random) const {
+    return random.Range(RandomPitchRange.x, RandomPitchRange.y);
+}
+
+float AudioConfigs::GetPitchValueRandomized() const {
+    return GetPitchValueRandomized(engine::Random::Global());
+}
+
+const AudioClipData* AudioConfigs::Find(SoundID id) const {
+    for (const AudioClipData& data : AudioClipDatas)
+        if (data.SoundID == id) return &data;
+    return nullptr;
+}
+
+bool AudioConfigs::LoadFromFile(const std::string& path, AudioConfigs& configs) {
+    // A scratch copy, so a bad file cannot leave the asset half overwritten.
+    AudioConfigs loaded = configs;
+    std::string error;
+    if (!engine::JsonFieldReader::Load(path, loaded, error)) {
+        engine::Log::Error("Audio configuration not loaded, keeping the current values: {}", error);
+        return false;
+    }
+    loaded.Validate(path);
+    configs = std::move(loaded);
+    return true;
+}
+
+bool AudioConfigs::LoadFromText(const std::string& text, const std::string& sourceName,
+                                AudioConfigs& configs) {
+    AudioConfigs loaded = configs;
+    std::string error;
+    if (!engine::JsonFieldReader::LoadText(
+            text, sourceName, [&](engine::FieldVisitor& v) { loaded.VisitFields(v); }, error)) {
+        engine::Log::Error("Audio configuration not loaded, keeping the current values: {}", error);
+        return false;
+    }
+    loaded.Validate(sourceName);
+    configs = std::move(loaded);
+    return true;
+}
+
+void AudioConfigs::Validate(const std::string& sourceName) {
+    for (std::size_t i = 0; i < AudioClipDatas.size(); ++i) {
+        AudioClipData& data = AudioClipDatas[i];
+        if (!(data.Volume >= 0.0f && data.Volume <= 1.0f)) {
+            const float fixed =
+                std::isnan(data.Volume) ? 1.0f : std::clamp(data.Volume, 0.0f, 1.0f);
+            engine::Log::Warning("{}: $.AudioClipDatas[{}].Volume: {} is outside 0..1; using {}",
+                                 sourceName, i, data.Volume, fixed);
+            data.Volume = fixed;
+        }
+        if (data.SoundID == SoundID::None)
+            engine::Log::Warning(
+                "{}: $.AudioClipDatas[{}].SoundID: None is not a sound; the entry "
+                "is never played",
+                sourceName, i);
+    }
+    if (!(GlobalVolume >= 0.0f && GlobalVolume <= 1.0f)) {
+        const float fixed = std::isnan(GlobalVolume) ? 1.0f : std::clamp(GlobalVolume, 0.0f, 1.0f);
+        engine::Log::Warning("{}: $.GlobalVolume: {} is outside 0..1; using {}", sourceName,
+                             GlobalVolume, fixed);
+        GlobalVolume = fixed;
+    }
+    if (RandomPitchRange.x > RandomPitchRange.y) {
+        engine::Log::Warning("{}: $.RandomPitchRange: minimum {} above maximum {}; swapped",
+                             sourceName, RandomPitchRange.x, RandomPitchRange.y);
+        std::swap(RandomPitchRange.x, RandomPitchRange.y);
+    }
+    if (!(MinSoundInterval >= 0.0f)) {
+        engine::Log::Warning("{}: $.MinSoundInterval: {} is negative; using 0", sourceName,
+                             MinSoundInterval);
+        MinSoundInterval = 0.0f;
+    }
+}
+
+}  // namespace game
