@@ -1,0 +1,88 @@
+#include "engine/core/EngineServices.h"
+
+#include "engine/core/FrameSystem.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AudioSystem.h"
+#include "engine/platform/DebugConsole.h"
+#include "engine/platform/HapticsService.h"
+#include "engine/platform/RemoteConfigStore.h"
+#include "engine/platform/SystemBrowser.h"
+#include "engine/storage/MemoryKeyValueStore.h"
+#include "engine/storage/SqliteKeyValueStore.h"
+#include "engine/time/TimerService.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine {
+namespace {
+
+// Hands the sampled pointer to the UI event system right after input, so buttons see the
+// press of this frame before any game code does.
+class PointerToUI final : public FrameSystem {
+public:
+    PointerToUI(Input& input, EventSystem& events) : input_(input), events_(events) {}
+    void BeginFrame() override {
+        // The first touch mirrors the mouse, so one pointer feeds both.
+        events_.ProcessPointer(-1, input_.MousePosition(), input_.GetMouseButtonDown(0),
+                               input_.GetMouseButton(0), input_.GetMouseButtonUp(0));
+    }
+
+private:
+    Input& input_;
+    EventSystem& events_;
+};
+
+}  // namespace
+
+bool InstallEngineServices(World& world, const EngineServicesDef& def, std::string& error) {
+    if (def.seed) Random::Global().Seed(*def.seed);
+
+    // Frame order: input, then the UI reads it; timers and tweens after Update; physics in
+    // the fixed steps; audio last so it hears the frame's sounds.
+    auto* input = world.Add<Input>();
+    input->SetScreenSize(def.screenWidth, def.screenHeight);
+    input->SetDpi(def.dpi);
+    auto* events = world.Add<EventSystem>(world.scene());
+    input->SetPointerOverUIQuery([events](int id) { return events->IsPointerOverGameObject(id); });
+    world.Add<PointerToUI>(*input, *events);
+    Canvas::SetScreenSizeSource([input] {
+        return glm::vec2(static_cast<float>(input->ScreenWidth()), static_cast<float>(input->ScreenHeight()));
+    });
+    world.Add<TimerService>();
+    world.Add<TweenManager>();
+    world.Add<PhysicsWorld>();
+    world.Add<AudioSystem>();
+    world.Add<HapticsService>();
+    world.Add<SystemBrowser>();
+    world.Add<DebugConsole>();
+
+    auto* remote = world.Add<RemoteConfigStore>();
+    if (!def.remoteConfigPath.empty() && !remote->LoadFromFile(def.remoteConfigPath)) {
+        error = "cannot read the remote configuration " + def.remoteConfigPath;
+        return false;
+    }
+
+    std::string savePath = def.savePath;
+    if (savePath.empty() && def.useDefaultSavePath) savePath = SqliteKeyValueStore::DefaultSavePath().string();
+    if (savePath.empty()) {
+        if (def.useDefaultSavePath) {
+            error = "no save folder: set XDG_DATA_HOME or HOME, or pass --save PATH";
+            return false;
+        }
+        world.Expose<KeyValueStore>(world.Add<MemoryKeyValueStore>());
+        return true;
+    }
+    auto opened = SqliteKeyValueStore::Open(savePath);
+    if (!opened.store) {
+        error = opened.error;
+        return false;
+    }
+    world.Expose<KeyValueStore>(world.Provide(std::move(opened.store)));
+    return true;
+}
+
+}  // namespace engine

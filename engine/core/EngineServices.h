@@ -1,0 +1,35 @@
+#pragma once
+// The standard set of engine services every world of the game runs with, in frame order.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class World;
+class KeyValueStore;
+
+/// What to install; the defaults make a headless world.
+struct EngineServicesDef {
+    /// Screen size in pixels reported to input, UI and cameras.
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    /// Screen dpi (0 falls back to a default with a warning).
+    float dpi = 326.0f;
+    /// Seed of the global random source; empty keeps the default seed.
+    std::optional<unsigned long long> seed;
+    /// Save store file; empty uses an in-memory store (tests) unless useDefaultSavePath.
+    std::string savePath;
+    /// Use the per-user save file when savePath is empty.
+    bool useDefaultSavePath = false;
+    /// Remote configuration file (JSON object); empty for none.
+    std::string remoteConfigPath;
+};
+
+/// Adds input, timers, tweens, physics, the UI event system, audio, haptics, browser, remote
+/// configuration, debug console and the key-value store to the world. Returns false with a
+/// one-line reason when a service cannot start (an unusable save folder, a bad remote file).
+bool InstallEngineServices(World& world, const EngineServicesDef& def, std::string& error);
+
+}  // namespace engine
