@@ -1,0 +1,14 @@
+#pragma once
+
+#include "game/economy/UpgradeItemBase.h"
+
+namespace game {
+
+/// Raises the main wallet's income multiplier; Effect is the multiplier.
+class IncomeUpgradeItem final : public UpgradeItemBase {
+public:
+    /// "IncomeUpgradeItem".
+    const char* SavePrefKey() const override;
+};
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "game/economy/UpgradeItemBase.h"
+
+namespace game {
+
+/// Raises the gun's power; Effect is the power stat's upgrade percent.
+class PowerUpgradeItem final : public UpgradeItemBase {
+public:
+    /// "PowerUpgradeItem".
+    const char* SavePrefKey() const override;
+};
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "game/economy/UpgradeItemBase.h"
+
+namespace game {
+
+/// Raises the gun's fire rate; Effect is the rate stat's upgrade percent.
+class RateUpgradeItem final : public UpgradeItemBase {
+public:
+    /// "RateUpgradeItem".
+    const char* SavePrefKey() const override;
+};
+
+}  // namespace game

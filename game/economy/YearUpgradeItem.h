@@ -1,0 +1,14 @@
+#pragma once
+
+#include "game/economy/UpgradeItemBase.h"
+
+namespace game {
+
+/// Moves the gun through the years; Effect is the year value handed to the year manager.
+class YearUpgradeItem final : public UpgradeItemBase {
+public:
+    /// "YearUpgradeItem".
+    const char* SavePrefKey() const override;
+};
+
+}  // namespace game

@@ -1,0 +1,344 @@
+#include "game/flow/GameplayController.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/TimerService.h"
+#include "game/economy/IncomeUpgradeItem.h"
+#include "game/economy/PlayerWallet.h"
+#include "game/economy/PowerUpgradeItem.h"
+#include "game/economy/RangeUpgradeItem.h"
+#include "game/economy/RateUpgradeItem.h"
+#include "game/economy/UpgradeVisualEffector.h"
+#include "game/economy/UpgradesController.h"
+#include "game/economy/YearUpgradeItem.h"
+#include "game/elements/HighScoreTracker.h"
+#include "game/flow/GameConfigs.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/PersistentStore.h"
+#include "game/track/EnvironmentManager.h"
+#include "game/track/PlinkoRoad.h"
+#include "game/track/PreEndingSplineRoad.h"
+#include "game/track/RoadBase.h"
+#include "game/track/RunnerLevel.h"
+
+#include <memory>
+
+namespace game {
+namespace {
+
+PlayerWallet* MainWallet() {
+    GameManager* manager = GameManager::InstanceIfExists();
+    return manager ? manager->MainWallet() : nullptr;
+}
+
+const GameConfigs& Configs() {
+    static const GameConfigs defaults;
+    const GameConfigs* live = GameConfigs::Instance();
+    return live ? *live : defaults;
+}
+
+}  // namespace
+
+LevelManager* GameplayController::Levels() const {
+    return levelManager ? levelManager.Get() : LevelManager::InstanceIfExists();
+}
+
+int GameplayController::FullyFinishedLevelCount() const {
+    return PersistentStore::GetInt(FullyCompletedLevelCountKey, 0);
+}
+
+bool GameplayController::SetFullyFinishedLevelCount(int value) {
+    return PersistentStore::SetInt(FullyCompletedLevelCountKey, value);
+}
+
+int GameplayController::MathGateLimitIndex() const {
+    return PersistentStore::GetInt(MathGateLimitIndexKey, 0);
+}
+
+void GameplayController::Initialize() {
+    initializeSubscriptions_.Clear();  // a second Initialize must not double every handler
+    PlayerWallet* wallet = MainWallet();
+    if (!wallet)
+        engine::Log::Error("GameplayController: no main wallet; upgrades cannot be bought");
+
+    if (UpgradesController* upgrades = upgradesController.Get()) {
+        upgrades->Initialize(wallet);
+        initializeSubscriptions_.Add(
+            upgrades->OnItemUpgraded.Subscribe([this](UpgradeItemBase* item, int level) {
+                UpgradesController_OnItemUpgraded(item, level);
+            }));
+    }
+    // Seam: skillManager->Initialize() once the player's skills land.
+    if (UpgradesController* upgrades = upgradesController.Get(); upgrades && wallet) {
+        if (auto* income = upgrades->GetUpgradeItem<IncomeUpgradeItem>())
+            wallet->SetIncomeMultiplier(income->Effect());
+    }
+    if (UpgradeVisualEffector* effector = upgradeVisualEffector.Get())
+        effector->Initialize(upgradesController.Get());
+    if (LevelManager* levels = Levels()) {
+        levels->Initialize();
+        initializeSubscriptions_.Add(
+            levels->OnYearItemsDropped.Subscribe([this](YearItemController* c, YearItem* item,
+                                                        const std::vector<engine::Transform*>& d) {
+                LevelManager_OnYearItemsDropped(c, item, d);
+            }));
+    }
+    if (EnvironmentManager* environment = environmentManager.Get()) environment->Initialize();
+    // Seams, in this order once their components land: cameraController->Initialize();
+    //   gunDataCollectionManager->Initialize() + OnGunCollectionUpgraded ->
+    //     GunCollectionManager_OnGunCollectionUpgraded (main gun only: player SetGunData);
+    //   popupOffersController->Initialize(this).
+    if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->Initialize();
+    if (wallet) {
+        initializeSubscriptions_.Add(
+            wallet->OnCurrencyChanged.Subscribe([this](PlayerWallet* w, const TransactionData& t) {
+                MainWallet_OnCurrencyChanged(w, t);
+            }));
+    }
+    // Seam: yearManager->Initialize(this, GameConfigs::YearUpgradesArray) + OnYearLevelUpdated ->
+    //   YearManager_OnYearLevelUpdated (player SetGunData(GetGunData(Main, year)), UpdateVisuals).
+    isInitialized_ = true;
+}
+
+void GameplayController::PrepareGameplay(int linearLevelIndex,
+                                         const std::function<void()>& postLevelCreate) {
+    earnedSoftCurrencyInLevel_ = 0.0f;
+    LevelManager* levels = Levels();
+    if (levels)
+        levels->CreateLevel(linearLevelIndex);
+    else
+        engine::Log::Error("GameplayController: no level manager; level {} is not built",
+                           linearLevelIndex);
+    if (postLevelCreate) postLevelCreate();
+    // Seam: subscribe MiniGameItemManager_OnItemCollected to the level's MiniGameItemManager
+    // (RunnerLevel::GetManager) when the level has one.
+    CreateMainPlayerController(Configs().MainPlayerStartDistance);
+    // Seam: skillManager->Prepare(player).
+    if (UpgradeVisualEffector* effector = upgradeVisualEffector.Get()) {
+        std::vector<engine::Transform*> targets;
+        if (engine::GameObject* player = mainPlayerObject_.Get())
+            targets.push_back(player->transform());
+        effector->AssignTargets(targets);
+    }
+    if (EnvironmentManager* environment = environmentManager.Get()) {
+        RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+        environment->GenerateEnvironmentAssets(level ? level->roadManager.Get() : nullptr);
+    }
+    // Seams: camera target = player transform, pivot = its runner follower's road pivot;
+    //   popupOffersController->LevelPrepared(ReadableLinearLevelIndexForSession,
+    //     ReadableLinearLevelIndex).
+    if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->TryCreateHighScoreSignPrefab();
+    ChangeGameplayStage(GameplayStage::Runner, true);
+}
+
+void GameplayController::CreateMainPlayerController(float startDistance) {
+    mainPlayerController_.Reset();
+    mainPlayerObject_.Reset();
+    if (mainPlayerControllerPrefab.empty()) {
+        if (!warnedNoPlayerTemplate_)
+            engine::Log::Warning("GameplayController: no main player template is set");
+        warnedNoPlayerTemplate_ = true;
+        return;
+    }
+    engine::World* world = engine::World::Current();
+    engine::GameObject* player = world
+                                     ? world->templates().Instantiate(
+                                           world->scene(), mainPlayerControllerPrefab, transform())
+                                     : nullptr;
+    if (!player) return;  // the registry logged the unknown name
+    mainPlayerObject_ = player;
+    // Seam: the player's MainPlayerController plugs in here. Once it exists:
+    //   mainPlayerController_ = player->GetComponent<MainPlayerController>();
+    //   Initialize(level); Prepare(GetGunData(Main), Power/Rate/Range Effect, upgradesController);
+    //   subscribe OnDeath, OnLevelFinished, follower OnMoving and OnActiveRoadChanged;
+    //   teleport the follower to startDistance with lateral offset 0.
+    (void)startDistance;
+}
+
+void GameplayController::StartGameplay() {
+    isActive_ = true;
+    // Seam: MainPlayerController->SetActive(true) once the player lands.
+    ApplyStageChangesForCamera(currentStage_, false);
+}
+
+void GameplayController::UnloadGameplay() {
+    // A death finish still pending belongs to the level being unloaded, not to the next one.
+    if (auto* timers = engine::World::Service<engine::TimerService>())
+        timers->Cancel(deathFinishTimer_);
+    deathFinishTimer_ = {};
+    if (LevelManager* levels = Levels()) levels->UnloadLevel();
+    if (EnvironmentManager* environment = environmentManager.Get())
+        environment->DestroyEnvironmentAssets();
+    ChangeGameplayStage(GameplayStage::None, true);
+    if (engine::GameObject* player = mainPlayerObject_.Get()) engine::DestroyImmediate(player);
+    mainPlayerController_.Reset();
+    mainPlayerObject_.Reset();
+}
+
+void GameplayController::ChangeGameplayStage(GameplayStage newStage, bool instant) {
+    if (newStage == currentStage_) return;
+    currentStage_ = newStage;
+    // Seam: MainPlayerController->ChangeStageMode(newStage) once the player lands.
+    ApplyStageChangesForCamera(newStage, instant);
+    OnGameplayStageChanged(newStage);
+}
+
+void GameplayController::ForceChangeGameplayStage(GameplayStage stage, bool instant) {
+    ChangeGameplayStage(stage, instant);
+    if (stage != GameplayStage::PlinkoUpgradeStage && stage != GameplayStage::Plinko) return;
+    GameManager* manager = GameManager::InstanceIfExists();
+    if (!manager) {
+        engine::Log::Warning("GameplayController: no GameManager to enter the {} state",
+                             GameplayStageName(stage));
+        return;
+    }
+    manager->ChangeCurrentGameState(stage == GameplayStage::Plinko ? GameState::Plinko
+                                                                   : GameState::PlinkoUpgrade);
+}
+
+void GameplayController::ApplyStageChangesForCamera(GameplayStage stage, bool instant) {
+    cameraFraming_ = CameraFraming::ForStage(stage, isActive_, instant, Configs());
+    // Seam: the CameraController plugs in here. Once it exists, apply *cameraFraming_:
+    //   distance, height, tilt and pan; final offset y and z (x unchanged);
+    //   SetNearFarClipPlaneDistance(near, far, adjustFog), absent = the camera's initial value;
+    //   ForceUpdateInstantly() when forceUpdateInstantly.
+}
+
+void GameplayController::FinishGameplay(bool success) {
+    isActive_ = false;
+    OnGameplayFinished(success);
+}
+
+void GameplayController::IncreaseMathGateLimitIndex() {
+    PersistentStore::SetInt(MathGateLimitIndexKey, MathGateLimitIndex() + 1);
+    // Seam: the level's MathGateManager->UpdateMathGateLimits() once the gates land.
+}
+
+GameplayStage GameplayController::StageForRoad(const RoadTraits& road) {
+    if (road.carriesMiniGame) return GameplayStage::MiniGame;
+    if (road.isPreEnding) return GameplayStage::PreEnding;
+    if (road.isPlinko) return GameplayStage::Plinko;
+    return GameplayStage::Runner;
+}
+
+GameplayController::RoadTraits GameplayController::TraitsOfRoad(const RoadBase* road) {
+    RoadTraits traits;
+    if (!road) return traits;
+    // Seam: carriesMiniGame = the road's object carries a MiniGameBase, once the mini-games land.
+    traits.isPreEnding = dynamic_cast<const PreEndingSplineRoad*>(road) != nullptr;
+    traits.isPlinko = dynamic_cast<const PlinkoRoad*>(road) != nullptr;
+    return traits;
+}
+
+void GameplayController::MainPlayerControllerRunnerFollower_OnActiveRoadChanged(RoadBase* previous,
+                                                                                RoadBase* current) {
+    if (!current) return;
+    ApplyActiveRoad(TraitsOfRoad(current));
+    (void)previous;
+}
+
+void GameplayController::ApplyActiveRoad(const RoadTraits& road) {
+    // Seam: for a mini-game road, hide that mini-game's entry gate and activate it, every time
+    // the road is entered (even when the stage already is MiniGame).
+    ChangeGameplayStage(StageForRoad(road), false);
+}
+
+void GameplayController::UpgradesController_OnItemUpgraded(UpgradeItemBase* item,
+                                                           int readableLevelIndex) {
+    if (!item) return;
+    if (dynamic_cast<PowerUpgradeItem*>(item) || dynamic_cast<RateUpgradeItem*>(item) ||
+        dynamic_cast<RangeUpgradeItem*>(item)) {
+        // Seam: with a main player, set its thrower's matching stat (Power, Rate, Range) upgrade
+        // percent to item->Effect(). Without one the next PrepareGameplay reads the effect anew.
+        return;
+    }
+    if (dynamic_cast<IncomeUpgradeItem*>(item)) {
+        if (PlayerWallet* wallet = MainWallet()) wallet->SetIncomeMultiplier(item->Effect());
+        return;
+    }
+    if (dynamic_cast<YearUpgradeItem*>(item)) {
+        // Seam: yearManager->UpdateUpgradesYearValue(item->Effect()).
+        return;
+    }
+    (void)readableLevelIndex;
+}
+
+void GameplayController::MainWallet_OnCurrencyChanged(PlayerWallet* wallet,
+                                                      const TransactionData& transaction) {
+    if (isActive_) earnedSoftCurrencyInLevel_ += transaction.ChangeAmount;
+}
+
+void GameplayController::MainPlayerController_OnDeath() {
+    // Seam: when the level's RoadManager.PreEndingRoad maps the follower's ActiveRoadDistance to
+    // a depth index, pass it to highScoreTracker->TryUpdateHighScore(index).
+    auto finish = [ref = engine::Ref<GameplayController>(this)]() {
+        if (GameplayController* self = ref.Get()) {
+            self->deathFinishTimer_ = {};
+            self->FinishGameplay(false);
+        }
+    };
+    auto* timers = engine::World::Service<engine::TimerService>();
+    if (!timers) {
+        engine::Log::Warning("GameplayController: no timer service; finishing gameplay at once");
+        finish();
+        return;
+    }
+    timers->Cancel(deathFinishTimer_);  // one finish per level, even if death is reported twice
+    deathFinishTimer_ = timers->Start(DeathFinishDelay, finish, true);
+}
+
+void GameplayController::MainPlayerController_OnLevelFinished() {
+    LevelManager* levels = Levels();
+    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    // A level without an ending area completes its sequence inside PlayEndingSequence; the
+    // finish is still reported after the bookkeeping below, as it is for an animated ending.
+    struct Ending {
+        bool handlerRunning = true;
+        bool completed = false;
+    };
+    auto ending = std::make_shared<Ending>();
+    ending->completed = !level;
+    if (level) {
+        level->PlayEndingSequence([self = engine::Ref<GameplayController>(this),
+                                   started = engine::Ref<RunnerLevel>(level), ending] {
+            // Only the level that started the sequence may finish gameplay: an unload while it
+            // plays leaves nothing to finish.
+            GameplayController* controller = self.Get();
+            if (!controller || !started) return;
+            if (ending->handlerRunning)
+                ending->completed = true;
+            else
+                controller->EndingSequence_OnComplete();
+        });
+    }
+    if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->ClearHighScore();
+    SetFullyFinishedLevelCount(FullyFinishedLevelCount() + 1);
+    ending->handlerRunning = false;
+    if (ending->completed) EndingSequence_OnComplete();
+}
+
+void GameplayController::EndingSequence_OnComplete() {
+    FinishGameplay(true);
+}
+
+void GameplayController::LevelManager_OnYearItemsDropped(
+    YearItemController* controller, YearItem* item,
+    const std::vector<engine::Transform*>& droplets) {
+    // Seam: yearManager->HandleYearItemsDropped(controller, item, droplets).
+    (void)controller;
+    (void)item;
+    (void)droplets;
+}
+
+void GameplayController::OnDestroy() {
+    if (auto* timers = engine::World::Service<engine::TimerService>())
+        timers->Cancel(deathFinishTimer_);
+    initializeSubscriptions_.Clear();
+    OnGameplayStageChanged.Clear();
+    OnGameplayFinished.Clear();
+}
+
+}  // namespace game
