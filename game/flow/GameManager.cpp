@@ -59,6 +59,7 @@ std::int64_t TruncateToInt64(float value) {
 
 }  // namespace
 
+GameManager::GameManager() = default;
 GameManager::~GameManager() = default;
 
 void GameManager::SingletonAwake() {

@@ -96,6 +96,7 @@ public:
     engine::Event<GameState, GameState> OnGameStateChanged;
 
     /// Releases the wallet and the live configuration copy (clearing GameConfigs::Instance()).
+    GameManager();
     ~GameManager() override;
     /// First frame: live configuration, wallet, engine settings, then Loading.
     void Start() override;

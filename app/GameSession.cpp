@@ -1,0 +1,73 @@
+#include "app/GameSession.h"
+
+#include "app/AppOptions.h"
+#include "engine/core/EngineServices.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "game/content/GameScene.h"
+#include "game/economy/PlayerWallet.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameState.h"
+#include "game/flow/GameplayController.h"
+#include "game/flow/GameplayStage.h"
+#include "game/flow/LevelManager.h"
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+GameSession::GameSession() = default;
+GameSession::~GameSession() = default;
+
+bool GameSession::Setup(engine::World& world, const AppOptions& options, std::string& error) {
+    world_ = &world;
+    levelLimit_ = options.levels;
+
+    engine::EngineServicesDef services;
+    services.seed = options.seed;
+    services.savePath = options.savePath;
+    services.useDefaultSavePath = true;
+    services.remoteConfigPath = options.remoteConfigFile;
+    if (!engine::InstallEngineServices(world, services, error)) return false;
+
+    if (!options.inputFile.empty()) {
+        auto script = engine::ScriptedInputSource::FromFile(options.inputFile, error);
+        if (!script) return false;
+        world.Get<engine::Input>()->AddSource(std::make_unique<engine::ScriptedInputSource>(std::move(*script)));
+    }
+
+    game::GameSceneDef def;
+    def.assetsDir = options.assetsDir;
+    game::GameSceneHandles handles;
+    if (!game::BuildGameScene(world, def, handles, error)) return false;
+    manager_ = handles.gameManager;
+
+    // A level is fully finished when the finish panel hands over to the next level's menu.
+    subscriptions_.Add(manager_->OnGameStateChanged.Subscribe([this](game::GameState from, game::GameState to) {
+        if (from == game::GameState::FinishSuccess && to == game::GameState::Menu) ++levelsFinished_;
+    }));
+    if (game::GameplayController* gameplay = manager_->gameplayController.Get()) {
+        subscriptions_.Add(gameplay->OnGameplayFinished.Subscribe([this](bool success) {
+            if (!success) ++deaths_;
+        }));
+    }
+    return true;
+}
+
+bool GameSession::Finished() const { return levelLimit_ > 0 && levelsFinished_ >= levelLimit_; }
+
+void GameSession::FillReport(nlohmann::json& report) const {
+    game::GameManager* manager = game::GameManager::InstanceIfExists();
+    report["gameState"] = game::GameStateName(manager ? manager->CurrentGameState() : game::GameState::None);
+    game::GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
+    report["gameplayStage"] =
+        game::GameplayStageName(gameplay ? gameplay->CurrentStage() : game::GameplayStage::None);
+    game::LevelManager* levels = game::LevelManager::InstanceIfExists();
+    report["linearLevelIndex"] = levels ? levels->LinearLevelIndex() : 0;
+    report["wallet"] = manager && manager->MainWallet() ? manager->MainWallet()->CurrencyAmount() : 0.0f;
+    report["levelsFinished"] = levelsFinished_;
+    report["deaths"] = deaths_;
+}
+
+}  // namespace app

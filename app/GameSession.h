@@ -1,0 +1,40 @@
+#pragma once
+// The real game inside a world: engine services, the game scene, scripted input and the
+// autoplayer, and the game's fields of the exit report.
+
+#include "app/Session.h"
+#include "engine/core/Event.h"
+
+#include <memory>
+
+namespace game {
+class GameManager;
+}
+
+namespace app {
+
+/// Runs blastlane. Finishes when --levels fully finished levels are reached.
+class GameSession final : public Session {
+public:
+    GameSession();
+    ~GameSession() override;
+
+    bool Setup(engine::World& world, const AppOptions& options, std::string& error) override;
+    bool Finished() const override;
+    void FillReport(nlohmann::json& report) const override;
+
+    /// Levels fully finished (finish panel done, next level prepared) during this run.
+    int LevelsFinished() const { return levelsFinished_; }
+    /// Player deaths during this run.
+    int Deaths() const { return deaths_; }
+
+private:
+    engine::World* world_ = nullptr;
+    game::GameManager* manager_ = nullptr;
+    int levelLimit_ = -1;
+    int levelsFinished_ = 0;
+    int deaths_ = 0;
+    engine::SubscriptionBag subscriptions_;
+};
+
+}  // namespace app

@@ -1,0 +1,91 @@
+#include "game/content/GameScene.h"
+
+#include "engine/core/JsonFieldReader.h"
+#include "engine/core/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "game/content/GameAssets.h"
+#include "game/economy/UpgradeVisualEffector.h"
+#include "game/economy/UpgradesController.h"
+#include "game/flow/GameConfigs.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayController.h"
+#include "game/flow/LevelManager.h"
+#include "game/presentation/AudioConfigs.h"
+#include "game/presentation/AudioManager.h"
+#include "game/presentation/FadingNotificationCreator.h"
+#include "game/presentation/HapticManager.h"
+#include "marketing/MarketingConfigs.h"
+#include "marketing/MarketingManager.h"
+
+#include <filesystem>
+
+namespace game {
+namespace {
+
+std::string AssetPath(const GameSceneDef& def, const char* relative) {
+    return (std::filesystem::path(def.assetsDir) / relative).string();
+}
+
+}  // namespace
+
+bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHandles& handles,
+                    std::string& error) {
+    engine::Scene& scene = world.scene();
+
+    // Tuning assets first: a bad file stops start-up before anything runs.
+    engine::GameObject* assetsObject = scene.CreateGameObject("GameAssets");
+    auto* assets = assetsObject->AddComponent<GameAssets>();
+    assets->gameConfigs = std::make_unique<GameConfigs>();
+    if (!engine::JsonFieldReader::Load(AssetPath(def, "configs/game_configs.json"), *assets->gameConfigs, error))
+        return false;
+
+    auto audioConfigs = std::make_shared<AudioConfigs>();
+    if (!AudioConfigs::LoadFromFile(AssetPath(def, AudioConfigs::kAssetPath), *audioConfigs)) {
+        error = AssetPath(def, AudioConfigs::kAssetPath) + ": cannot be loaded (see the log line above)";
+        return false;
+    }
+
+    // Templates the managers instantiate by name.
+    FadingNotificationCreator::RegisterDefaultTemplates(world.templates());
+
+    // Managers.
+    auto* audio = scene.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
+    audio->audioConfigs = audioConfigs;
+    scene.CreateGameObject("HapticManager")->AddComponent<HapticManager>();
+    auto* notifications =
+        scene.CreateGameObject("FadingNotificationCreator")->AddComponent<FadingNotificationCreator>();
+
+    engine::GameObject* marketingObject = scene.CreateGameObject("MarketingManager");
+    auto* marketing = marketingObject->AddComponent<VornGames::Marketing::MarketingManager>();
+    if (!VornGames::Marketing::MarketingConfigs::LoadFromFile(AssetPath(def, "configs/marketing.json"),
+                                                              marketing->marketingConfigs)) {
+        error = AssetPath(def, "configs/marketing.json") + ": cannot be loaded (see the log line above)";
+        return false;
+    }
+
+    auto* levels = scene.CreateGameObject("LevelManager")->AddComponent<LevelManager>();
+    if (!levels->LoadLevelList(AssetPath(def, "configs/levels.json"), error)) return false;
+
+    engine::GameObject* gameplayObject = scene.CreateGameObject("GameplayController");
+    auto* gameplay = gameplayObject->AddComponent<GameplayController>();
+    auto* upgrades = gameplayObject->AddComponent<UpgradesController>();
+    if (!upgrades->LoadUpgradeItemsFile(AssetPath(def, "configs/upgrades.json"), error)) return false;
+    auto* upgradeEffects = gameplayObject->AddComponent<UpgradeVisualEffector>();
+    gameplay->levelManager = levels;
+    gameplay->upgradesController = upgrades;
+    gameplay->upgradeVisualEffector = upgradeEffects;
+
+    // The game manager last: its first frame starts everything the objects above provide.
+    engine::GameObject* managerObject = scene.CreateGameObject("GameManager");
+    auto* manager = managerObject->AddComponent<GameManager>();
+    manager->gameplayController = gameplay;
+    manager->audioManager = audio;
+    manager->fadingNotificationCreator = notifications;
+    manager->gameConfigs = assets->gameConfigs.get();
+
+    handles.gameManager = manager;
+    return true;
+}
+
+}  // namespace game
