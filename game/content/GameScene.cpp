@@ -5,7 +5,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/content/GameAssets.h"
+#include "game/content/GameContent.h"
+#include "game/content/LevelLibrary.h"
 #include "game/economy/UpgradeVisualEffector.h"
+#include "game/elements/HighScoreTracker.h"
 #include "game/economy/UpgradesController.h"
 #include "game/flow/GameConfigs.h"
 #include "game/flow/GameManager.h"
@@ -15,10 +18,12 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/FadingNotificationCreator.h"
 #include "game/presentation/HapticManager.h"
+#include "game/track/EnvironmentManager.h"
 #include "marketing/MarketingConfigs.h"
 #include "marketing/MarketingManager.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace game {
 namespace {
@@ -48,6 +53,7 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
 
     // Templates the managers instantiate by name.
     FadingNotificationCreator::RegisterDefaultTemplates(world.templates());
+    GameContent::RegisterTemplates(world.templates());
 
     // Managers.
     auto* audio = scene.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
@@ -66,6 +72,17 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
 
     auto* levels = scene.CreateGameObject("LevelManager")->AddComponent<LevelManager>();
     if (!levels->LoadLevelList(AssetPath(def, "configs/levels.json"), error)) return false;
+    // One template per level file, after the content templates the files name.
+    std::vector<std::string> levelNames;
+    for (const LevelData& data : levels->levelDatas) levelNames.push_back(data.LevelPrefab);
+    if (levels->enableTestLevel) levelNames.push_back(levels->testLevel.LevelPrefab);
+    std::vector<std::string> levelErrors;
+    LevelLibrary::RegisterLevelTemplates(
+        world.templates(), AssetPath(def, LevelLibrary::kLevelsFolder), levelNames, &levelErrors);
+    if (!levelErrors.empty()) {
+        error = levelErrors.front();
+        return false;
+    }
 
     engine::GameObject* gameplayObject = scene.CreateGameObject("GameplayController");
     auto* gameplay = gameplayObject->AddComponent<GameplayController>();
@@ -75,6 +92,14 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     gameplay->levelManager = levels;
     gameplay->upgradesController = upgrades;
     gameplay->upgradeVisualEffector = upgradeEffects;
+    engine::GameObject* environmentObject =
+        scene.CreateGameObject("EnvironmentManager", gameplayObject->transform());
+    auto* environment = environmentObject->AddComponent<EnvironmentManager>();
+    GameContent::ConfigureEnvironment(*environment);
+    gameplay->environmentManager = environment;
+    auto* highScore = gameplayObject->AddComponent<HighScoreTracker>();
+    highScore->highScoreSignPrefab = GameContent::kHighScoreSign;
+    gameplay->highScoreTracker = highScore;
 
     // The game manager last: its first frame starts everything the objects above provide.
     engine::GameObject* managerObject = scene.CreateGameObject("GameManager");

@@ -1,0 +1,290 @@
+#include "game/content/LevelBuilder.h"
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/JsonFieldReader.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TemplateRegistry.h"
+#include "engine/scene/Transform.h"
+#include "engine/spline/SplineComputer.h"
+#include "engine/spline/SplineMesh.h"
+#include "game/content/GameContent.h"
+#include "game/flow/TagsAndLayers.h"
+#include "game/track/CenteredEndingArea.h"
+#include "game/track/GenericSplineRoad.h"
+#include "game/track/IRunnerLevelObjectValues.h"
+#include "game/track/PlinkoRoad.h"
+#include "game/track/PreEndingSplineRoad.h"
+#include "game/track/RoadManager.h"
+#include "game/track/RunnerLevel.h"
+#include "game/track/RunnerLevelObjectTransform.h"
+
+#include <glm/geometric.hpp>
+
+#include <unordered_map>
+#include <vector>
+
+namespace game {
+namespace {
+
+/// Depth of a road's slab below its surface, world units.
+constexpr float kRoadThickness = 0.4f;
+
+std::unordered_map<std::string, LevelBuilder::ManagerFactory>& ManagerKinds() {
+    static std::unordered_map<std::string, LevelBuilder::ManagerFactory> kinds;
+    return kinds;
+}
+
+void ApplyValues(const LevelDescription& level, const LevelObjectDescription& entry,
+                 engine::GameObject& object) {
+    if (entry.valuesJson.empty()) return;
+    std::vector<IRunnerLevelObjectValues*> targets;
+    for (const auto& c : object.components())
+        if (auto* t = dynamic_cast<IRunnerLevelObjectValues*>(c.get())) targets.push_back(t);
+    std::string error;
+    const std::string source = level.source + ": " + entry.path + ".values";
+    // Every component describes its fields to the one reader, so a value none of them names is
+    // reported as unknown.
+    const bool ok = engine::JsonFieldReader::LoadText(
+        entry.valuesJson, source,
+        [&](engine::FieldVisitor& v) {
+            for (IRunnerLevelObjectValues* t : targets) t->VisitLevelValues(v);
+        },
+        error);
+    if (!ok) engine::Log::Error("Level: {}", error);
+}
+
+engine::SplineComputer* AddSpline(engine::GameObject& go, const LevelRoadDescription& road) {
+    auto* spline = go.AddComponent<engine::SplineComputer>();
+    spline->SetType(road.linear ? engine::SplineComputer::Type::Linear
+                                : engine::SplineComputer::Type::CatmullRom);
+    std::vector<engine::SplinePoint> points;
+    points.reserve(road.points.size());
+    for (const LevelRoadPointDescription& p : road.points) points.emplace_back(p.position, p.width);
+    spline->SetPoints(points, engine::SplineComputer::Space::Local);
+    return spline;
+}
+
+engine::MaterialPtr SurfaceFor(LevelRoadDescription::Kind kind) {
+    switch (kind) {
+        case LevelRoadDescription::Kind::PreEnding:
+            return GameContent::PreEndingRoadMaterial();
+        case LevelRoadDescription::Kind::Plinko:
+            return GameContent::PlinkoRoadMaterial();
+        default:
+            return GameContent::RoadMaterial();
+    }
+}
+
+RoadBase* BuildSplineRoad(const LevelRoadDescription& road, engine::GameObject& go) {
+    engine::SplineComputer* spline = AddSpline(go, road);
+    auto* mesh = go.AddComponent<engine::SplineMesh>();
+    mesh->settings.shape = engine::SplineMeshShape::FlatStrip;
+    mesh->settings.thickness = kRoadThickness;
+    mesh->settings.ringSpacing = 1.0f;
+    mesh->settings.uv.scale = 0.25f;
+    auto* renderer = go.AddComponent<engine::MeshRenderer>();
+    renderer->SetSharedMaterials({SurfaceFor(road.kind), GameContent::RoadSideMaterial()});
+
+    GenericSplineRoad* piece = nullptr;
+    switch (road.kind) {
+        case LevelRoadDescription::Kind::PreEnding: {
+            auto* pre = go.AddComponent<PreEndingSplineRoad>();
+            pre->breakablePrefab = road.breakable;
+            pre->rowBreakableCount = road.rowBreakableCount;
+            piece = pre;
+            break;
+        }
+        case LevelRoadDescription::Kind::Plinko: {
+            auto* plinko = go.AddComponent<PlinkoRoad>();
+            if (!road.plinkoController.empty()) {
+                engine::World* world = go.scene()->world();
+                engine::GameObject* stage =
+                    world ? world->templates().Instantiate(*go.scene(), road.plinkoController,
+                                                           go.transform())
+                          : nullptr;
+                // Seam: the Plinko controller component once it lands; until then the stage's
+                // transform is what the road moves.
+                if (stage) plinko->plinkoController = stage->transform();
+            }
+            piece = plinko;
+            break;
+        }
+        default:
+            piece = go.AddComponent<GenericSplineRoad>();
+            break;
+    }
+    piece->roadSpline = spline;
+    piece->generateCollision = true;
+    piece->collisionThickness = kRoadThickness;
+    return piece;
+}
+
+/// A flat triangle from the full width at the start marker to a point at the finish marker,
+/// in the area's own space (the markers are its children).
+engine::MeshData EndingSurface(const glm::vec3& start, const glm::vec3& finish, float width) {
+    const glm::vec3 forward = glm::normalize(finish - start);
+    glm::vec3 right = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), forward);
+    if (glm::length(right) < 1e-4f) right = glm::vec3(1.0f, 0.0f, 0.0f);
+    right = glm::normalize(right);
+    const glm::vec3 lift(0.0f, 0.01f, 0.0f);  // just above a road that may overlap its start
+    engine::MeshData data;
+    data.positions = {start - right * (width * 0.5f) + lift, start + right * (width * 0.5f) + lift,
+                      finish + lift};
+    data.normals.assign(3, glm::vec3(0.0f, 1.0f, 0.0f));
+    data.uvs = {{0.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 1.0f}};
+    // Clockwise seen from above: left, finish, right.
+    data.indices = {0, 2, 1};
+    return data;
+}
+
+RoadBase* BuildEndingArea(const LevelRoadDescription& road, engine::GameObject& go) {
+    engine::Scene& scene = *go.scene();
+    auto* area = go.AddComponent<CenteredEndingArea>();
+    area->roadWidth = road.width;
+    engine::GameObject* start = scene.CreateGameObject("MovementStartPoint", go.transform());
+    start->transform()->SetLocalPosition(road.start);
+    engine::GameObject* finish = scene.CreateGameObject("MovementFinishPoint", go.transform());
+    finish->transform()->SetLocalPosition(road.finish);
+    area->movementStartPoint = start->transform();
+    area->movementFinishPoint = finish->transform();
+
+    engine::GameObject* surface = scene.CreateGameObject("Surface", go.transform());
+    surface->AddComponent<engine::MeshRenderer>(
+        engine::Mesh::Create(EndingSurface(road.start, road.finish, road.width), "EndingSurface"),
+        GameContent::EndingAreaMaterial());
+
+    // A slab under the whole area, so a runner stays up until the very point.
+    const glm::vec3 along = road.finish - road.start;
+    engine::GameObject* floor = scene.CreateGameObject("EndingFloor", go.transform());
+    floor->SetLayer(go.layer());
+    floor->transform()->SetLocalPosition((road.start + road.finish) * 0.5f -
+                                         glm::vec3(0.0f, kRoadThickness * 0.5f, 0.0f));
+    floor->transform()->SetLocalRotation(RoadBase::LookRotation(along));
+    auto* box = floor->AddComponent<engine::BoxCollider>();
+    box->SetSize(glm::vec3(road.width, kRoadThickness, glm::length(along)));
+
+    engine::World* world = scene.world();
+    const glm::vec3 right =
+        glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), glm::normalize(along)));
+    for (float side : {-1.0f, 1.0f}) {
+        engine::GameObject* confetti =
+            world ? world->templates().Instantiate(scene, GameContent::kEndingConfetti,
+                                                   go.transform())
+                  : nullptr;
+        if (!confetti) continue;
+        confetti->transform()->SetLocalPosition(road.finish + right * (side * road.width * 0.5f));
+        if (auto* particles = confetti->GetComponent<engine::ParticleSystem>())
+            area->endingParticles.emplace_back(particles);
+    }
+    return area;
+}
+
+void BuildManager(const LevelDescription& level, const LevelManagerDescription& entry,
+                  engine::GameObject& root) {
+    engine::Scene& scene = *root.scene();
+    engine::World* world = scene.world();
+    auto kind = ManagerKinds().find(entry.type);
+    if (kind == ManagerKinds().end()) {
+        engine::Log::Error("Level: {}: {}.type: no manager kind \"{}\"; its objects are left out",
+                           level.source, entry.path, entry.type);
+        return;
+    }
+    engine::GameObject* object = scene.CreateGameObject(entry.type, root.transform());
+    if (!kind->second(*object)) {
+        engine::Log::Error("Level: {}: {}: manager kind \"{}\" made no manager", level.source,
+                           entry.path, entry.type);
+        return;
+    }
+    for (const LevelObjectDescription& placed : entry.objects) {
+        engine::GameObject* go =
+            world->templates().Has(placed.templateName)
+                ? world->templates().Instantiate(scene, placed.templateName, object->transform())
+                : nullptr;
+        if (!go) {
+            engine::Log::Error("Level: {}: {}.template: no template \"{}\"; the object is left out",
+                               level.source, placed.path, placed.templateName);
+            continue;
+        }
+        auto* placement = go->GetComponent<RunnerLevelObjectTransform>();
+        if (!placement) placement = go->AddComponent<RunnerLevelObjectTransform>();
+        ApplyValues(level, placed, *go);
+        // Plain fields: the object is placed once the whole chain stands (RefreshLevel below).
+        placement->roadDistance = placed.distance;
+        placement->roadOffset = placed.offset;
+    }
+}
+
+}  // namespace
+
+void LevelBuilder::RegisterManagerKind(const std::string& type, ManagerFactory factory) {
+    ManagerKinds()[type] = std::move(factory);
+}
+
+bool LevelBuilder::HasManagerKind(const std::string& type) {
+    return ManagerKinds().count(type) != 0;
+}
+
+bool LevelBuilder::Validate(const LevelDescription& level,
+                            const engine::TemplateRegistry& templates, std::string& error) {
+    auto fail = [&](const std::string& path, const std::string& message) {
+        error = level.source + ": " + path + ": " + message;
+        return false;
+    };
+    for (const LevelRoadDescription& road : level.roads) {
+        if (road.kind == LevelRoadDescription::Kind::PreEnding && !templates.Has(road.breakable))
+            return fail(road.path + ".breakable", "unknown template \"" + road.breakable + "\"");
+        if (road.kind == LevelRoadDescription::Kind::Plinko && !road.plinkoController.empty() &&
+            !templates.Has(road.plinkoController))
+            return fail(road.path + ".plinkoController",
+                        "unknown template \"" + road.plinkoController + "\"");
+    }
+    for (const LevelManagerDescription& manager : level.managers) {
+        if (!HasManagerKind(manager.type))
+            return fail(manager.path + ".type", "unknown manager kind \"" + manager.type + "\"");
+        for (const LevelObjectDescription& object : manager.objects)
+            if (!templates.Has(object.templateName))
+                return fail(object.path + ".template",
+                            "unknown template \"" + object.templateName + "\"");
+    }
+    return true;
+}
+
+engine::GameObject* LevelBuilder::Build(const LevelDescription& level, engine::Scene& scene,
+                                        engine::Transform* parent) {
+    if (!scene.world()) {
+        engine::Log::Error("Level: {}: the scene has no world to build in", level.source);
+        return nullptr;
+    }
+    engine::GameObject* root =
+        scene.CreateGameObject(level.name.empty() ? "Level" : level.name, parent);
+    auto* runnerLevel = root->AddComponent<RunnerLevel>();
+    engine::GameObject* roadsObject = scene.CreateGameObject("RoadManager", root->transform());
+    auto* roads = roadsObject->AddComponent<RoadManager>();
+    runnerLevel->roadManager = roads;
+
+    const int roadLayer = TagsAndLayers::RoadLayerIndex();
+    for (const LevelRoadDescription& road : level.roads) {
+        engine::GameObject* go = scene.CreateGameObject(road.name, roadsObject->transform());
+        if (roadLayer >= 0) go->SetLayer(roadLayer);
+        if (road.kind == LevelRoadDescription::Kind::CenteredEnding) {
+            BuildEndingArea(road, *go);
+        } else {
+            BuildSplineRoad(road, *go);
+        }
+    }
+    for (const LevelManagerDescription& manager : level.managers)
+        BuildManager(level, manager, *root);
+
+    // Lays the chain end to end and puts every placed object on it, so the level arrives placed.
+    runnerLevel->RefreshLevel();
+    return root;
+}
+
+}  // namespace game

@@ -1,0 +1,75 @@
+#include "game/elements/PreEndingRoadCollectable.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "game/economy/IncomeData.h"
+#include "game/economy/PlayerWallet.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/TagsAndLayers.h"
+#include "game/presentation/AudioManager.h"
+#include "game/presentation/FadingNotificationCreator.h"
+#include "game/presentation/SoundID.h"
+
+namespace game {
+
+void PreEndingRoadCollectable::Initialize(float moneyReward) {
+    _moneyReward = moneyReward;
+    isInitialized_ = true;
+}
+
+void PreEndingRoadCollectable::SetActiveState(bool isActive) {
+    if (isActive_ == isActive) return;
+    isActive_ = isActive;
+}
+
+PlayerWallet* PreEndingRoadCollectable::TargetWallet() const {
+    if (PlayerWallet* w = wallet.Get()) return w;
+    GameManager* manager = GameManager::InstanceIfExists();
+    return manager ? manager->MainWallet() : nullptr;
+}
+
+void PreEndingRoadCollectable::OnTriggerEnter(engine::Collider* other) {
+    if (!isActive_ || !other) return;
+    if (other->gameObject()->layer() != TagsAndLayers::MainPlayerLayerIndex()) return;
+    Collect();
+}
+
+bool PreEndingRoadCollectable::Collect() {
+    if (!isActive_) return false;
+    PlayerWallet* target = TargetWallet();
+    if (!target) {
+        engine::Log::Error(
+            "PreEndingRoadCollectable '{}': no wallet to pay {} into; the pickup stays",
+            gameObject()->name(), _moneyReward);
+        return false;
+    }
+    // Collected once: a second contact in the same frame must not pay again.
+    isActive_ = false;
+    const glm::vec3 position = transform()->position();
+    engine::World* world = engine::World::Current();
+    if (world && !moneyBlastParticlePrefab.empty()) {
+        if (engine::GameObject* blast =
+                world->templates().Instantiate(world->scene(), moneyBlastParticlePrefab)) {
+            blast->transform()->SetPosition(position + glm::vec3(0.0f, 1.0f, 0.0f));
+            if (auto* particles = blast->GetComponent<engine::ParticleSystem>())
+                particles->PlayDetached();
+        }
+    }
+    const IncomeData income(MoneyRewardSourceID, _moneyReward, true);
+    const std::string text =
+        target->CreateTextWithIcon(_moneyReward, true, PlayerWallet::IconPlacement::After);
+    target->AddCurrencyWithSimpleAnim(income, position);
+    if (FadingNotificationCreator* notifications = FadingNotificationCreator::Instance())
+        notifications->ShowNotification(
+            text, transform()->TransformPoint(fadingNotificationSpawnPoint),
+            glm::vec3(0.0f, 1.0f, 0.0f), FadingNotificationCreator::CreationSpace::World, true);
+    AudioManager::PlaySound(SoundID::HitMoneyStack);
+    engine::Destroy(gameObject());
+    return true;
+}
+
+}  // namespace game
