@@ -2,6 +2,7 @@
 
 #include "app/AppOptions.h"
 #include "app/FrameStats.h"
+#include "app/RunReport.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -10,20 +11,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 
 namespace app {
 namespace {
 
 // Without --frames or --levels a headless run stops after a minute of game time.
 constexpr int kDefaultHeadlessFrames = 3600;
-
-bool WriteReport(const std::string& path, const nlohmann::json& report) {
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) return false;
-    out << report.dump(2) << "\n";
-    return static_cast<bool>(out);
-}
 
 }  // namespace
 
@@ -49,12 +42,8 @@ int RunHeadless(const AppOptions& options, Session& session) {
     }
 
     if (!options.reportFile.empty()) {
-        nlohmann::json report;
-        report["frames"] = frames;
-        report["frameTimeMs"] = {{"median", stats.Median()}, {"p99", stats.P99()}, {"max", stats.Max()}};
-        session.FillReport(report);
-        if (!WriteReport(options.reportFile, report)) {
-            std::fprintf(stderr, "blastlane: cannot write the report to %s\n", options.reportFile.c_str());
+        if (!WriteRunReport(options.reportFile, BuildRunReport(frames, stats, session), error)) {
+            std::fprintf(stderr, "blastlane: %s\n", error.c_str());
             return 1;
         }
     }
