@@ -1,0 +1,202 @@
+#include "game/debug/Autoplayer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameplayController.h"
+
+#include <glm/vec2.hpp>
+
+#include <cmath>
+
+namespace game {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// Where the steering finger rests, as fractions of the screen: low and centred, clear of the
+// HUD at the top.
+constexpr float kSteerHeight = 0.3f;
+
+// Points tried, in order, for a tap on the open scene (fractions of the screen).
+constexpr glm::vec2 kOpenScenePoints[] = {
+    {0.5f, 0.62f}, {0.5f, 0.72f}, {0.25f, 0.62f}, {0.75f, 0.62f}};
+
+}  // namespace
+
+game::GameManager* Autoplayer::Manager() const {
+    if (game::GameManager* manager = gameManager.Get()) return manager;
+    return game::GameManager::InstanceIfExists();
+}
+
+void Autoplayer::Start() {
+    game::GameManager* manager = Manager();
+    if (!manager) {
+        engine::Log::Warning("Autoplayer: no game manager to play");
+        return;
+    }
+    // A level counts as finished when its finish panel hands over to the next level's menu.
+    // That can happen within one frame (a finish panel without stages), too fast for the
+    // per-frame look at the state, so the state event is followed instead.
+    // Entries are noted from the event too, so a state left and re-entered between two frames
+    // still counts as a fresh entry (with a fresh reaction delay).
+    stateChanged_ =
+        manager->OnGameStateChanged.Subscribe([this](GameState previous, GameState current) {
+            if (previous == GameState::FinishSuccess && current == GameState::Menu)
+                ++levelsFinished_;
+            if (current == GameState::Menu) ++menuEntries_;
+            stateEventPending_ = true;
+        });
+    if (GameplayController* gameplay = manager->gameplayController.Get())
+        gameplayFinished_ = gameplay->OnGameplayFinished.Subscribe([this](bool success) {
+            if (!success) ++deaths_;
+        });
+}
+
+void Autoplayer::Update() {
+    game::GameManager* manager = Manager();
+    auto* input = engine::World::Service<engine::Input>();
+    if (!manager || !input) return;
+    const double dt = engine::Time::UnscaledDeltaTime();
+
+    // A tap is a press on one frame and a release on the next.
+    if (tapHeld_) {
+        input->Release(input->MousePosition().x, input->MousePosition().y);
+        tapHeld_ = false;
+    }
+
+    const GameState state = manager->CurrentGameState();
+    if (!started_ || state != state_ || stateEventPending_) EnterState(state);
+    stateTime_ += dt;
+
+    if (state == GameState::Gameplay) {
+        Steer();
+        return;
+    }
+    if (stateTime_ < nextActionTime_) return;
+    nextActionTime_ = stateTime_ + retryInterval;
+    Act(state);
+}
+
+void Autoplayer::EnterState(GameState state) {
+    if (state != GameState::Gameplay) ReleaseFinger();
+    stateEventPending_ = false;
+    started_ = true;
+    state_ = state;
+    stateTime_ = 0.0;
+    nextActionTime_ = reactionDelay;
+    purchasesThisState_ = 0;
+}
+
+void Autoplayer::Act(GameState state) {
+    switch (state) {
+        case GameState::Menu: {
+            if (PressFirst(popupButtons)) return;
+            if (purchasesThisState_ < menuUpgradePurchases && Press("UpgradeButton")) {
+                ++purchasesThisState_;
+                return;
+            }
+            const bool useButton = startMode == StartMode::StartButton ||
+                                   (startMode == StartMode::Alternate && menuEntries_ % 2 == 1);
+            if (useButton) {
+                if (!Press("StartButton")) TapOpenScene();
+            } else if (!TapOpenScene()) {
+                Press("StartButton");
+            }
+            return;
+        }
+        case GameState::PlinkoUpgrade:
+            if (purchasesThisState_ < plinkoPurchases && Press("BuyButton")) {
+                ++purchasesThisState_;
+                return;
+            }
+            Press("ContinueButton");
+            return;
+        case GameState::FinishSuccess:
+            PressFirst(finishButtons);
+            return;
+        case GameState::FinishFail:
+            Press("RetryButton");
+            return;
+        default:
+            return;  // loading and the Plinko run need no input
+    }
+}
+
+bool Autoplayer::Press(const std::string& buttonName) {
+    engine::EventSystem* events = engine::EventSystem::current();
+    if (!events) return false;
+    engine::Button* button = events->FindButton(buttonName);
+    if (!button || !button->IsInteractable()) return false;
+    const bool clicked = events->Click(button);
+    if (clicked) ++buttonsPressed_;
+    return clicked;
+}
+
+bool Autoplayer::PressFirst(const std::vector<std::string>& buttonNames) {
+    for (const std::string& name : buttonNames)
+        if (Press(name)) return true;
+    return false;
+}
+
+bool Autoplayer::TapOpenScene() {
+    auto* input = engine::World::Service<engine::Input>();
+    engine::EventSystem* events = engine::EventSystem::current();
+    if (!input || tapHeld_) return false;
+    const glm::vec2 screen(static_cast<float>(input->ScreenWidth()),
+                           static_cast<float>(input->ScreenHeight()));
+    for (const glm::vec2& fraction : kOpenScenePoints) {
+        const glm::vec2 point = fraction * screen;
+        if (events && events->Raycast(point)) continue;  // a control or a popup is there
+        input->Press(point.x, point.y);
+        tapHeld_ = true;
+        ++taps_;
+        return true;
+    }
+    return false;
+}
+
+void Autoplayer::Steer() {
+    auto* input = engine::World::Service<engine::Input>();
+    if (!input || stateTime_ < reactionDelay) return;
+    const float width = static_cast<float>(input->ScreenWidth());
+    const float y = static_cast<float>(input->ScreenHeight()) * kSteerHeight;
+    if (!steering_) {
+        if (tapHeld_) return;  // the start tap is still being let go
+        input->Press(width * 0.5f, y);
+        steering_ = true;
+        steerTime_ = 0.0;
+        return;
+    }
+    steerTime_ += engine::Time::UnscaledDeltaTime();
+    const double phase = steerPeriod > 0.0f ? kTwoPi * steerTime_ / steerPeriod : 0.0;
+    const float x = width * (0.5f + steerAmplitude * static_cast<float>(std::sin(phase)));
+    input->Move(x, y);
+}
+
+void Autoplayer::ReleaseFinger() {
+    if (!steering_) return;
+    if (auto* input = engine::World::Service<engine::Input>())
+        input->Release(input->MousePosition().x, input->MousePosition().y);
+    steering_ = false;
+}
+
+void Autoplayer::OnDisable() {
+    ReleaseFinger();
+    if (tapHeld_) {
+        if (auto* input = engine::World::Service<engine::Input>())
+            input->Release(input->MousePosition().x, input->MousePosition().y);
+        tapHeld_ = false;
+    }
+}
+
+void Autoplayer::OnDestroy() {
+    gameplayFinished_.Reset();
+    stateChanged_.Reset();
+}
+
+}  // namespace game

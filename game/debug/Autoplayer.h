@@ -1,0 +1,98 @@
+#pragma once
+// A built-in player for headless runs and demos. It plays the game the way a person does: it
+// taps the open scene (or presses the start button) in the menu, steers with a finger drag
+// while the runner runs, and presses the panels' buttons through the UI event system. It never
+// calls the game directly, so a run exercises the same paths as a real player.
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
+#include "game/flow/GameState.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Button;
+}
+
+namespace game {
+
+class GameManager;
+
+/// Scene component; needs the world's Input and UI EventSystem.
+class Autoplayer final : public engine::Component {
+public:
+    /// How the autoplayer leaves the menu.
+    enum class StartMode {
+        Tap = 0,          ///< a tap on the open scene
+        StartButton = 1,  ///< the menu's start button
+        Alternate = 2,    ///< the start button and a tap by turns, one per menu entry
+    };
+
+    /// The game manager to watch (the scene's one when unset).
+    engine::Ref<game::GameManager> gameManager;
+    /// How the menu is left.
+    StartMode startMode = StartMode::Alternate;
+    /// Unscaled seconds in a state before the first action, like a player's reaction.
+    float reactionDelay = 0.4f;
+    /// Unscaled seconds between two attempts when a button is not there or not usable yet.
+    float retryInterval = 0.25f;
+    /// Half the width of the steering sweep, as a fraction of the screen width.
+    float steerAmplitude = 0.3f;
+    /// Seconds of one full left-right-left sweep.
+    float steerPeriod = 2.0f;
+    /// Multipliers bought on the Plinko upgrade screen before continuing.
+    int plinkoPurchases = 2;
+    /// Upgrades bought in the menu per level (when affordable).
+    int menuUpgradePurchases = 1;
+    /// Buttons pressed, in order of preference, to get past the finish panel's stages.
+    std::vector<std::string> finishButtons{"ContinueButton", "NoThanksButton"};
+    /// Buttons pressed in the menu first, to close popups in the way.
+    std::vector<std::string> popupButtons{"NoThanksButton"};
+
+    /// Levels that went from the finish panel on to the next level.
+    int LevelsFinished() const { return levelsFinished_; }
+    /// Finishes reached by dying rather than by completing the level.
+    int Deaths() const { return deaths_; }
+    /// Button presses that reached a usable button.
+    int ButtonsPressed() const { return buttonsPressed_; }
+    /// Taps on the open scene.
+    int Taps() const { return taps_; }
+    /// True while the steering finger is down.
+    bool IsSteering() const { return steering_; }
+
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    game::GameManager* Manager() const;
+    void EnterState(GameState state);
+    void Act(GameState state);
+    bool Press(const std::string& buttonName);
+    bool PressFirst(const std::vector<std::string>& buttonNames);
+    bool TapOpenScene();
+    void Steer();
+    void ReleaseFinger();
+
+    GameState state_ = GameState::None;
+    bool started_ = false;
+    double stateTime_ = 0.0;
+    double nextActionTime_ = 0.0;
+    double steerTime_ = 0.0;
+    bool tapHeld_ = false;
+    bool steering_ = false;
+    bool stateEventPending_ = false;
+    int purchasesThisState_ = 0;
+    int levelsFinished_ = 0;
+    int deaths_ = 0;
+    int buttonsPressed_ = 0;
+    int taps_ = 0;
+    int menuEntries_ = 0;
+    engine::Subscription gameplayFinished_;
+    engine::Subscription stateChanged_;
+};
+
+}  // namespace game

@@ -1,0 +1,498 @@
+#include "game/ui/ScreensBuilder.h"
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TemplateRegistry.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteRegistry.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "game/economy/UpgradeItemWidget.h"
+#include "game/economy/UpgradesPanel.h"
+#include "game/flow/GameManager.h"
+#include "game/presentation/ImageDoubleColor.h"
+#include "game/ui/CurrencyHudWidget.h"
+#include "game/ui/FinishFailPanel.h"
+#include "game/ui/FinishSuccessPanel.h"
+#include "game/ui/GameplayPanel.h"
+#include "game/ui/GenericButton.h"
+#include "game/ui/GenericExtendedButton.h"
+#include "game/ui/LoadingPanel.h"
+#include "game/ui/MenuPanel.h"
+#include "game/ui/PlinkoPanel.h"
+#include "game/ui/ScreensConfigs.h"
+#include "game/ui/SettingsPopup.h"
+#include "game/ui/TutorialDragDropWidget.h"
+#include "game/ui/TutorialTapWidget.h"
+#include "game/ui/UIManager.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include <string>
+#include <utility>
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::Image;
+using engine::RectTransform;
+using engine::Scene;
+using engine::Text;
+using engine::TextAnchor;
+using engine::Transform;
+
+// A bright, high-contrast palette: white type on saturated buttons, dark type on white cards.
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kInk{0.13f, 0.15f, 0.22f, 1.0f};
+constexpr glm::vec4 kGreen{0.27f, 0.80f, 0.35f, 1.0f};
+constexpr glm::vec4 kBlue{0.20f, 0.56f, 0.98f, 1.0f};
+constexpr glm::vec4 kSky{0.33f, 0.67f, 1.0f, 1.0f};
+constexpr glm::vec4 kOrange{1.0f, 0.58f, 0.16f, 1.0f};
+constexpr glm::vec4 kYellow{1.0f, 0.84f, 0.20f, 1.0f};
+constexpr glm::vec4 kRed{0.94f, 0.28f, 0.28f, 1.0f};
+constexpr glm::vec4 kGrey{0.80f, 0.82f, 0.86f, 1.0f};
+constexpr glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};
+constexpr glm::vec4 kPill{0.0f, 0.0f, 0.0f, 0.35f};
+constexpr glm::vec4 kOverlay{0.35f, 0.37f, 0.42f, 0.75f};
+
+constexpr glm::vec2 kCenter{0.5f, 0.5f};
+constexpr glm::vec2 kTop{0.5f, 1.0f};
+constexpr glm::vec2 kBottom{0.5f, 0.0f};
+constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
+constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+
+// Sprites the screens draw, with the native size they are painted at.
+const std::pair<const char*, glm::vec2> kSprites[] = {
+    {"White", {8, 8}},         {"RoundedRect", {128, 128}}, {"Circle", {128, 128}},
+    {"SoftCircle", {64, 64}},  {"Coin", {128, 128}},        {"Gear", {128, 128}},
+    {"Play", {128, 128}},      {"Close", {128, 128}},       {"SoundOn", {128, 128}},
+    {"Vibration", {128, 128}}, {"Check", {128, 128}},       {"Hand", {128, 128}},
+    {"Lock", {128, 128}},      {"Star", {128, 128}},
+};
+
+GameObject* Node(Scene& scene, const std::string& name, Transform* parent) {
+    return scene.CreateGameObject(name, parent);
+}
+
+RectTransform* Place(GameObject* go, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos,
+                     glm::vec2 size) {
+    RectTransform* rt = RectTransform::Of(go);
+    rt->SetAnchorMin(anchor);
+    rt->SetAnchorMax(anchor);
+    rt->SetPivot(pivot);
+    rt->SetAnchoredPosition(pos);
+    rt->SetSizeDelta(size);
+    return rt;
+}
+
+RectTransform* Centered(GameObject* go, glm::vec2 pos, glm::vec2 size) {
+    return Place(go, kCenter, kCenter, pos, size);
+}
+
+RectTransform* Stretch(GameObject* go) {
+    RectTransform* rt = RectTransform::Of(go);
+    rt->SetAnchorMin({0.0f, 0.0f});
+    rt->SetAnchorMax({1.0f, 1.0f});
+    rt->SetPivot(kCenter);
+    rt->SetAnchoredPosition({0.0f, 0.0f});
+    rt->SetSizeDelta({0.0f, 0.0f});
+    return rt;
+}
+
+Image* AddImage(GameObject* go, const char* sprite, glm::vec4 color, bool raycast) {
+    auto* image = go->AddComponent<Image>();
+    if (sprite) image->SetSprite(std::string_view(sprite));
+    image->SetColor(color);
+    image->raycastTarget = raycast;
+    return image;
+}
+
+Text* AddText(GameObject* go, const std::string& value, float size, glm::vec4 color,
+              TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = true) {
+    auto* text = go->AddComponent<Text>();
+    text->SetText(value);
+    text->SetFontSize(size);
+    text->SetColor(color);
+    text->SetBold(bold);
+    text->alignment = alignment;
+    text->raycastTarget = false;  // texts never swallow a tap meant for the scene
+    return text;
+}
+
+// A text filling its parent.
+Text* Label(Scene& scene, Transform* parent, const std::string& value, float size, glm::vec4 color,
+            TextAnchor alignment = TextAnchor::MiddleCenter) {
+    GameObject* go = Node(scene, "Label", parent);
+    Stretch(go);
+    return AddText(go, value, size, color, alignment);
+}
+
+// A text at a place of its parent.
+Text* TextAt(Scene& scene, Transform* parent, const std::string& name, const std::string& value,
+             float size, glm::vec4 color, glm::vec2 anchor, glm::vec2 pos, glm::vec2 box) {
+    GameObject* go = Node(scene, name, parent);
+    Place(go, anchor, kCenter, pos, box);
+    return AddText(go, value, size, color);
+}
+
+// A panel: a full-screen element with a canvas group and the panel component.
+template <typename P>
+P* MakePanel(Scene& scene, Transform* parent, const std::string& name) {
+    GameObject* go = Node(scene, name, parent);
+    Stretch(go);
+    go->AddComponent<engine::CanvasGroup>();
+    return go->AddComponent<P>();
+}
+
+// A rounded, squashing button with a centred label.
+template <typename B>
+B* MakeButton(Scene& scene, Transform* parent, const std::string& name, glm::vec2 anchor,
+              glm::vec2 pivot, glm::vec2 pos, glm::vec2 size, glm::vec4 color,
+              const std::string& label, float labelSize, glm::vec4 labelColor = kWhite,
+              Text** labelOut = nullptr) {
+    GameObject* go = Node(scene, name, parent);
+    Place(go, anchor, pivot, pos, size);
+    AddImage(go, "RoundedRect", color, true);
+    B* button = go->AddComponent<B>();
+    if (!label.empty()) {
+        Text* text = Label(scene, go->transform(), label, labelSize, labelColor);
+        if (labelOut) *labelOut = text;
+    }
+    return button;
+}
+
+// A round button showing one icon.
+GenericButton* MakeIconButton(Scene& scene, Transform* parent, const std::string& name,
+                              glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos, float size,
+                              glm::vec4 color, const char* icon) {
+    GameObject* go = Node(scene, name, parent);
+    Place(go, anchor, pivot, pos, {size, size});
+    AddImage(go, "Circle", color, true);
+    auto* button = go->AddComponent<GenericButton>();
+    GameObject* glyph = Node(scene, "Icon", go->transform());
+    Centered(glyph, {0.0f, 0.0f}, {size * 0.6f, size * 0.6f});
+    AddImage(glyph, icon, kWhite, false);
+    return button;
+}
+
+// One row of the settings popup: an icon, a caption and an on/off switch.
+engine::Toggle* MakeToggleRow(Scene& scene, Transform* window, const std::string& name, float y,
+                              const char* icon, const std::string& caption) {
+    GameObject* row = Node(scene, name + "Row", window);
+    Centered(row, {0.0f, y}, {720.0f, 140.0f});
+    GameObject* glyph = Node(scene, "Icon", row->transform());
+    Place(glyph, {0.0f, 0.5f}, kCenter, {70.0f, 0.0f}, {110.0f, 110.0f});
+    AddImage(glyph, icon, kBlue, false);
+    TextAt(scene, row->transform(), "Caption", caption, 60.0f, kInk, {0.0f, 0.5f}, {300.0f, 0.0f},
+           {300.0f, 120.0f});
+
+    GameObject* box = Node(scene, name, row->transform());
+    Place(box, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {220.0f, 120.0f});
+    AddImage(box, "RoundedRect", kGrey, true);
+    auto* toggle = box->AddComponent<engine::Toggle>();
+    GameObject* check = Node(scene, "Checkmark", box->transform());
+    Centered(check, {0.0f, 0.0f}, {200.0f, 100.0f});
+    Image* on = AddImage(check, "RoundedRect", kGreen, false);
+    GameObject* tick = Node(scene, "Tick", check->transform());
+    Centered(tick, {0.0f, 0.0f}, {80.0f, 80.0f});
+    AddImage(tick, "Check", kWhite, false);
+    toggle->graphic = on;
+    return toggle;
+}
+
+GameObject* BuildUpgradeItemWidget(Scene& scene, Transform* parent) {
+    GameObject* root = Node(scene, ScreensBuilder::kUpgradeButton, parent);
+    Centered(root, {0.0f, 0.0f}, {300.0f, 360.0f});
+    auto* background = root->AddComponent<ImageDoubleColor>();
+    background->SetSprite(std::string_view("RoundedRect"));
+    background->SetColors(kBlue, kSky);
+    root->AddComponent<GenericButton>();
+    auto* group = root->AddComponent<engine::CanvasGroup>();
+    auto* layout = root->AddComponent<engine::LayoutElement>();
+    layout->preferredWidth = 300.0f;
+    layout->preferredHeight = 360.0f;
+    auto* widget = root->AddComponent<UpgradeItemWidget>();
+
+    GameObject* inner = Node(scene, "InnerContent", root->transform());
+    Centered(inner, {0.0f, 20.0f}, {264.0f, 300.0f});
+    Image* innerImage = AddImage(inner, "RoundedRect", kWhite, false);
+    GameObject* icon = Node(scene, "Icon", inner->transform());
+    Centered(icon, {0.0f, 60.0f}, {140.0f, 140.0f});
+    Image* iconImage = AddImage(icon, nullptr, kWhite, false);
+    Text* title = TextAt(scene, inner->transform(), "Title", "", 40.0f, kInk, kCenter,
+                         {0.0f, -45.0f}, {260.0f, 60.0f});
+    GameObject* strip = Node(scene, "LevelStrip", inner->transform());
+    Centered(strip, {0.0f, -110.0f}, {220.0f, 56.0f});
+    Image* stripImage = AddImage(strip, "RoundedRect", kOrange, false);
+    Text* level = Label(scene, strip->transform(), "", 34.0f, kWhite);
+    Text* price = TextAt(scene, root->transform(), "Price", "", 44.0f, kWhite, kBottom,
+                         {0.0f, 30.0f}, {280.0f, 60.0f});
+
+    widget->canvasGroup = group;
+    widget->layoutElement = layout;
+    widget->titleText = title;
+    widget->levelText = level;
+    widget->priceText = price;
+    widget->innerContentImage = innerImage;
+    widget->upgradeLevelImage = stripImage;
+    widget->backgroundImage = background;
+    widget->iconImage = iconImage;
+    return root;
+}
+
+CurrencyHudWidget* BuildHud(Scene& scene, Transform* canvas, GameObject*& hudOut,
+                            Text*& levelTextOut) {
+    GameObject* hud = Node(scene, "LevelHUD", canvas);
+    RectTransform* strip = RectTransform::Of(hud);
+    strip->SetAnchorMin({0.0f, 1.0f});
+    strip->SetAnchorMax({1.0f, 1.0f});
+    strip->SetPivot(kTop);
+    strip->SetAnchoredPosition({0.0f, -40.0f});
+    strip->SetSizeDelta({0.0f, 150.0f});
+
+    GameObject* levelPill = Node(scene, "LevelPill", hud->transform());
+    Place(levelPill, kCenter, kCenter, {0.0f, 0.0f}, {360.0f, 116.0f});
+    AddImage(levelPill, "RoundedRect", kPill, false);
+    levelTextOut = Label(scene, levelPill->transform(), "Level 1", 68.0f, kWhite);
+    levelTextOut->gameObject()->SetName("LevelText");
+
+    GameObject* moneyPill = Node(scene, "CurrencyHud", hud->transform());
+    Place(moneyPill, {1.0f, 0.5f}, {1.0f, 0.5f}, {-36.0f, 0.0f}, {330.0f, 116.0f});
+    AddImage(moneyPill, "RoundedRect", kPill, false);
+    auto* widget = moneyPill->AddComponent<CurrencyHudWidget>();
+    GameObject* coin = Node(scene, "CoinIcon", moneyPill->transform());
+    Place(coin, {0.0f, 0.5f}, kCenter, {58.0f, 0.0f}, {92.0f, 92.0f});
+    AddImage(coin, "Coin", kWhite, false);
+    GameObject* amount = Node(scene, "AmountText", moneyPill->transform());
+    Place(amount, {1.0f, 0.5f}, {1.0f, 0.5f}, {-26.0f, 0.0f}, {210.0f, 100.0f});
+    widget->amountText = AddText(amount, "0", 64.0f, kWhite, TextAnchor::MiddleRight);
+    widget->iconTarget = RectTransform::Of(coin);
+    hudOut = hud;
+    return widget;
+}
+
+LoadingPanel* BuildLoading(Scene& scene, Transform* canvas, const ScreensConfigs& configs) {
+    auto* panel = MakePanel<LoadingPanel>(scene, canvas, "LoadingPanel");
+    Transform* t = panel->transform();
+    AddImage(panel->gameObject(), "White", kSky, true);
+    TextAt(scene, t, "Title", "BLAST LANE", 140.0f, kWhite, kCenter, {0.0f, 240.0f},
+           {1000.0f, 200.0f});
+    TextAt(scene, t, "LoadingText", "LOADING...", 56.0f, kWhite, kCenter, {0.0f, -300.0f},
+           {800.0f, 90.0f});
+    GameObject* bar = Node(scene, "ProgressBar", t);
+    Centered(bar, {0.0f, -400.0f}, {720.0f, 56.0f});
+    AddImage(bar, "RoundedRect", kPill, false);
+    GameObject* fill = Node(scene, "Fill", bar->transform());
+    Stretch(fill);
+    Image* fillImage = AddImage(fill, "RoundedRect", kYellow, false);
+    fillImage->type = Image::Type::Filled;
+    fillImage->fillMethod = Image::FillMethod::Horizontal;
+    fillImage->SetFillAmount(0.0f);
+    panel->progressFill = fillImage;
+    panel->loadingDuration = configs.LoadingDuration;
+    return panel;
+}
+
+SettingsPopup* BuildSettings(Scene& scene, Transform* parent, const ScreensConfigs& configs) {
+    auto* popup = MakePanel<SettingsPopup>(scene, parent, "SettingsPopup");
+    AddImage(popup->gameObject(), "White", kDim, true);  // blocks the menu underneath
+    GameObject* window = Node(scene, "Window", popup->transform());
+    Centered(window, {0.0f, 60.0f}, {880.0f, 940.0f});
+    AddImage(window, "RoundedRect", kWhite, true);
+    Transform* w = window->transform();
+    TextAt(scene, w, "Title", "SETTINGS", 84.0f, kInk, kTop, {0.0f, -100.0f}, {700.0f, 120.0f});
+    popup->soundToggle =
+        MakeToggleRow(scene, w, ScreensBuilder::kSoundToggle, 180.0f, "SoundOn", "SOUND");
+    popup->vibrationToggle =
+        MakeToggleRow(scene, w, ScreensBuilder::kVibrationToggle, 10.0f, "Vibration", "VIBRATION");
+    popup->privacyPolicyButton =
+        MakeButton<GenericButton>(scene, w, ScreensBuilder::kPrivacyPolicyButton, kBottom, kBottom,
+                                  {0.0f, 90.0f}, {640.0f, 150.0f}, kBlue, "PRIVACY POLICY", 52.0f);
+    popup->closeButton = MakeIconButton(scene, w, ScreensBuilder::kCloseButton, kTopRight, kCenter,
+                                        {-30.0f, -30.0f}, 130.0f, kRed, "Close");
+    popup->PrivacyPolicyURL = configs.PrivacyPolicyURL;
+    return popup;
+}
+
+MenuPanel* BuildMenu(Scene& scene, Transform* canvas, const ScreensConfigs& configs) {
+    auto* panel = MakePanel<MenuPanel>(scene, canvas, "MenuPanel");
+    Transform* t = panel->transform();
+    // No image on the panel itself: a tap on the open scene must reach the game.
+
+    GameObject* hint = Node(scene, "SwipeHint", t);
+    Centered(hint, {-180.0f, -80.0f}, {160.0f, 160.0f});
+    auto* drag = hint->AddComponent<TutorialDragDropWidget>();
+    GameObject* ring = Node(scene, "Ring", hint->transform());
+    Centered(ring, {0.0f, 0.0f}, {150.0f, 150.0f});
+    drag->tapImage = AddImage(ring, "SoftCircle", kWhite, false);
+    GameObject* hand = Node(scene, "Hand", hint->transform());
+    Centered(hand, {0.0f, 0.0f}, {160.0f, 160.0f});
+    drag->handImage = AddImage(hand, "Hand", kWhite, false);
+    GameObject* target = Node(scene, "DropTarget", t);
+    Centered(target, {180.0f, -80.0f}, {10.0f, 10.0f});
+    drag->dropTarget = target->transform();
+    TextAt(scene, t, "HintText", "DRAG TO STEER", 60.0f, kWhite, kCenter, {0.0f, -220.0f},
+           {900.0f, 90.0f});
+
+    GameObject* upgrades = Node(scene, "UpgradesPanel", t);
+    Place(upgrades, kBottom, kBottom, {0.0f, 480.0f}, {1020.0f, 380.0f});
+    auto* row = upgrades->AddComponent<engine::HorizontalLayoutGroup>();
+    row->spacing = 30.0f;
+    row->childAlignment = TextAnchor::MiddleCenter;
+    row->childForceExpandWidth = false;
+    row->childForceExpandHeight = false;
+    auto* upgradesPanel = upgrades->AddComponent<UpgradesPanel>();
+    upgradesPanel->itemsContainer = row;
+    upgradesPanel->upgradeItemWidgetPrefab = ScreensBuilder::kUpgradeItemWidgetTemplate;
+
+    panel->startButton =
+        MakeButton<GenericButton>(scene, t, ScreensBuilder::kStartButton, kBottom, kBottom,
+                                  {0.0f, 230.0f}, {640.0f, 200.0f}, kGreen, "PLAY", 96.0f);
+    panel->settingsButton = MakeIconButton(scene, t, ScreensBuilder::kSettingsButton, kTopLeft,
+                                           kTopLeft, {36.0f, -220.0f}, 140.0f, kBlue, "Gear");
+    panel->upgradesPanel = upgradesPanel;
+    panel->settingsPopup = BuildSettings(scene, t, configs);  // last child: drawn over the menu
+    return panel;
+}
+
+FinishSuccessPanel* BuildFinishSuccess(Scene& scene, Transform* canvas,
+                                       const ScreensConfigs& configs) {
+    auto* panel = MakePanel<FinishSuccessPanel>(scene, canvas, "FinishSuccessPanel");
+    Transform* t = panel->transform();
+    AddImage(panel->gameObject(), "White", kDim, true);
+    GameObject* sun = Node(scene, "ChineseSun", t);
+    Centered(sun, {0.0f, 300.0f}, {1500.0f, 1500.0f});
+    AddImage(sun, "Star", glm::vec4(1.0f, 0.9f, 0.4f, 0.35f), false);
+    TextAt(scene, t, "Title", "LEVEL COMPLETE!", 104.0f, kYellow, kCenter, {0.0f, 560.0f},
+           {1040.0f, 160.0f});
+    GameObject* stages = Node(scene, "Stages", t);
+    Stretch(stages);  // the finish stages (bonus money, upgrades) go here
+    panel->chineseSun = sun->transform();
+    panel->chineseSunAngularSpeed = configs.ChineseSunAngularSpeed;
+    return panel;
+}
+
+FinishFailPanel* BuildFinishFail(Scene& scene, Transform* canvas) {
+    auto* panel = MakePanel<FinishFailPanel>(scene, canvas, "FinishFailPanel");
+    Transform* t = panel->transform();
+    AddImage(panel->gameObject(), "White", kDim, true);
+    TextAt(scene, t, "Title", "LEVEL FAILED", 110.0f, kRed, kCenter, {0.0f, 300.0f},
+           {1000.0f, 160.0f});
+    panel->retryButton =
+        MakeButton<GenericButton>(scene, t, ScreensBuilder::kRetryButton, kCenter, kCenter,
+                                  {0.0f, -300.0f}, {640.0f, 200.0f}, kOrange, "RETRY", 96.0f);
+    return panel;
+}
+
+PlinkoPanel* BuildPlinko(Scene& scene, Transform* canvas) {
+    auto* panel = MakePanel<PlinkoPanel>(scene, canvas, "PlinkoPanel");
+    Transform* t = panel->transform();
+    GameObject* background = Node(scene, "BackgroundPanel", t);
+    RectTransform* strip = RectTransform::Of(background);
+    strip->SetAnchorMin({0.0f, 0.0f});
+    strip->SetAnchorMax({1.0f, 0.0f});
+    strip->SetPivot(kBottom);
+    strip->SetAnchoredPosition({0.0f, 0.0f});
+    strip->SetSizeDelta({0.0f, 640.0f});
+    AddImage(background, "White", kPill, true);
+
+    Text* buyLabel = nullptr;
+    auto* buy = MakeButton<GenericExtendedButton>(
+        scene, t, ScreensBuilder::kBuyButton, kBottom, kBottom, {0.0f, 400.0f}, {660.0f, 200.0f},
+        kYellow, PlinkoPanel::BuyButtonText(0), 72.0f, kInk, &buyLabel);
+    GameObject* overlay = Node(scene, "DeactiveImage", buy->transform());
+    Stretch(overlay);
+    AddImage(overlay, "RoundedRect", kOverlay, false);
+    GameObject* lock = Node(scene, "Lock", overlay->transform());
+    Place(lock, {1.0f, 0.5f}, kCenter, {-70.0f, 0.0f}, {90.0f, 90.0f});
+    AddImage(lock, "Lock", kWhite, false);
+    buy->deactiveImage = overlay;
+
+    GameObject* tap = Node(scene, "TapHint", buy->transform());
+    Place(tap, {0.75f, 0.5f}, kCenter, {0.0f, -40.0f}, {150.0f, 150.0f});
+    auto* tapWidget = tap->AddComponent<TutorialTapWidget>();
+    GameObject* ring = Node(scene, "Ring", tap->transform());
+    Centered(ring, {0.0f, 0.0f}, {140.0f, 140.0f});
+    tapWidget->tapImage = AddImage(ring, "SoftCircle", kWhite, false);
+    GameObject* hand = Node(scene, "Hand", tap->transform());
+    Centered(hand, {0.0f, 0.0f}, {150.0f, 150.0f});
+    tapWidget->handImage = AddImage(hand, "Hand", kWhite, false);
+
+    panel->continueButton =
+        MakeButton<GenericButton>(scene, t, ScreensBuilder::kContinueButton, kBottom, kBottom,
+                                  {0.0f, 150.0f}, {560.0f, 170.0f}, kGreen, "CONTINUE", 76.0f);
+    panel->buyButton = buy;
+    panel->text_BuyButton = buyLabel;
+    panel->backgroundPanel = background;
+    return panel;
+}
+
+}  // namespace
+
+void ScreensBuilder::RegisterSprites(engine::SpriteRegistry& sprites) {
+    for (const auto& [name, size] : kSprites)
+        if (sprites.Find(name) < 0) sprites.Register(name, size);
+}
+
+void ScreensBuilder::RegisterTemplates(engine::TemplateRegistry& templates) {
+    templates.Register(kUpgradeItemWidgetTemplate, BuildUpgradeItemWidget);
+}
+
+UIManager* ScreensBuilder::Build(Scene& scene, GameManager* gameManager,
+                                 const ScreensConfigs& configs) {
+    RegisterSprites(engine::SpriteRegistry::Default());
+    if (engine::World* world = scene.world();
+        world && !world->templates().Has(kUpgradeItemWidgetTemplate))
+        RegisterTemplates(world->templates());
+
+    // Built inactive so every component wakes up with its references already set.
+    GameObject* root = Node(scene, "Screens", nullptr);
+    root->SetActive(false);
+    auto* manager = root->AddComponent<UIManager>();
+
+    GameObject* canvasObject = Node(scene, "ScreensCanvas", root->transform());
+    auto* canvas = canvasObject->AddComponent<engine::Canvas>();
+    canvas->referenceResolution = {1080.0f, 1920.0f};
+    canvas->matchWidthOrHeight = 0.5f;
+    Transform* c = canvasObject->transform();
+
+    manager->loadingPanel = BuildLoading(scene, c, configs);
+    manager->menuPanel = BuildMenu(scene, c, configs);
+    manager->gameplayPanel = MakePanel<GameplayPanel>(scene, c, "GameplayPanel");
+    manager->finishSuccessPanel = BuildFinishSuccess(scene, c, configs);
+    manager->finishFailPanel = BuildFinishFail(scene, c);
+    manager->plinkoPanel = BuildPlinko(scene, c);
+
+    GameObject* hud = nullptr;
+    Text* levelText = nullptr;
+    CurrencyHudWidget* widget = BuildHud(scene, c, hud, levelText);
+    manager->levelHUD = hud;
+    manager->levelText = levelText;
+    manager->currencyHudWidget = widget;
+
+    // Coins fly over everything, on a canvas of their own that takes no pointer input.
+    GameObject* effects = Node(scene, "EffectsCanvas", root->transform());
+    auto* effectsCanvas = effects->AddComponent<engine::Canvas>();
+    effectsCanvas->referenceResolution = canvas->referenceResolution;
+    effectsCanvas->matchWidthOrHeight = canvas->matchWidthOrHeight;
+    effectsCanvas->sortingOrder = 10;
+    GameObject* particles = Node(scene, "CoinParticles", effects->transform());
+    widget->particleContainer = Stretch(particles);
+
+    manager->gameManager = gameManager;
+    manager->canvasCamera = engine::Camera::main();
+    root->SetActive(true);
+    return manager;
+}
+
+}  // namespace game

@@ -1,0 +1,78 @@
+#include "game/ui/TutorialDragDropWidget.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
+#include "engine/tween/UITweens.h"
+#include "engine/ui/Image.h"
+
+namespace game {
+namespace {
+
+void SetAlpha(engine::Image* image, float alpha) {
+    glm::vec4 c = image->color();
+    c.a = alpha;
+    image->SetColor(c);
+}
+
+}  // namespace
+
+void TutorialDragDropWidget::OnEnable() {
+    engine::Image* hand = handImage.Get();
+    engine::Image* ring = tapImage.Get();
+    if (!hand || !ring) {
+        engine::Log::Warning(
+            "TutorialDragDropWidget '{}': hand or ring image missing; no animation",
+            gameObject()->name());
+        return;
+    }
+    for (engine::Image* image : {hand, ring}) {
+        image->transform()->SetLocalPosition(glm::vec3(0.0f));
+        image->transform()->SetLocalScale(glm::vec3(1.0f));
+        SetAlpha(image, 0.0f);
+    }
+    engine::Transform* target = dropTarget.Get();
+    if (!target) {
+        engine::Log::Warning("TutorialDragDropWidget '{}': no drop target; no animation",
+                             gameObject()->name());
+        return;
+    }
+    if (!engine::TweenManager::Current()) return;
+
+    engine::Ref<engine::Image> handRef = hand;
+    engine::Ref<engine::Image> ringRef = ring;
+    sequence_ = engine::Tweens::Sequence();
+    sequence_.AppendCallback([handRef, ringRef] {
+        if (engine::Image* h = handRef.Get()) SetAlpha(h, 1.0f);
+        if (engine::Image* r = ringRef.Get()) {
+            SetAlpha(r, 0.0f);
+            r->transform()->SetLocalScale(glm::vec3(1.0f));
+        }
+    });
+    sequence_.AppendInterval(pauseTime * 0.35f);
+    sequence_.Append(engine::DOScale(hand->transform(), 0.8f, tapAnimationTime));
+    sequence_.Join(engine::DOFade(ring, 1.0f, tapAnimationTime).SetEase(engine::Ease::InCubic));
+    sequence_.AppendInterval(pauseTime * 0.15f);
+    sequence_.Append(engine::DOMove(hand->transform(), target->position(), moveAnimationTime)
+                         .SetEase(engine::Ease::OutSine));
+    sequence_.AppendInterval(pauseTime * 0.15f);
+    sequence_.Append(engine::DOScale(hand->transform(), 1.0f, tapAnimationTime));
+    sequence_.Join(engine::DOFade(ring, 0.0f, tapAnimationTime).SetEase(engine::Ease::InCubic));
+    sequence_.AppendInterval(pauseTime * 0.35f);
+    sequence_.SetLoops(-1, engine::LoopType::Restart).SetLink(gameObject());
+}
+
+void TutorialDragDropWidget::OnDisable() {
+    sequence_.Kill();
+}
+
+void TutorialDragDropWidget::LateUpdate() {
+    engine::Image* hand = handImage.Get();
+    engine::Image* ring = tapImage.Get();
+    if (hand && ring) ring->transform()->SetLocalPosition(hand->transform()->localPosition());
+}
+
+}  // namespace game
