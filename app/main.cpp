@@ -1,14 +1,14 @@
 // blastlane: parses the command line and runs the game headless or in a window.
 
 #include "app/AppOptions.h"
-#include "app/DemoSession.h"
+#include "app/GameSession.h"
 #include "app/DesktopRunner.h"
 #include "app/HeadlessRunner.h"
 
 int main(int argc, char** argv) {
     app::ParseResult parsed = app::ParseAppOptions(argc, argv);
     if (parsed.exitCode >= 0) return parsed.exitCode;
-    app::DemoSession session;
+    app::GameSession session;
     if (!parsed.options.headless) return app::RunDesktop(parsed.options, session);
     return app::RunHeadless(parsed.options, session);
 }

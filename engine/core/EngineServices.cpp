@@ -17,6 +17,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 
+#include <cstdint>
+
 namespace engine {
 namespace {
 
@@ -36,10 +38,35 @@ private:
     EventSystem& events_;
 };
 
+// The UI's screen size is process-wide and is read through this world's input. The world owns
+// this link and drops the source with it (before the input goes), unless a newer world has
+// installed its own since.
+class ScreenSizeLink final : public FrameSystem {
+public:
+    explicit ScreenSizeLink(const Input& input) : serial_(++LastInstalled()) {
+        Canvas::SetScreenSizeSource([&input] {
+            return glm::vec2(static_cast<float>(input.ScreenWidth()),
+                             static_cast<float>(input.ScreenHeight()));
+        });
+    }
+    ~ScreenSizeLink() override {
+        if (LastInstalled() == serial_) Canvas::SetScreenSizeSource({});
+    }
+
+private:
+    static std::uint64_t& LastInstalled() {
+        static std::uint64_t serial = 0;
+        return serial;
+    }
+    std::uint64_t serial_;
+};
+
 }  // namespace
 
 bool InstallEngineServices(World& world, const EngineServicesDef& def, std::string& error) {
-    if (def.seed) Random::Global().Seed(*def.seed);
+    // Without a seed the run still starts from the default one, not from wherever an earlier
+    // world in this process left the sequence.
+    Random::Global().Seed(def.seed ? *def.seed : Random::DefaultSeed);
 
     // Frame order: input, then the UI reads it; timers and tweens after Update; physics in
     // the fixed steps; audio last so it hears the frame's sounds.
@@ -47,11 +74,12 @@ bool InstallEngineServices(World& world, const EngineServicesDef& def, std::stri
     input->SetScreenSize(def.screenWidth, def.screenHeight);
     input->SetDpi(def.dpi);
     auto* events = world.Add<EventSystem>(world.scene());
-    input->SetPointerOverUIQuery([events](int id) { return events->IsPointerOverGameObject(id); });
-    world.Add<PointerToUI>(*input, *events);
-    Canvas::SetScreenSizeSource([input] {
-        return glm::vec2(static_cast<float>(input->ScreenWidth()), static_cast<float>(input->ScreenHeight()));
+    // The first touch and the mouse are one pointer here (PointerToUI feeds it as the mouse).
+    input->SetPointerOverUIQuery([events](int id) {
+        return events->IsPointerOverGameObject(id == 0 ? EventSystem::kMousePointerId : id);
     });
+    world.Add<PointerToUI>(*input, *events);
+    world.Add<ScreenSizeLink>(*input);
     world.Add<TimerService>();
     world.Add<TweenManager>();
     world.Add<PhysicsWorld>();

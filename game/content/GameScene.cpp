@@ -2,6 +2,11 @@
 
 #include "engine/core/JsonFieldReader.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/content/GameAssets.h"
@@ -16,9 +21,13 @@
 #include "game/flow/LevelManager.h"
 #include "game/presentation/AudioConfigs.h"
 #include "game/presentation/AudioManager.h"
+#include "game/presentation/CameraController.h"
+#include "game/presentation/CameraShakeConfigs.h"
 #include "game/presentation/FadingNotificationCreator.h"
 #include "game/presentation/HapticManager.h"
 #include "game/track/EnvironmentManager.h"
+#include "game/ui/ScreensBuilder.h"
+#include "game/ui/ScreensConfigs.h"
 #include "marketing/MarketingConfigs.h"
 #include "marketing/MarketingManager.h"
 
@@ -30,6 +39,27 @@ namespace {
 
 std::string AssetPath(const GameSceneDef& def, const char* relative) {
     return (std::filesystem::path(def.assetsDir) / relative).string();
+}
+
+glm::vec4 Rgb(unsigned hex) {
+    return {((hex >> 16) & 0xff) / 255.0f, ((hex >> 8) & 0xff) / 255.0f, (hex & 0xff) / 255.0f, 1.0f};
+}
+
+// A bright, soft sky that the fog fades into, and a plain meadow under every level: the
+// tracks stay well inside its 4 km square.
+void BuildLook(engine::Scene& scene, engine::Camera& camera) {
+    const glm::vec4 sky = Rgb(0xBFE3F7);
+    camera.backgroundColor = sky;
+    engine::RenderSettings::SetFog(true);
+    engine::RenderSettings::SetFogMode(engine::FogMode::Linear);
+    engine::RenderSettings::SetFogColor(sky);
+    engine::RenderSettings::SetAmbientLight(Rgb(0x6A7284));
+
+    engine::GameObject* ground = scene.CreateGameObject("Ground");
+    ground->transform()->SetPosition({0.0f, -0.35f, 0.0f});
+    ground->transform()->SetLocalScale({4000.0f, 1.0f, 4000.0f});
+    ground->AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Primitive(engine::PrimitiveType::Plane),
+                                               engine::Material::Create("Ground", Rgb(0x93D36F)));
 }
 
 }  // namespace
@@ -101,6 +131,20 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     highScore->highScoreSignPrefab = GameContent::kHighScoreSign;
     gameplay->highScoreTracker = highScore;
 
+    // The camera rig: the engine camera the renderer draws through, driven by the controller.
+    engine::GameObject* cameraObject = scene.CreateGameObject("Main Camera");
+    cameraObject->SetTag(engine::Camera::kMainCameraTag);
+    auto* engineCamera = cameraObject->AddComponent<engine::Camera>();
+    BuildLook(scene, *engineCamera);
+    auto* camera = cameraObject->AddComponent<CameraController>();
+    auto shakes = std::make_shared<CameraShakeConfigs>();
+    if (!CameraShakeConfigs::LoadFromFile(AssetPath(def, CameraShakeConfigs::kAssetPath), *shakes)) {
+        error = AssetPath(def, CameraShakeConfigs::kAssetPath) + ": cannot be loaded (see the log line above)";
+        return false;
+    }
+    camera->cameraShakeConfigs = shakes;
+    gameplay->cameraController = camera;
+
     // The game manager last: its first frame starts everything the objects above provide.
     engine::GameObject* managerObject = scene.CreateGameObject("GameManager");
     auto* manager = managerObject->AddComponent<GameManager>();
@@ -108,6 +152,18 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     manager->audioManager = audio;
     manager->fadingNotificationCreator = notifications;
     manager->gameConfigs = assets->gameConfigs.get();
+
+    // The screens follow the game state; the loading panel hands over to the menu.
+    ScreensConfigs screens;
+    if (!ScreensConfigs::LoadFromFile(AssetPath(def, ScreensConfigs::kAssetPath), screens)) {
+        error = AssetPath(def, ScreensConfigs::kAssetPath) + ": cannot be loaded (see the log line above)";
+        return false;
+    }
+    handles.uiManager = ScreensBuilder::Build(scene, manager, screens);
+    if (!handles.uiManager) {
+        error = "the screens could not be built (see the log line above)";
+        return false;
+    }
 
     handles.gameManager = manager;
     return true;

@@ -11,6 +11,7 @@ class World;
 namespace game {
 
 class GameManager;
+class UIManager;
 
 /// Where the assets are and what to build.
 struct GameSceneDef {
@@ -21,6 +22,7 @@ struct GameSceneDef {
 /// The built scene's entry points.
 struct GameSceneHandles {
     GameManager* gameManager = nullptr;
+    UIManager* uiManager = nullptr;
 };
 
 /// Builds the scene into the world (whose engine services are installed). Returns false with

@@ -7,6 +7,7 @@
 #include "engine/platform/DebugConsole.h"
 #include "engine/platform/RemoteConfigStore.h"
 #include "engine/render/Shader.h"
+#include "game/presentation/CameraController.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/tween/TweenManager.h"
 #include "game/economy/PlayerWallet.h"
@@ -119,8 +120,10 @@ void GameManager::ChangeCurrentGameState(GameState newGameState) {
     const GameState previous = currentGameState_;
     currentGameState_ = newGameState;
     OnGameStateChanged(previous, newGameState);
-    // Seam: gameplayController->cameraController->_forceFlattenHorizontal =
-    //   newGameState is Plinko or PlinkoUpgrade, once the camera controller lands.
+    GameplayController* gameplay = gameplayController.Get();
+    if (CameraController* camera = gameplay ? gameplay->cameraController.Get() : nullptr)
+        camera->SetHorizontalLock(newGameState == GameState::Plinko ||
+                                  newGameState == GameState::PlinkoUpgrade);
 }
 
 void GameManager::InitializeAfterLoading() {

@@ -18,10 +18,18 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PersistentStore.h"
+#include "game/presentation/CameraController.h"
+#include "game/player/GunDataCollectionManager.h"
+#include "game/player/MainPlayerController.h"
+#include "game/player/ProjectileThrower.h"
+#include "game/player/ProjectileThrowerStats.h"
+#include "game/player/SkillManager.h"
 #include "game/track/EnvironmentManager.h"
 #include "game/track/PlinkoRoad.h"
 #include "game/track/PreEndingSplineRoad.h"
 #include "game/track/RoadBase.h"
+#include "game/track/RoadManager.h"
+#include "game/track/RunnerFollowerBase.h"
 #include "game/track/RunnerLevel.h"
 
 #include <memory>
@@ -71,7 +79,8 @@ void GameplayController::Initialize() {
                 UpgradesController_OnItemUpgraded(item, level);
             }));
     }
-    // Seam: skillManager->Initialize() once the player's skills land.
+    // Player seam: the skills go live once, before any level's player is prepared.
+    if (SkillManager* skills = skillManager.Get()) skills->Initialize();
     if (UpgradesController* upgrades = upgradesController.Get(); upgrades && wallet) {
         if (auto* income = upgrades->GetUpgradeItem<IncomeUpgradeItem>())
             wallet->SetIncomeMultiplier(income->Effect());
@@ -87,10 +96,19 @@ void GameplayController::Initialize() {
             }));
     }
     if (EnvironmentManager* environment = environmentManager.Get()) environment->Initialize();
-    // Seams, in this order once their components land: cameraController->Initialize();
-    //   gunDataCollectionManager->Initialize() + OnGunCollectionUpgraded ->
-    //     GunCollectionManager_OnGunCollectionUpgraded (main gun only: player SetGunData);
-    //   popupOffersController->Initialize(this).
+    if (CameraController* camera = cameraController.Get()) camera->Initialize();
+    // Player seam: gun data; an upgraded main gun collection hands the player its new data.
+    if (GunDataCollectionManager* guns = gunDataCollectionManager.Get()) {
+        guns->Initialize();
+        initializeSubscriptions_.Add(guns->OnGunCollectionUpgraded.Subscribe(
+            [this](GunDataCollection* collection, int) {
+                if (!collection || collection->Type() != GunType::Main) return;
+                GunDataCollectionManager* manager = gunDataCollectionManager.Get();
+                if (game::MainPlayerController* player = mainPlayerController_.Get(); player && manager)
+                    player->SetGunData(manager->GetGunData(GunType::Main));
+            }));
+    }
+    // Seam, once it lands: popupOffersController->Initialize(this).
     if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->Initialize();
     if (wallet) {
         initializeSubscriptions_.Add(
@@ -116,7 +134,9 @@ void GameplayController::PrepareGameplay(int linearLevelIndex,
     // Seam: subscribe MiniGameItemManager_OnItemCollected to the level's MiniGameItemManager
     // (RunnerLevel::GetManager) when the level has one.
     CreateMainPlayerController(Configs().MainPlayerStartDistance);
-    // Seam: skillManager->Prepare(player).
+    // Player seam: the skills listen to this level's gun.
+    if (SkillManager* skills = skillManager.Get())
+        if (game::MainPlayerController* player = mainPlayerController_.Get()) skills->Prepare(player);
     if (UpgradeVisualEffector* effector = upgradeVisualEffector.Get()) {
         std::vector<engine::Transform*> targets;
         if (engine::GameObject* player = mainPlayerObject_.Get())
@@ -127,9 +147,15 @@ void GameplayController::PrepareGameplay(int linearLevelIndex,
         RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
         environment->GenerateEnvironmentAssets(level ? level->roadManager.Get() : nullptr);
     }
-    // Seams: camera target = player transform, pivot = its runner follower's road pivot;
-    //   popupOffersController->LevelPrepared(ReadableLinearLevelIndexForSession,
-    //     ReadableLinearLevelIndex).
+    if (CameraController* camera = cameraController.Get()) {
+        engine::GameObject* playerObject = mainPlayerObject_.Get();
+        camera->SetTarget(playerObject ? playerObject->transform() : nullptr);
+        game::MainPlayerController* player = mainPlayerController_.Get();
+        RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
+        camera->SetPivot(follower ? follower->RoadPivotTransform() : nullptr);
+    }
+    // Seam: popupOffersController->LevelPrepared(ReadableLinearLevelIndexForSession,
+    //   ReadableLinearLevelIndex) once the popup offers land.
     if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->TryCreateHighScoreSignPrefab();
     ChangeGameplayStage(GameplayStage::Runner, true);
 }
@@ -150,17 +176,41 @@ void GameplayController::CreateMainPlayerController(float startDistance) {
                                      : nullptr;
     if (!player) return;  // the registry logged the unknown name
     mainPlayerObject_ = player;
-    // Seam: the player's MainPlayerController plugs in here. Once it exists:
-    //   mainPlayerController_ = player->GetComponent<MainPlayerController>();
-    //   Initialize(level); Prepare(GetGunData(Main), Power/Rate/Range Effect, upgradesController);
-    //   subscribe OnDeath, OnLevelFinished, follower OnMoving and OnActiveRoadChanged;
-    //   teleport the follower to startDistance with lateral offset 0.
-    (void)startDistance;
+    // Player seam: initialise and prepare the player, listen to it, place it at the start.
+    game::MainPlayerController* controller = player->GetComponent<game::MainPlayerController>();
+    if (!controller) {
+        engine::Log::Error("GameplayController: template '{}' has no MainPlayerController",
+                           mainPlayerControllerPrefab);
+        return;
+    }
+    mainPlayerController_ = controller;
+    LevelManager* levels = Levels();
+    controller->Initialize(levels ? levels->CurrentRunnerLevelInstance() : nullptr);
+    const GunDataCollectionManager* guns = gunDataCollectionManager.Get();
+    const GunData gunData = guns ? guns->GetGunData(GunType::Main) : GunData();
+    UpgradesController* upgrades = upgradesController.Get();
+    const auto effect = [upgrades](auto* item) { return item ? item->Effect() : 0.0f; };
+    controller->Prepare(gunData,
+                        effect(upgrades ? upgrades->GetUpgradeItem<PowerUpgradeItem>() : nullptr),
+                        effect(upgrades ? upgrades->GetUpgradeItem<RateUpgradeItem>() : nullptr),
+                        effect(upgrades ? upgrades->GetUpgradeItem<RangeUpgradeItem>() : nullptr),
+                        upgrades);
+    // The player's events die with it (it clears them when destroyed), so these need no handle.
+    controller->OnDeath.SubscribeForever([this] { MainPlayerController_OnDeath(); });
+    controller->OnLevelFinished.SubscribeForever([this] { MainPlayerController_OnLevelFinished(); });
+    if (RunnerFollowerBase* follower = controller->runnerFollower.Get()) {
+        follower->OnActiveRoadChanged.SubscribeForever([this](RoadBase* previous, RoadBase* current) {
+            MainPlayerControllerRunnerFollower_OnActiveRoadChanged(previous, current);
+        });
+        // Seam: follower OnMoving -> MiniGameItemManager.MainPlayerDistanceUpdated once the
+        // mini-games land.
+        if (follower->IsInitialized()) follower->TeleportToPosition(startDistance, 0.0f);
+    }
 }
 
 void GameplayController::StartGameplay() {
     isActive_ = true;
-    // Seam: MainPlayerController->SetActive(true) once the player lands.
+    if (game::MainPlayerController* player = mainPlayerController_.Get()) player->SetActiveState(true);
     ApplyStageChangesForCamera(currentStage_, false);
 }
 
@@ -181,7 +231,7 @@ void GameplayController::UnloadGameplay() {
 void GameplayController::ChangeGameplayStage(GameplayStage newStage, bool instant) {
     if (newStage == currentStage_) return;
     currentStage_ = newStage;
-    // Seam: MainPlayerController->ChangeStageMode(newStage) once the player lands.
+    if (game::MainPlayerController* player = mainPlayerController_.Get()) player->ChangeStageMode(newStage);
     ApplyStageChangesForCamera(newStage, instant);
     OnGameplayStageChanged(newStage);
 }
@@ -201,10 +251,7 @@ void GameplayController::ForceChangeGameplayStage(GameplayStage stage, bool inst
 
 void GameplayController::ApplyStageChangesForCamera(GameplayStage stage, bool instant) {
     cameraFraming_ = CameraFraming::ForStage(stage, isActive_, instant, Configs());
-    // Seam: the CameraController plugs in here. Once it exists, apply *cameraFraming_:
-    //   distance, height, tilt and pan; final offset y and z (x unchanged);
-    //   SetNearFarClipPlaneDistance(near, far, adjustFog), absent = the camera's initial value;
-    //   ForceUpdateInstantly() when forceUpdateInstantly.
+    if (CameraController* camera = cameraController.Get()) camera->ApplyFraming(*cameraFraming_);
 }
 
 void GameplayController::FinishGameplay(bool success) {
@@ -251,8 +298,15 @@ void GameplayController::UpgradesController_OnItemUpgraded(UpgradeItemBase* item
     if (!item) return;
     if (dynamic_cast<PowerUpgradeItem*>(item) || dynamic_cast<RateUpgradeItem*>(item) ||
         dynamic_cast<RangeUpgradeItem*>(item)) {
-        // Seam: with a main player, set its thrower's matching stat (Power, Rate, Range) upgrade
-        // percent to item->Effect(). Without one the next PrepareGameplay reads the effect anew.
+        // Player seam: without a player the next PrepareGameplay reads the effect anew.
+        game::MainPlayerController* player = mainPlayerController_.Get();
+        ProjectileThrower* thrower = player ? player->projectileThrower.Get() : nullptr;
+        ProjectileThrowerStats* stats = thrower ? thrower->Stats() : nullptr;
+        if (!stats) return;
+        GameplayElementStat& stat = dynamic_cast<PowerUpgradeItem*>(item)  ? stats->Power
+                                    : dynamic_cast<RateUpgradeItem*>(item) ? stats->Rate
+                                                                           : stats->Range;
+        stat.SetUpgradePercent(item->Effect());
         return;
     }
     if (dynamic_cast<IncomeUpgradeItem*>(item)) {
@@ -272,8 +326,16 @@ void GameplayController::MainWallet_OnCurrencyChanged(PlayerWallet* wallet,
 }
 
 void GameplayController::MainPlayerController_OnDeath() {
-    // Seam: when the level's RoadManager.PreEndingRoad maps the follower's ActiveRoadDistance to
-    // a depth index, pass it to highScoreTracker->TryUpdateHighScore(index).
+    // Player seam: the depth reached on the pre-ending road becomes the high score.
+    LevelManager* levels = Levels();
+    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    PreEndingSplineRoad* preEnding = roads ? roads->PreEndingRoad() : nullptr;
+    game::MainPlayerController* player = mainPlayerController_.Get();
+    RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
+    int depthIndex = 0;
+    if (preEnding && follower && preEnding->TryGetDepthIndexForRoadDistance(follower->ActiveRoadDistance(), depthIndex))
+        if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->TryUpdateHighScore(depthIndex);
     auto finish = [ref = engine::Ref<GameplayController>(this)]() {
         if (GameplayController* self = ref.Get()) {
             self->deathFinishTimer_ = {};

@@ -78,6 +78,9 @@ const std::pair<const char*, glm::vec2> kSprites[] = {
     {"Play", {128, 128}},      {"Close", {128, 128}},       {"SoundOn", {128, 128}},
     {"Vibration", {128, 128}}, {"Check", {128, 128}},       {"Hand", {128, 128}},
     {"Lock", {128, 128}},      {"Star", {128, 128}},
+    // Upgrade item icons, named in assets/configs/upgrades.json.
+    {"Upgrade_Power", {128, 128}}, {"Upgrade_Rate", {128, 128}}, {"Upgrade_Range", {128, 128}},
+    {"Upgrade_Income", {128, 128}}, {"Upgrade_Year", {128, 128}},
 };
 
 GameObject* Node(Scene& scene, const std::string& name, Transform* parent) {

@@ -1,0 +1,157 @@
+// Per-frame simulation cost of the player at work: running a long straight road, throwing at
+// 10 bombs a second with about 40 projectiles in flight, 200 targets along the track (most beside
+// the lane, two in it, so hit tests, hits and explosions all run), every skill active.
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Transform.h"
+#include "engine/spline/SplineComputer.h"
+#include "engine/storage/MemoryKeyValueStore.h"
+#include "engine/time/TimerService.h"
+#include "engine/tween/TweenManager.h"
+#include "game/flow/GameConfigs.h"
+#include "game/player/GunData.h"
+#include "game/player/GunDataCollection.h"
+#include "game/player/IEnemy.h"
+#include "game/player/MainPlayerController.h"
+#include "game/player/PlayerTemplates.h"
+#include "game/player/ProjectileThrower.h"
+#include "game/player/ProjectileThrowerStats.h"
+#include "game/player/SkillConfigs.h"
+#include "game/player/SkillManager.h"
+#include "game/track/GenericSplineRoad.h"
+#include "game/track/RoadManager.h"
+#include "game/track/RunnerFollowerBase.h"
+#include "game/track/RunnerLevel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+/// A target that takes hits and stands for ever.
+class StandingEnemy : public engine::Component, public game::IEnemy {
+public:
+    float taken = 0.0f;
+    void TakeDamage(float damage) override { taken += damage; }
+};
+
+struct PlayerScene {
+    game::GameConfigs configs;
+    engine::World world{engine::WorldDef{kFrame}};
+    std::shared_ptr<game::SkillConfigs> skills = std::make_shared<game::SkillConfigs>();
+    game::MainPlayerController* player = nullptr;
+
+    PlayerScene() {
+        engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+        auto* store = world.Provide(std::make_unique<engine::MemoryKeyValueStore>());
+        world.Expose<engine::KeyValueStore>(store);
+        world.Add<engine::Input>();
+        world.Add<engine::TweenManager>()->SetTweensCapacity(500, 500);
+        world.Add<engine::TimerService>();
+        world.Add<engine::PhysicsWorld>();
+        configs.ProjectileBounceAnimationCurve = {{0, 0, 4, 4}, {0.5f, 1, 0, 0}, {1, 0, -4, -4}};
+        configs.ProjectilePlacementReferences = {{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}};
+        configs.ProjectileTravelSpeed = 20.0f;
+        // Rate percent 100 of 0..100 is 10 shots a second (one every 6 or 7 frames at 60 frames
+        // a second, since time past an interval is not caught up); range 115 at speed 20 is 5.75 s.
+        configs.GunStatMinPercent = 0.0f;
+        configs.GunStatMaxPercent = 100.0f;
+        configs.GunMinRateProjectileCount = 0.0f;
+        configs.GunMaxRateProjectileCount = 10.0f;
+        configs.GunMinRangeDistance = 115.0f;
+        configs.GunMaxRangeDistance = 115.0f;
+        configs.Initialize();
+        skills->explosionSkill.explosionParticle = game::PlayerTemplates::kExplosionEffect;
+
+        std::vector<game::GunVisualPrefab> guns(3);
+        guns[0].name = "BenchGun0";
+        guns[1].name = "BenchGun1";
+        guns[2].name = "BenchGun2";
+        game::PlayerTemplates::RegisterTemplates(world.templates(), guns);
+
+        game::RunnerLevel* level = BuildLevel(800.0f);
+        PlaceTargets(200, 600.0f);
+
+        engine::GameObject* managers = world.scene().CreateGameObject("Managers");
+        auto* skillManager = managers->AddComponent<game::SkillManager>();
+        skillManager->skillConfigs = skills;
+        skillManager->Initialize();
+
+        engine::GameObject* go =
+            world.templates().Instantiate(world.scene(), game::PlayerTemplates::kMainPlayer);
+        player = go->GetComponent<game::MainPlayerController>();
+        player->Initialize(level);
+        player->Prepare(game::GunData(game::GunType::Main, 0, "", "", 0.0f, 100.0f, 50.0f), 0, 0, 0,
+                        nullptr);
+        skillManager->Prepare(player);
+        player->runnerFollower->TeleportToPosition(5.0f, 0.0f);
+        player->ChangeStageMode(game::GameplayStage::Runner);
+        player->SetActiveState(true);
+    }
+
+    game::RunnerLevel* BuildLevel(float length) {
+        engine::GameObject* root = world.scene().CreateGameObject("Level");
+        auto* level = root->AddComponent<game::RunnerLevel>();
+        engine::GameObject* roads =
+            world.scene().CreateGameObject("RoadManager", root->transform());
+        level->roadManager = roads->AddComponent<game::RoadManager>();
+        engine::GameObject* road = world.scene().CreateGameObject("Road", roads->transform());
+        auto* spline = road->AddComponent<engine::SplineComputer>();
+        spline->SetType(engine::SplineComputer::Type::Linear);
+        const std::vector<engine::SplinePoint> points = {
+            engine::SplinePoint(glm::vec3(0.0f), 6.0f),
+            engine::SplinePoint(glm::vec3(0, 0, length), 6.0f)};
+        spline->SetPoints(points, engine::SplineComputer::Space::Local);
+        road->AddComponent<game::GenericSplineRoad>()->roadSpline = spline;
+        level->Initialize();
+        return level;
+    }
+
+    void PlaceTargets(int count, float along) {
+        const int enemyLayer = engine::Layers::NameToLayer("Enemy");
+        for (int i = 0; i < count; ++i) {
+            engine::GameObject* go = world.scene().CreateGameObject("Target");
+            go->SetLayer(enemyLayer);
+            // They stand beside the lane, where every hit test has them close by; two stand in it
+            // and take the hits (and the explosions) while the player closes in on them.
+            const float x = i % 100 == 50 ? 0.0f : (i % 2 == 0 ? 2.2f : -2.2f);
+            go->transform()->SetPosition(
+                glm::vec3(x, 0.5f, 20.0f + along * static_cast<float>(i) / count));
+            auto* box = go->AddComponent<engine::BoxCollider>();
+            box->SetSize(glm::vec3(0.8f));
+            box->SetIsTrigger(true);
+            go->AddComponent<StandingEnemy>();
+        }
+    }
+};
+
+void BM_PlayerThrowingWithTargets(benchmark::State& state) {
+    PlayerScene scene;
+    scene.world.StepSeconds(5.0);  // the first volleys are in the air
+    int frames = 0;
+    long long inFlight = 0;
+    int maxInFlight = 0;
+    for (auto _ : state) {
+        scene.world.Step();
+        const int n = scene.player->projectileThrower->ProjectilesInFlight();
+        inFlight += n;
+        maxInFlight = std::max(maxInFlight, n);
+        ++frames;
+    }
+    state.counters["projectilesInFlight"] = static_cast<double>(inFlight) / std::max(frames, 1);
+    state.counters["maxInFlight"] = maxInFlight;
+}
+// 60 s of game time at 60 frames per second.
+BENCHMARK(BM_PlayerThrowingWithTargets)->Iterations(3600)->Unit(benchmark::kMillisecond);
+
+}  // namespace

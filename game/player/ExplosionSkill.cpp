@@ -1,0 +1,142 @@
+#include "game/player/ExplosionSkill.h"
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Transform.h"
+#include "game/flow/TagsAndLayers.h"
+#include "game/player/HealthSystem.h"
+#include "game/player/IEnemy.h"
+#include "game/player/IMathGate.h"
+#include "game/player/IMathGateSub.h"
+#include "game/player/IYearItemController.h"
+#include "game/player/Projectile.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+unsigned ExplosionSkill::ExplosionMask() {
+    return engine::Layers::GetMask({TagsAndLayers::EnemyLayerName, TagsAndLayers::MathGateLayerName,
+                                    TagsAndLayers::ProjectileBlockerLayerName,
+                                    TagsAndLayers::ObstacleLayerName,
+                                    TagsAndLayers::YearItemLayerName});
+}
+
+void ExplosionSkill::OnInitialized() {
+    buffer_.assign(static_cast<std::size_t>(std::max(maxObjectsToDamage, 0)), nullptr);
+    held_.reserve(buffer_.size());
+    mask_ = ExplosionMask();
+    currentRadius_ = explosionRadius;
+}
+
+bool ExplosionSkill::IsCarriedBy(const Projectile* projectile) const {
+    return projectile != nullptr;
+}
+
+float ExplosionSkill::DamageAt(float radius, float distance) const {
+    if (!(radius > 0.0f)) return 0.0f;
+    return std::abs(radius - distance) / radius * explosionDamageFactor;
+}
+
+void ExplosionSkill::OnProjectileHit(ProjectileThrower*, Projectile* projectile,
+                                     engine::GameObject* hitObject) {
+    if (!projectile) return;
+    engine::PhysicsWorld* physics = Physics();
+    const glm::vec3 centre = projectile->transform()->position();
+    currentRadius_ = explosionRadius * projectile->ExplosionEffector();
+    const float r = currentRadius_;
+    const int found =
+        physics && !buffer_.empty()
+            ? physics->OverlapSphere(centre, r, buffer_.data(), static_cast<int>(buffer_.size()),
+                                     mask_, engine::QueryTriggerInteraction::UseGlobal)
+            : 0;
+    PlayEffect(centre);
+    HoldResults(found);
+    for (std::size_t i = 0; i < held_.size(); ++i) {  // by index: a nested explosion refills it
+        engine::Collider* c = held_[i].Get();
+        if (!c) continue;  // destroyed by an earlier target's reaction
+        engine::GameObject* go = c->gameObject();
+        if (go == hitObject) continue;
+        const glm::vec3 d = go->transform()->position() - centre;
+        // The query reports shapes that touch the sphere; a collider whose origin lies outside
+        // the radius is skipped (the falloff would turn into a rise past the edge). The query's
+        // order is creation order, not distance, so later colliders are still looked at.
+        if (glm::dot(d, d) > r * r) continue;
+        const float damage = DamageAt(r, glm::length(d));
+        if (auto* health = go->GetComponent<HealthSystem>()) {
+            health->TakeDamage(damage);
+        } else if (auto* gate = go->GetComponent<IMathGate>()) {
+            gate->IncreaseGateValue(centre, damage);
+        } else if (auto* row = go->GetComponent<IYearItemController>()) {
+            row->Damage(damage);
+        } else if (auto* enemy = go->GetComponentInParent<IEnemy>()) {
+            enemy->TakeDamage(damage);
+        }
+    }
+}
+
+void ExplosionSkill::CustomExplode(const glm::vec3& position, float radius, unsigned layers) {
+    if (glm::dot(position, position) < 1e-10f) return;
+    currentRadius_ = radius;
+    PlayEffect(position);
+    engine::PhysicsWorld* physics = Physics();
+    if (!physics || buffer_.empty()) return;
+    const unsigned mask = layers == 0 ? mask_ : layers;
+    const int found =
+        physics->OverlapSphere(position, radius, buffer_.data(), static_cast<int>(buffer_.size()),
+                               mask, engine::QueryTriggerInteraction::Collide);
+    HoldResults(found);
+    for (std::size_t i = 0; i < held_.size(); ++i) {  // by index: a nested explosion refills it
+        engine::Collider* c = held_[i].Get();
+        if (!c) continue;
+        engine::GameObject* go = c->gameObject();
+        const float damage = DamageAt(radius, glm::length(go->transform()->position() - position));
+        if (auto* health = go->GetComponent<HealthSystem>()) {
+            health->TakeDamage(damage);
+        } else if (auto* sub = go->GetComponent<IMathGateSub>()) {
+            sub->IncreaseGateValue(damage);
+        } else if (auto* enemy = go->GetComponentInParent<IEnemy>()) {
+            enemy->TakeDamage(damage);
+        }
+    }
+}
+
+void ExplosionSkill::HoldResults(int found) {
+    // A target's reaction to its damage may destroy other colliders of the same query, so the
+    // results are held weakly before any damage lands.
+    held_.clear();
+    for (int i = 0; i < found; ++i) {
+        held_.emplace_back(buffer_[static_cast<std::size_t>(i)]);
+        buffer_[static_cast<std::size_t>(i)] = nullptr;
+    }
+}
+
+void ExplosionSkill::PlayEffect(const glm::vec3& position) {
+    if (explosionParticle.empty()) return;
+    engine::World* world = engine::World::Current();
+    if (!world) return;
+    engine::GameObject* effect = world->templates().Instantiate(world->scene(), explosionParticle);
+    if (!effect) return;
+    effect->transform()->SetPosition(position);
+    if (useExplosionRadiusOnParticleSize)
+        effect->transform()->SetLocalScale(effect->transform()->localScale() * currentRadius_);
+}
+
+void ExplosionSkill::VisitFields(engine::FieldVisitor& v) {
+    SkillBase::VisitFields(v);
+    v.Field("explosionRadius", explosionRadius, engine::kNamePrefix);
+    v.Field("explosionDamageFactor", explosionDamageFactor, engine::kNamePrefix);
+    v.Field("maxObjectsToDamage", maxObjectsToDamage, engine::kNamePrefix);
+    v.Field("explosionParticle", explosionParticle, engine::kAssetReference);
+    v.Field("useExplosionRadiusOnParticleSize", useExplosionRadiusOnParticleSize,
+            engine::kNamePrefix);
+}
+
+}  // namespace game

@@ -1,0 +1,171 @@
+#include "game/player/ProjectileThrower.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/ObjectPool.h"
+#include "engine/core/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/time/Time.h"
+#include "game/flow/GameConfigs.h"
+#include "game/player/Bomb.h"
+#include "game/player/Projectile.h"
+#include "game/player/ProjectileThrowerStats.h"
+#include "game/player/SkillBase.h"
+#include "game/player/SkillConfigs.h"
+#include "game/presentation/AudioManager.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+
+namespace game {
+namespace {
+
+const GameConfigs& Configs() {
+    static const GameConfigs defaults;
+    const GameConfigs* live = GameConfigs::Instance();
+    return live ? *live : defaults;
+}
+
+}  // namespace
+
+ProjectileThrower::ProjectileThrower() = default;
+ProjectileThrower::~ProjectileThrower() = default;
+
+void ProjectileThrower::Initialize(float powerBaseFactor, float rateBaseFactor,
+                                   float rangeBaseFactor) {
+    const GameConfigs& c = Configs();
+    stats_ = std::make_unique<ProjectileThrowerStats>(
+        powerBaseFactor, c.GunMinPowerDamage, c.GunMaxPowerDamage, rateBaseFactor,
+        c.GunMinRateProjectileCount, c.GunMaxRateProjectileCount, rangeBaseFactor,
+        c.GunMinRangeDistance, c.GunMaxRangeDistance, c.GunStatMinPercent, c.GunStatMaxPercent);
+    lastShotTime_ = engine::Time::Current().time;
+    engine::ObjectPool<Projectile>::Settings settings;
+    settings.create = [this] { return CreateProjectile(); };
+    settings.onGet = [this](Projectile* p) {
+        p->transform()->SetLocalScale(glm::vec3(1.0f));
+        const float fireHeight = transform()->TransformPoint(firePoint).y;
+        p->Prepare(stats_->Power.FinalValue(), Configs().ProjectileTravelSpeed,
+                   transform()->forward(), stats_->Range.FinalValue(), fireHeight);
+        p->gameObject()->SetActive(true);
+    };
+    settings.onRelease = [](Projectile* p) { p->gameObject()->SetActive(false); };
+    settings.onDestroy = [](Projectile* p) { engine::Destroy(p->gameObject()); };
+    settings.collectionCheck = collectionCheck;
+    settings.defaultCapacity = defaultCapacity;
+    settings.maxSize = maxCapacity;
+    pool_ = std::make_unique<engine::ObjectPool<Projectile>>(std::move(settings));
+    isInitialized_ = true;
+}
+
+Projectile* ProjectileThrower::CreateProjectile() {
+    engine::World* world = engine::World::Current();
+    engine::GameObject* go =
+        world ? world->templates().Instantiate(world->scene(), projectilePrefab) : nullptr;
+    if (!go) return nullptr;  // the registry logged the unknown name
+    auto* projectile = go->GetComponent<Projectile>();
+    if (!projectile) {
+        engine::Log::Error("ProjectileThrower: template '{}' has no Projectile component",
+                           projectilePrefab);
+        engine::DestroyImmediate(go);
+        return nullptr;
+    }
+    go->transform()->SetPositionAndRotation(transform()->TransformPoint(firePoint),
+                                            glm::quat(1, 0, 0, 0));
+    projectile->Initialize();
+    return projectile;
+}
+
+void ProjectileThrower::SetBomb(Bomb* bomb) {
+    bomb_ = bomb;
+}
+
+void ProjectileThrower::SetMuzzleData(const std::vector<glm::vec3>& offsets,
+                                      const std::vector<float>& angles) {
+    // Copied, not referenced: the supplier's lists may die before the thrower; assign reuses
+    // the storage, so a volley layout of the same size costs no allocation.
+    muzzleOffsets_.assign(offsets.begin(), offsets.end());
+    muzzleAngles_.assign(angles.begin(), angles.end());
+}
+
+void ProjectileThrower::Update() {
+    if (!isInitialized_ || !isActive_ || !Configs().EnableProjectileThrower) return;
+    const float rate = stats_->Rate.FinalValue();
+    if (!(rate > 0.0f)) return;  // no rate, no shots
+    const double now = engine::Time::Current().time;
+    // No catching up: one shot at most per frame; time past the interval is dropped.
+    if (now - lastShotTime_ < 1.0 / static_cast<double>(rate)) return;
+    lastShotTime_ = now;
+    OnBeforeShoot(this);
+}
+
+void ProjectileThrower::ShootWithTRS() {
+    if (!isInitialized_) {
+        engine::Log::Warning("ProjectileThrower: ShootWithTRS before Initialize; nothing fired");
+        return;
+    }
+    const glm::vec3 worldForward(0.0f, 0.0f, 1.0f);
+    const auto volley = [this](const glm::vec3& direction) {
+        if (muzzleOffsets_.empty()) {
+            FireProjectile(transform()->TransformPoint(firePoint), direction);
+            return;
+        }
+        for (const glm::vec3& offset : muzzleOffsets_)
+            FireProjectile(transform()->TransformPoint(firePoint + offset), direction);
+    };
+    if (muzzleAngles_.empty()) {
+        volley(worldForward);
+        return;
+    }
+    for (float angle : muzzleAngles_)
+        volley(glm::angleAxis(glm::radians(angle), glm::vec3(0.0f, 1.0f, 0.0f)) * worldForward);
+}
+
+void ProjectileThrower::FireProjectile(const glm::vec3& position, const glm::vec3& direction) {
+    Projectile* projectile = pool_->Get();
+    if (!projectile) return;
+    Bomb* bomb = bomb_.Get();
+    projectile->SetBomb(bomb);
+    SkillBase* skill = bomb ? bomb->Skill() : nullptr;
+    const SkillConfigs* skills = SkillConfigs::Instance();
+    const std::string visual =
+        skill ? skill->bombVisual : (skills ? skills->DefaultBombVisual : std::string());
+    if (!visual.empty()) projectile->SetVisual(visual);
+    projectile->transform()->SetPosition(position);
+    projectile->SetTravelDirection(direction);
+    AudioManager::PlaySound(SoundID::Throw);
+
+    auto tracked = std::make_unique<Tracked>();
+    tracked->projectile = projectile;
+    tracked->subscriptions.Add(projectile->OnProjectileHitGround.Subscribe(
+        [this](Projectile* p, bool last) { OnProjectileHitGround(this, p, last); }));
+    tracked->subscriptions.Add(projectile->OnProjectileKilled.Subscribe(
+        [this](Projectile* p) { Projectile_OnKilled(p); }));
+    tracked->subscriptions.Add(projectile->OnProjectileHit.Subscribe(
+        [this](Projectile* p, engine::GameObject* hit) { OnProjectileHit(this, p, hit); }));
+    tracked->subscriptions.Add(projectile->OnProjectileMove.Subscribe(
+        [this](Projectile* p) { OnProjectileMove(this, p); }));
+    tracked_.push_back(std::move(tracked));
+    OnShoot(projectile);
+}
+
+void ProjectileThrower::Projectile_OnKilled(Projectile* projectile) {
+    // Unsubscribing from inside the projectile's own event is safe; the entry goes at once.
+    std::erase_if(tracked_, [projectile](const std::unique_ptr<Tracked>& t) {
+        Projectile* p = t->projectile.Get();
+        return !p || p == projectile;
+    });
+}
+
+void ProjectileThrower::OnDestroy() {
+    if (pool_) pool_->Clear();
+    tracked_.clear();
+    if (stats_) stats_->ResetEvents();
+    OnBeforeShoot.Clear();
+    OnShoot.Clear();
+    OnProjectileHit.Clear();
+    OnProjectileHitGround.Clear();
+    OnProjectileMove.Clear();
+}
+
+}  // namespace game

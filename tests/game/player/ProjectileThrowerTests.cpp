@@ -1,0 +1,123 @@
+#include "game/player/PlayerTestWorld.h"
+
+#include "game/player/ProjectileThrower.h"
+#include "game/player/ProjectileThrowerStats.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+
+namespace player_test {
+namespace {
+
+class ProjectileThrowerTest : public PlayerTestWorld {
+protected:
+    explicit ProjectileThrowerTest(double dt = 1.0 / 60.0) : PlayerTestWorld(dt) {
+        configs.GunMinRateProjectileCount = 0.0f;
+        configs.GunMaxRateProjectileCount = 10.0f;
+        configs.GunStatMinPercent = 0.0f;
+        configs.GunStatMaxPercent = 100.0f;
+        engine::GameObject* go = world.scene().CreateGameObject("Gun");
+        thrower = go->AddComponent<game::ProjectileThrower>();
+        thrower->firePoint = glm::vec3(0.0f, 1.0f, 0.0f);
+    }
+
+    /// Initialises at a rate in shots per second and counts OnBeforeShoot by game time.
+    void StartAt(float shotsPerSecond) {
+        thrower->Initialize(0.0f, shotsPerSecond * 10.0f, 50.0f);
+        thrower->SetActiveState(true);
+        thrower->OnBeforeShoot.SubscribeForever(
+            [this](game::ProjectileThrower*) { shotTimes.push_back(world.time().time); });
+    }
+
+    game::ProjectileThrower* thrower = nullptr;
+    std::vector<double> shotTimes;
+};
+
+TEST_F(ProjectileThrowerTest, ShotsAtRateTwoAreAtLeastHalfASecondApart) {
+    StartAt(2.0f);
+    Seconds(3.05);
+    ASSERT_GE(shotTimes.size(), 5u);
+    for (std::size_t i = 1; i < shotTimes.size(); ++i)
+        EXPECT_GE(shotTimes[i] - shotTimes[i - 1], 0.5 - 1e-9);
+    // No catching up: each interval loses the part of a frame that went past it.
+    EXPECT_LE(shotTimes.size(), 6u);
+}
+
+TEST_F(ProjectileThrowerTest, ChangingTheRateTakesEffectAtTheNextIntervalTest) {
+    StartAt(1.0f);
+    Seconds(2.01);
+    const std::size_t before = shotTimes.size();
+    thrower->Stats()->Rate.SetBasePercent(100.0f);  // 10 per second
+    Seconds(1.0);
+    // 10 per second at 60 frames per second: one shot every 6 or 7 frames (no catching up).
+    EXPECT_GE(shotTimes.size() - before, 8u);
+}
+
+TEST_F(ProjectileThrowerTest, InactiveOrSwitchedOffThrowersNeverFire) {
+    StartAt(5.0f);
+    thrower->SetActiveState(false);
+    Seconds(1.0);
+    EXPECT_TRUE(shotTimes.empty());
+    thrower->SetActiveState(true);
+    configs.EnableProjectileThrower = false;
+    Seconds(1.0);
+    EXPECT_TRUE(shotTimes.empty());
+}
+
+class LongFrameThrowerTest : public ProjectileThrowerTest {
+protected:
+    LongFrameThrowerTest() : ProjectileThrowerTest(0.3) {}
+};
+
+TEST_F(LongFrameThrowerTest, AFrameLongerThanTheIntervalGivesOneShot) {
+    StartAt(10.0f);  // interval 0.1 s, frames of 0.3 s
+    Frames(4);
+    EXPECT_EQ(shotTimes.size(), 4u);  // one per frame, never two to make up for lost time
+}
+
+TEST_F(ProjectileThrowerTest, AVolleyFiresOneProjectilePerAngleAndOffsetGroupedByAngle) {
+    thrower->Initialize(0.0f, 0.0f, 50.0f);
+    std::vector<game::Projectile*> fired;
+    thrower->OnShoot.SubscribeForever([&](game::Projectile* p) { fired.push_back(p); });
+    thrower->SetBomb(MakeBomb(3.0f));
+    thrower->SetMuzzleData({glm::vec3(-1, 0, 0), glm::vec3(0, 0, 0), glm::vec3(1, 0, 0)},
+                           {-30.0f, 30.0f});
+    thrower->ShootWithTRS();
+    ASSERT_EQ(fired.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        const float x = fired[static_cast<std::size_t>(i)]->transform()->position().x;
+        EXPECT_NEAR(x, static_cast<float>(i % 3) - 1.0f, 1e-4f) << i;
+        EXPECT_FLOAT_EQ(fired[static_cast<std::size_t>(i)]->GetBomb()->Power(), 3.0f);
+    }
+    EXPECT_EQ(thrower->ProjectilesInFlight(), 6);
+
+    fired.clear();
+    thrower->SetMuzzleData({}, {});
+    thrower->ShootWithTRS();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_NEAR(fired[0]->transform()->position().y, 1.0f, 1e-4f);  // the fire point
+    EXPECT_FLOAT_EQ(fired[0]->TravelDuration(),
+                    thrower->Stats()->Range.FinalValue() / configs.ProjectileTravelSpeed);
+}
+
+TEST_F(ProjectileThrowerTest, AKilledProjectileIsForgottenAndItsEventsNoLongerRelay) {
+    thrower->Initialize(0.0f, 0.0f, 50.0f);
+    thrower->SetBomb(MakeBomb(1.0f));
+    game::Projectile* shot = nullptr;
+    thrower->OnShoot.SubscribeForever([&](game::Projectile* p) { shot = p; });
+    int relayed = 0;
+    thrower->OnProjectileHit.SubscribeForever(
+        [&](game::ProjectileThrower*, game::Projectile*, engine::GameObject*) { ++relayed; });
+    thrower->ShootWithTRS();
+    ASSERT_NE(shot, nullptr);
+    shot->SimulateHit(nullptr);
+    EXPECT_EQ(relayed, 1);
+    shot->Kill();
+    EXPECT_EQ(thrower->ProjectilesInFlight(), 0);
+    shot->SimulateHit(nullptr);  // the object is destroyed at the end of the frame
+    EXPECT_EQ(relayed, 1);
+}
+
+}  // namespace
+}  // namespace player_test
