@@ -10,17 +10,22 @@
 
 namespace engine {
 namespace {
-World* current = nullptr;
+// Live worlds in the order they were made; the newest is current. A list rather than a link to
+// the previous world, because worlds do not always die in reverse order of making.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
 }
+}  // namespace
 
-World::World(const WorldDef& def) : previous_(current) {
+World::World(const WorldDef& def) {
     if (def.fixedFrameSeconds > 0.0) {
         clock_ = std::make_unique<FixedStepClock>(def.fixedFrameSeconds);
     } else {
         clock_ = std::make_unique<RealClock>();
     }
     scene_ = std::make_unique<Scene>(this);
-    current = this;
+    LiveWorlds().push_back(this);
 }
 
 World::~World() {
@@ -31,14 +36,18 @@ World::~World() {
     // Services go in reverse order of adding, so later ones may rely on earlier ones.
     while (!systems_.empty()) systems_.pop_back();
     while (!owned_.empty()) owned_.pop_back();
-    if (current == this) current = previous_;
+    std::erase(LiveWorlds(), this);
 }
 
-World* World::Current() { return current; }
+World* World::Current() {
+    const auto& worlds = LiveWorlds();
+    return worlds.empty() ? nullptr : worlds.back();
+}
 
 Time& Time::Current() {
     static Time fallback;
-    return current ? current->time() : fallback;
+    World* world = World::Current();
+    return world ? world->time() : fallback;
 }
 
 void World::SetClock(std::unique_ptr<Clock> clock) {
@@ -60,9 +69,27 @@ void World::StepFrames(int n) {
 }
 
 void World::StepSeconds(double seconds) {
+    // Scaled time may stand still for a while (a hit-stop, an ad) and then go on; frozen for
+    // this long of real time, it is not coming back, and waiting would only spin.
+    constexpr double kMaxFrozenSeconds = 60.0;
     const double end = time_.time + seconds - 1e-9;
+    double frozenFor = 0.0;
     int guard = 0;
-    while (time_.time < end && guard++ < 10'000'000) Step();
+    while (time_.time < end && guard++ < 10'000'000) {
+        const double before = time_.time;
+        Step();
+        if (time_.time > before) {
+            frozenFor = 0.0;
+            continue;
+        }
+        frozenFor += time_.unscaledDeltaTime;
+        if (frozenFor > kMaxFrozenSeconds) {
+            Log::Error("World::StepSeconds: scaled time stood still for {} s (timeScale {}); "
+                       "stopped {} s short",
+                       kMaxFrozenSeconds, time_.timeScale, end - time_.time);
+            return;
+        }
+    }
 }
 
 void World::RunFrame(double delta) {

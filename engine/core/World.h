@@ -92,7 +92,8 @@ public:
     void Step();
     /// Runs frames until n have run.
     void StepFrames(int n);
-    /// Runs frames until at least the given scaled seconds passed (for tests).
+    /// Runs frames until at least the given scaled seconds passed (for tests). Steps through
+    /// frames of frozen time, but gives up with an error once it stood still for 60 s of real time.
     void StepSeconds(double seconds);
 
 private:
@@ -106,7 +107,6 @@ private:
     std::unordered_map<std::type_index, void*> byType_;
     std::unique_ptr<Scene> scene_;
     double fixedAccumulator_ = 0.0;
-    World* previous_ = nullptr;
 };
 
 /// Creates an object in the current world's scene.

@@ -62,6 +62,28 @@ void Collider::NotifyShapeChanged() {
     if (physics_) physics_->ColliderShapeChanged(this);
 }
 
+void Collider::SetShapeSize(float& size, float value, const char* type, const char* what) {
+    if (!std::isfinite(value)) {
+        Log::Error("{} on '{}': ignored a non-finite {}", type, gameObject()->name(), what);
+        return;
+    }
+    if (value <= 0.0f)
+        Log::Warning("{} on '{}': {} {} is not positive; using its magnitude", type,
+                     gameObject()->name(), what, value);
+    size = value;
+    NotifyShapeChanged();
+}
+
+void Collider::SetShapeAxis(int& axis, int value, const char* type) {
+    if (value < 0 || value > 2) {
+        Log::Error("{} on '{}': direction {} is not 0 (x), 1 (y) or 2 (z)", type,
+                   gameObject()->name(), value);
+        return;
+    }
+    axis = value;
+    NotifyShapeChanged();
+}
+
 ColliderShape Collider::ScaledShape() const {
     return LocalShape().Scaled(transform()->lossyScale());
 }

@@ -67,6 +67,12 @@ protected:
     virtual bool IsCharacter() const { return false; }
     /// Subclasses call this after changing a size so the physics world rebuilds the shape.
     void NotifyShapeChanged();
+    /// Stores a size of the shape (world units before scale; `what` names it in log lines, as
+    /// `type` names the collider): refuses a non-finite value, warns about a non-positive one,
+    /// then rebuilds the shape.
+    void SetShapeSize(float& size, float value, const char* type, const char* what);
+    /// Stores the shape's local axis (0 x, 1 y, 2 z); refuses anything else with a log line.
+    void SetShapeAxis(int& axis, int value, const char* type);
     /// The physics world the collider is registered with, or nullptr.
     PhysicsWorld* physicsWorld() const { return physics_; }
 

@@ -1,22 +1,9 @@
 #include "engine/physics/SphereCollider.h"
 
-#include "engine/core/Log.h"
-#include "engine/scene/GameObject.h"
-
-#include <cmath>
-
 namespace engine {
 
 void SphereCollider::SetRadius(float value) {
-    if (!std::isfinite(value)) {
-        Log::Error("SphereCollider on '{}': ignored a non-finite radius", gameObject()->name());
-        return;
-    }
-    if (value <= 0.0f)
-        Log::Warning("SphereCollider on '{}': radius {} is not positive; using its magnitude",
-                     gameObject()->name(), value);
-    radius_ = value;
-    NotifyShapeChanged();
+    SetShapeSize(radius_, value, "SphereCollider", "radius");
 }
 
 ColliderShape SphereCollider::LocalShape() const {

@@ -165,9 +165,16 @@ void Scene::DestroyImmediate(Object* object) {
 void Scene::DestroyComponentNow(Component* c) {
     if (c->destroying_) return;
     GameObject* go = c->gameObject();
+    // Its object is being torn down already (this is a call from one of its handlers): the
+    // teardown destroys the component in turn; freeing it here would pull it from under it.
+    if (go->destroying_) return;
+    // Its own handlers may destroy its object, and the component with it: stop touching it then.
+    const Ref<Component> self(c);
     c->DoDisable();
+    if (!self || c->destroying_) return;
     c->destroying_ = true;
     c->OnDestroy();
+    if (!self) return;
     for (auto& [type, ref] : singletons_)
         if (ref.Get() == c) ref.Reset();
     auto& comps = go->components_;
@@ -185,6 +192,26 @@ void Scene::BeginDestroy(GameObject* go) {
 
 void Scene::DestroyObjectNow(GameObject* go) {
     if (go->destroying_) return;
+    // A handler of a teardown in progress asked to destroy an ancestor of what is being torn
+    // down. Destroying it now would free the running teardown's objects under it, so it waits
+    // until the outermost teardown is over (still before that DestroyImmediate returns).
+    for (const GameObject* busy : tearingDown_) {
+        if (busy->transform()->IsChildOf(go->transform())) {
+            afterTeardown_.emplace_back(go);
+            return;
+        }
+    }
+    tearingDown_.push_back(go);
+    TearDown(go);
+    tearingDown_.pop_back();
+    if (!tearingDown_.empty() || afterTeardown_.empty()) return;
+    std::vector<Ref<GameObject>> waiting;
+    waiting.swap(afterTeardown_);
+    for (const Ref<GameObject>& ref : waiting)
+        if (GameObject* next = ref.Get()) DestroyObjectNow(next);
+}
+
+void Scene::TearDown(GameObject* go) {
     BeginDestroy(go);
     // Everything below stops running first, then learns it is going away.
     std::vector<Component*> all;
@@ -211,7 +238,13 @@ void Scene::DestroyObjectNow(GameObject* go) {
 }
 
 void Scene::Clear() {
-    while (!roots_.empty()) DestroyObjectNow(roots_.back().get());
+    while (!roots_.empty()) {
+        GameObject* last = roots_.back().get();
+        DestroyObjectNow(last);
+        // One that was torn down already but is still listed has had its callbacks: drop it
+        // rather than asking again forever.
+        if (!roots_.empty() && roots_.back().get() == last) roots_.pop_back();
+    }
     pendingStart_.clear();
     pendingDestroy_.clear();
 }

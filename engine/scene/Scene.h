@@ -96,6 +96,7 @@ private:
     void RunPhase(Phase phase);
     void Compact(Phase phase);
     void DestroyObjectNow(GameObject* go);
+    void TearDown(GameObject* go);
     void DestroyComponentNow(Component* c);
     void BeginDestroy(GameObject* go);
     bool VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const;
@@ -108,6 +109,8 @@ private:
     bool dirty_[3] = {false, false, false};
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Object>> pendingDestroy_;
+    std::vector<GameObject*> tearingDown_;           // objects DestroyObjectNow is working on
+    std::vector<Ref<GameObject>> afterTeardown_;     // ancestors asked for meanwhile
     std::unordered_map<std::type_index, Ref<Component>> singletons_;
 };
 

@@ -152,7 +152,15 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
-    return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+    const glm::vec3 local(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+    if (Finite(local)) return local;
+    // A scale of zero on some axis leaves the matrix without an inverse. Undo position and
+    // rotation, then the scale of the axes that have one; a collapsed axis maps to 0.
+    const glm::vec3 unrotated = glm::inverse(rotation()) * (p - position());
+    const glm::vec3 s = lossyScale();
+    auto undo = [](float v, float scale) { return std::abs(scale) > 1e-12f ? v / scale : 0.0f; };
+    const glm::vec3 safe(undo(unrotated.x, s.x), undo(unrotated.y, s.y), undo(unrotated.z, s.z));
+    return Finite(safe) ? safe : glm::vec3(0.0f);
 }
 glm::vec3 Transform::TransformDirection(const glm::vec3& d) const { return rotation() * d; }
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& d) const {
@@ -225,6 +233,15 @@ bool Transform::IsChildOf(const Transform* t) const {
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
+    // A teardown walks the tree it started with: an object leaving it would be left half
+    // destroyed in the scene, one joining it would be freed without its OnDestroy.
+    if (gameObject()->isBeingDestroyed() ||
+        (newParent && newParent->gameObject()->isBeingDestroyed())) {
+        Log::Error("Transform '{}': cannot change the parent of an object being destroyed, or "
+                   "move one under it",
+                   gameObject()->name());
+        return;
+    }
     if (newParent && newParent->IsChildOf(this)) {
         Log::Error("Transform '{}': cannot parent to its own descendant", gameObject()->name());
         return;

@@ -540,16 +540,7 @@ void TweenManager::GotoTweener(std::uint32_t index, double position, Mode mode, 
     }
     r.complete = nowComplete;
     if (nowComplete && !wasComplete && r.parent == kNoTween) r.playing = false;
-
-    if (mode.update && !Invoke(index, generation, TweenCallback::Update)) return;
-    if (mode.steps) {
-        for (int i = 0; i < std::min(steps, kMaxLoopsPerStep); ++i)
-            if (!Invoke(index, generation, TweenCallback::StepComplete)) return;
-    }
-    if (nowComplete && !wasComplete && mode.complete) {
-        if (!Invoke(index, generation, TweenCallback::Delayed)) return;
-        Invoke(index, generation, TweenCallback::Complete);
-    }
+    RunGotoCallbacks(index, generation, mode, steps, nowComplete && !wasComplete);
 }
 
 void TweenManager::GotoSequence(std::uint32_t index, double position, Mode mode, bool backward) {
@@ -625,14 +616,20 @@ void TweenManager::GotoSequence(std::uint32_t index, double position, Mode mode,
     if (!Alive(index, generation)) return;
     s.complete = nowComplete;
     if (nowComplete && !wasComplete && s.parent == kNoTween) s.playing = false;
+    RunGotoCallbacks(index, generation, mode, steps, nowComplete && !wasComplete);
+}
 
+void TweenManager::RunGotoCallbacks(std::uint32_t index, std::uint32_t generation, Mode mode,
+                                    int steps, bool completedNow) {
     if (mode.update && !Invoke(index, generation, TweenCallback::Update)) return;
     if (mode.steps) {
         for (int i = 0; i < std::min(steps, kMaxLoopsPerStep); ++i)
             if (!Invoke(index, generation, TweenCallback::StepComplete)) return;
     }
-    if (nowComplete && !wasComplete && mode.complete)
-        Invoke(index, generation, TweenCallback::Complete);
+    if (!completedNow || !mode.complete) return;
+    // Only delayed calls carry the Delayed slot; for everything else this is a no-op.
+    if (!Invoke(index, generation, TweenCallback::Delayed)) return;
+    Invoke(index, generation, TweenCallback::Complete);
 }
 
 void TweenManager::RunSequenceSpan(std::uint32_t index, int loop, double fromLocal, double toLocal,

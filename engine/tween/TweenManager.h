@@ -156,6 +156,8 @@ private:
     void Goto(std::uint32_t index, double position, Mode mode, bool backward);
     void GotoTweener(std::uint32_t index, double position, Mode mode, bool backward);
     void GotoSequence(std::uint32_t index, double position, Mode mode, bool backward);
+    void RunGotoCallbacks(std::uint32_t index, std::uint32_t generation, Mode mode, int steps,
+                          bool completedNow);
     void RunSequenceSpan(std::uint32_t index, int loop, double fromLocal, double toLocal,
                          bool fresh, Mode mode);
     void ForwardPass(std::uint32_t index, double from, double to, Mode mode);

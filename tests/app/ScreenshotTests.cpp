@@ -17,6 +17,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -37,6 +38,7 @@ int RunWindowed(const std::string& args) {
 
 struct Png {
     int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
     std::set<unsigned> colours;  // 5 bits per channel, so antialiasing noise does not count
 };
 
@@ -45,6 +47,7 @@ Png Load(const std::string& path) {
     int channels = 0;
     unsigned char* data = stbi_load(path.c_str(), &png.width, &png.height, &channels, 3);
     if (!data) return png;
+    png.rgb.assign(data, data + 3 * png.width * png.height);
     for (int i = 0; i < png.width * png.height; ++i) {
         const unsigned char* p = data + 3 * i;
         png.colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
@@ -53,47 +56,67 @@ Png Load(const std::string& path) {
     return png;
 }
 
-struct SizeCase {
-    int width, height;
-};
-
-class Screenshot : public testing::TestWithParam<SizeCase> {};
-
-TEST_P(Screenshot, TheDemoLevelDrawsAColourfulFrameOfTheWindowsSize) {
-    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    const SizeCase c = GetParam();
-    const std::string tag = std::to_string(c.width) + "x" + std::to_string(c.height);
-    const std::string shot = testing::TempDir() + "/blastlane_shot_" + tag + ".png";
-    const std::string report = testing::TempDir() + "/blastlane_shot_" + tag + ".json";
-    std::remove(shot.c_str());
-    ASSERT_EQ(
-        RunWindowed("--frames 12 --width " + std::to_string(c.width) + " --height " +
-                    std::to_string(c.height) + " --screenshot " + shot + " --report " + report),
-        0);
-
-    const Png png = Load(shot);
-    ASSERT_GT(png.width, 0) << "no readable PNG at " << shot;
-    EXPECT_EQ(png.width, c.width);
-    EXPECT_EQ(png.height, c.height);
-    // Sky, ground, road, trees, coins, texts and the HUD: far more than a blank or a clear.
-    EXPECT_GT(png.colours.size(), 200u);
-
-    std::ifstream in(report);
-    ASSERT_TRUE(in) << report;
-    const nlohmann::json r = nlohmann::json::parse(in);
-    EXPECT_EQ(r["frames"], 12);
-    EXPECT_GT(r["drawCalls"].get<int>(), 2);
-    EXPECT_LE(r["drawCalls"].get<int>(), 150);
-    EXPECT_GT(r["fps"].get<double>(), 0.0);
-    EXPECT_EQ(r["window"]["width"], c.width);
+/// Share of pixels that differ clearly between two pictures of the same size.
+double DifferentShare(const Png& a, const Png& b) {
+    if (a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 1.0;
+    int different = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+        const int d = std::abs(a.rgb[i] - b.rgb[i]) + std::abs(a.rgb[i + 1] - b.rgb[i + 1]) +
+                      std::abs(a.rgb[i + 2] - b.rgb[i + 2]);
+        different += d > 48 ? 1 : 0;
+    }
+    return static_cast<double>(different) / static_cast<double>(a.rgb.size() / 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, Screenshot,
-                         testing::Values(SizeCase{540, 960}, SizeCase{360, 640}),
-                         [](const testing::TestParamInfo<SizeCase>& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+struct Shot {
+    Png png;
+    nlohmann::json report;
+};
+
+/// Plays `frames` frames in a window of the given size on a fresh save and keeps the last one.
+Shot Take(const std::string& tag, int width, int height, int frames, const std::string& extra) {
+    const std::string shot = testing::TempDir() + "/blastlane_" + tag + ".png";
+    const std::string report = testing::TempDir() + "/blastlane_" + tag + ".json";
+    const std::string save = testing::TempDir() + "/blastlane_" + tag + ".db";
+    std::remove(shot.c_str());
+    std::remove(save.c_str());
+    Shot result;
+    const int status = RunWindowed("--frames " + std::to_string(frames) + " --width " + std::to_string(width) +
+                                   " --height " + std::to_string(height) + " --save " + save +
+                                   " --screenshot " + shot + " --report " + report + " " + extra);
+    EXPECT_EQ(status, 0) << tag;
+    result.png = Load(shot);
+    std::ifstream in(report);
+    if (in) result.report = nlohmann::json::parse(in);
+    return result;
+}
+
+// Loading takes 3 s of game time; at the display's pace 260 frames are past it.
+TEST(Screenshot, TheMenuAndARunAreDrawnAndLookDifferent) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot menu = Take("menu", 540, 960, 260, "");
+    const Shot run = Take("run", 540, 960, 700, "--autoplay");
+    for (const Shot* s : {&menu, &run}) {
+        ASSERT_EQ(s->png.width, 540) << "no readable PNG";
+        EXPECT_EQ(s->png.height, 960);
+        // Ground, road, scenery, texts and buttons: far more than a blank or a clear.
+        EXPECT_GT(s->png.colours.size(), 60u);
+        EXPECT_GE(s->report["drawCalls"].get<int>(), 2);
+        EXPECT_LE(s->report["drawCallsMax"].get<int>(), 150);
+    }
+    EXPECT_EQ(menu.report["gameState"], "Menu");
+    EXPECT_EQ(run.report["gameState"], "Gameplay");
+    EXPECT_GT(DifferentShare(menu.png, run.png), 0.2);
+}
+
+TEST(Screenshot, ASmallWindowKeepsItsSize) {
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot small = Take("small", 360, 640, 30, "");
+    EXPECT_EQ(small.png.width, 360);
+    EXPECT_EQ(small.png.height, 640);
+    EXPECT_GT(small.png.colours.size(), 20u);
+    EXPECT_EQ(small.report["frames"], 30);
+}
 
 TEST(ScreenshotErrors, AScreenshotNeedsAFrameAndAWritablePath) {
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";

@@ -1,5 +1,6 @@
 #include "engine/core/EngineServices.h"
 
+#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 using namespace engine;
 
@@ -64,4 +66,38 @@ TEST(EngineServices, UnusableSaveFolderIsAStartUpError) {
     EXPECT_FALSE(InstallEngineServices(world, def, error));
     EXPECT_FALSE(error.empty());
     std::filesystem::remove(file);
+}
+
+// The UI reads the screen size through the input of the world that installed it; once that
+// world is gone the UI must fall back to the plain screen size, not read a dead input.
+TEST(EngineServices, TheScreenSizeSourceLeavesWithItsWorld) {
+    auto makeWorld = [](int width, int height) {
+        auto world = std::make_unique<World>();
+        EngineServicesDef def;
+        def.screenWidth = width;
+        def.screenHeight = height;
+        std::string error;
+        EXPECT_TRUE(InstallEngineServices(*world, def, error)) << error;
+        return world;
+    };
+    Canvas::SetScreenSize(1080, 1920);
+    auto first = makeWorld(720, 1280);
+    EXPECT_EQ(Canvas::ScreenSize(), glm::vec2(720, 1280));
+    auto second = makeWorld(800, 600);
+    EXPECT_EQ(Canvas::ScreenSize(), glm::vec2(800, 600));
+    first.reset();  // not the one feeding the UI: the second world's size stays
+    EXPECT_EQ(Canvas::ScreenSize(), glm::vec2(800, 600));
+    second.reset();
+    EXPECT_EQ(Canvas::ScreenSize(), glm::vec2(1080, 1920));
+}
+
+// Runs without --seed are repeatable too: every new world starts the global sequence from the
+// default seed, whatever an earlier world in the same process drew.
+TEST(EngineServices, AWorldWithoutASeedRestartsTheDefaultSequence) {
+    for (int i = 0; i < 5; ++i) Random::Global().NextUInt();
+    World world;
+    std::string error;
+    ASSERT_TRUE(InstallEngineServices(world, {}, error)) << error;
+    Random fresh;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Random::Global().NextUInt(), fresh.NextUInt());
 }

@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Singleton.h"
@@ -100,6 +101,88 @@ TEST_F(SceneTest, DestroyingDuringUpdateDoesNotDisturbTheLoop) {
     EXPECT_EQ(world.scene().roots().size(), 1u);
     EXPECT_NE(std::find(calls.begin(), calls.end(), "b:OnDestroy"), calls.end());
     EXPECT_EQ(std::find(calls.begin(), calls.end(), "b:Update"), calls.end());
+}
+
+// Teardown code that destroys more of the scene at once must not pull the object being torn
+// down out from under the destroy that is running (each OnDestroy exactly once, nothing freed
+// while still being walked).
+TEST_F(SceneTest, DestroyImmediateFromInsideATeardownIsSafe) {
+    struct DestroysParent : Component {
+        void OnDestroy() override { DestroyImmediate(transform()->parent()->gameObject()); }
+    };
+    struct DestroysSibling : Component {
+        Ref<Component> sibling;
+        void OnDestroy() override { DestroyImmediate(sibling.Get()); }
+    };
+    GameObject* parent = world.scene().CreateGameObject("parent");
+    parent->AddComponent<Recorder>("parent");
+    GameObject* child = world.scene().CreateGameObject("child", parent->transform());
+    child->AddComponent<DestroysParent>();
+    child->AddComponent<Recorder>("child");
+    calls.clear();
+    world.scene().DestroyImmediate(child);
+    EXPECT_TRUE(world.scene().roots().empty());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "child:OnDestroy"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "parent:OnDestroy"), 1);
+
+    GameObject* go = world.scene().CreateGameObject("go");
+    auto* first = go->AddComponent<DestroysSibling>();
+    first->sibling = go->AddComponent<Recorder>("sibling");
+    calls.clear();
+    world.scene().DestroyImmediate(go);
+    EXPECT_TRUE(world.scene().roots().empty());
+    EXPECT_EQ(calls, (std::vector<std::string>{"sibling:OnDisable", "sibling:OnDestroy"}));
+
+    struct DestroysItsObjectWhenDisabled : Recorder {
+        DestroysItsObjectWhenDisabled() : Recorder("self") {}
+        void OnDisable() override {
+            Recorder::OnDisable();
+            DestroyImmediate(gameObject());
+        }
+    };
+    GameObject* lone = world.scene().CreateGameObject("lone");
+    auto* self = lone->AddComponent<DestroysItsObjectWhenDisabled>();
+    calls.clear();
+    world.scene().DestroyImmediate(self);
+    EXPECT_TRUE(world.scene().roots().empty());
+    EXPECT_EQ(calls, (std::vector<std::string>{"self:OnDisable", "self:OnDestroy"}));
+}
+
+// An effect cannot leave its object while the object is being destroyed (it would stay in the
+// scene half torn down, and the scene's own teardown would never finish); asking is an error,
+// and the child goes with its parent.
+TEST_F(SceneTest, AChildCannotLeaveAnObjectBeingDestroyed) {
+    struct DetachesChild : Component {
+        void OnDestroy() override { transform()->GetChild(0)->SetParent(nullptr, true); }
+    };
+    GameObject* bomb = world.scene().CreateGameObject("bomb");
+    world.scene().CreateGameObject("fx", bomb->transform())->AddComponent<Recorder>("fx");
+    bomb->AddComponent<DetachesChild>();
+    LogCapture log;
+    calls.clear();
+    world.scene().DestroyImmediate(bomb);
+    EXPECT_TRUE(world.scene().roots().empty());
+    EXPECT_EQ(calls, (std::vector<std::string>{"fx:OnDisable", "fx:OnDestroy"}));
+    EXPECT_TRUE(log.Contains("being destroyed"));
+}
+
+// A parent scaled to nothing (a pop-in that starts at scale 0) has no inverse; placing a child
+// in world space under it must still give finite local values, zero along the collapsed axes.
+TEST_F(SceneTest, WorldPlacementUnderAZeroScaleParentStaysFinite) {
+    GameObject* p = world.scene().CreateGameObject("p");
+    p->transform()->SetPosition({1, 2, 3});
+    p->transform()->SetLocalScale({0, 0, 0});
+    GameObject* c = world.scene().CreateGameObject("c");
+    c->transform()->SetPosition({5, 2, 3});
+    LogCapture log;
+    c->transform()->SetParent(p->transform(), true);
+    EXPECT_EQ(c->transform()->localPosition(), glm::vec3(0.0f));
+    EXPECT_EQ(c->transform()->position(), glm::vec3(1, 2, 3));
+
+    p->transform()->SetLocalScale({2, 0, 2});
+    c->transform()->SetPosition({5, 7, 3});
+    EXPECT_EQ(c->transform()->localPosition(), glm::vec3(2, 0, 0));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 TEST_F(SceneTest, ComponentsWithoutUpdateCostNothingPerFrame) {

@@ -31,7 +31,7 @@ const std::string kAssets = std::string(BLASTLANE_SOURCE_DIR) + "/assets";
 const char* const kLevel = "Level03";
 // Bought levels that give bombs of power 5-6 at about 2.4 throws a second: enough to break the
 // first row's block in the player's lane before the player gets there, not the second row's.
-constexpr int kPowerLevel = 20;
+constexpr int kPowerLevel = 5;
 constexpr int kRateLevel = 8;
 
 class PlayerShippedLevelTest : public PlayerTestWorld {
