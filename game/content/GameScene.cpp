@@ -19,6 +19,10 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/LevelManager.h"
+#include "game/player/GunDataCollectionManager.h"
+#include "game/player/PlayerTemplates.h"
+#include "game/player/SkillConfigs.h"
+#include "game/player/SkillManager.h"
 #include "game/presentation/AudioConfigs.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/CameraController.h"
@@ -53,6 +57,8 @@ void BuildLook(engine::Scene& scene, engine::Camera& camera) {
     engine::RenderSettings::SetFog(true);
     engine::RenderSettings::SetFogMode(engine::FogMode::Linear);
     engine::RenderSettings::SetFogColor(sky);
+    engine::RenderSettings::SetFogStartDistance(70.0f);
+    engine::RenderSettings::SetFogEndDistance(240.0f);
     engine::RenderSettings::SetAmbientLight(Rgb(0x6A7284));
 
     engine::GameObject* ground = scene.CreateGameObject("Ground");
@@ -119,6 +125,16 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     auto* upgrades = gameplayObject->AddComponent<UpgradesController>();
     if (!upgrades->LoadUpgradeItemsFile(AssetPath(def, "configs/upgrades.json"), error)) return false;
     auto* upgradeEffects = gameplayObject->AddComponent<UpgradeVisualEffector>();
+    // The player: gun data by year, skills and the player's templates.
+    auto* guns = gameplayObject->AddComponent<GunDataCollectionManager>();
+    if (!guns->LoadGunDataFile(AssetPath(def, "configs/guns.json"), error)) return false;
+    auto* skills = gameplayObject->AddComponent<SkillManager>();
+    skills->skillConfigs = std::make_shared<SkillConfigs>();
+    if (!skills->skillConfigs->LoadFile(AssetPath(def, "configs/skills.json"), error)) return false;
+    PlayerTemplates::RegisterTemplates(world.templates(), guns->mainGunDataCollection.gunVisualPrefabs);
+    gameplay->gunDataCollectionManager = guns;
+    gameplay->skillManager = skills;
+    gameplay->mainPlayerControllerPrefab = PlayerTemplates::kMainPlayer;
     gameplay->levelManager = levels;
     gameplay->upgradesController = upgrades;
     gameplay->upgradeVisualEffector = upgradeEffects;
