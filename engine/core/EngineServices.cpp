@@ -61,6 +61,14 @@ private:
     std::uint64_t serial_;
 };
 
+// The world's service of type T, or a new one: a runner may have provided a device-backed
+// service before the game installs the rest.
+template <typename T, typename... A>
+T* Ensure(World& world, A&&... args) {
+    if (T* existing = world.Get<T>()) return existing;
+    return world.Add<T>(std::forward<A>(args)...);
+}
+
 }  // namespace
 
 bool InstallEngineServices(World& world, const EngineServicesDef& def, std::string& error) {
@@ -70,25 +78,29 @@ bool InstallEngineServices(World& world, const EngineServicesDef& def, std::stri
 
     // Frame order: input, then the UI reads it; timers and tweens after Update; physics in
     // the fixed steps; audio last so it hears the frame's sounds.
-    auto* input = world.Add<Input>();
-    input->SetScreenSize(def.screenWidth, def.screenHeight);
-    input->SetDpi(def.dpi);
-    auto* events = world.Add<EventSystem>(world.scene());
+    // A runner's own input already knows its window's size and density.
+    auto* input = world.Get<Input>();
+    if (!input) {
+        input = world.Add<Input>();
+        input->SetScreenSize(def.screenWidth, def.screenHeight);
+        input->SetDpi(def.dpi);
+    }
+    auto* events = Ensure<EventSystem>(world, world.scene());
     // The first touch and the mouse are one pointer here (PointerToUI feeds it as the mouse).
     input->SetPointerOverUIQuery([events](int id) {
         return events->IsPointerOverGameObject(id == 0 ? EventSystem::kMousePointerId : id);
     });
     world.Add<PointerToUI>(*input, *events);
     world.Add<ScreenSizeLink>(*input);
-    world.Add<TimerService>();
-    world.Add<TweenManager>();
-    world.Add<PhysicsWorld>();
-    world.Add<AudioSystem>();
-    world.Add<HapticsService>();
-    world.Add<SystemBrowser>();
-    world.Add<DebugConsole>();
+    Ensure<TimerService>(world);
+    Ensure<TweenManager>(world);
+    Ensure<PhysicsWorld>(world);
+    Ensure<AudioSystem>(world);
+    Ensure<HapticsService>(world);
+    Ensure<SystemBrowser>(world);
+    Ensure<DebugConsole>(world);
 
-    auto* remote = world.Add<RemoteConfigStore>();
+    auto* remote = Ensure<RemoteConfigStore>(world);
     if (!def.remoteConfigPath.empty() && !remote->LoadFromFile(def.remoteConfigPath)) {
         error = "cannot read the remote configuration " + def.remoteConfigPath;
         return false;
