@@ -1,5 +1,9 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+
 namespace engine {
 
 MeshRenderer::MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh_(std::move(mesh)) {
@@ -21,6 +25,16 @@ MeshPtr MeshRenderer::mesh() {
 
 Bounds MeshRenderer::localBounds() const {
     return mesh_ ? mesh_->bounds() : Bounds{};
+}
+
+GameObject* MeshRenderer::CreatePart(Scene& scene, Transform* parent, const char* name,
+                                     const MeshPtr& mesh, const MaterialPtr& material,
+                                     const glm::vec3& localPosition, const glm::vec3& localScale) {
+    GameObject* go = scene.CreateGameObject(name, parent);
+    go->transform()->SetLocalPosition(localPosition);
+    go->transform()->SetLocalScale(localScale);
+    go->AddComponent<MeshRenderer>(mesh, material);
+    return go;
 }
 
 }  // namespace engine

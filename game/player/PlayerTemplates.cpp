@@ -48,11 +48,7 @@ engine::GameObject* Part(engine::Scene& scene, engine::Transform* parent, const 
                          const engine::MeshPtr& mesh, const engine::MaterialPtr& material,
                          const glm::vec3& localPosition,
                          const glm::vec3& localScale = glm::vec3(1.0f)) {
-    engine::GameObject* go = scene.CreateGameObject(name, parent);
-    go->transform()->SetLocalPosition(localPosition);
-    go->transform()->SetLocalScale(localScale);
-    go->AddComponent<engine::MeshRenderer>(mesh, material);
-    return go;
+    return engine::MeshRenderer::CreatePart(scene, parent, name, mesh, material, localPosition, localScale);
 }
 
 engine::GameObject* Empty(engine::Scene& scene, engine::Transform* parent, const char* name,
