@@ -8,7 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -72,5 +75,53 @@ void BM_WalletChange(benchmark::State& state) {
     std::filesystem::remove(save);
 }
 BENCHMARK(BM_WalletChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Resident memory of this process now, in megabytes (Linux).
+double ResidentMegabytes() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Three autoplayed levels headless: resident memory after each level, so growth per level
+// shows (run it on its own: --benchmark_filter=AutoplayThreeLevels).
+void BM_AutoplayThreeLevels(benchmark::State& state) {
+    const auto save = std::filesystem::temp_directory_path() / "blastlane-bench-autoplay.db";
+    for (auto _ : state) {
+        std::filesystem::remove(save);
+        engine::World world;
+        app::GameSession session;
+        app::AppOptions options = Options(save);
+        options.autoplay = true;
+        options.levels = 3;
+        std::string error;
+        if (!session.Setup(world, options, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        double afterLevel[4] = {ResidentMegabytes(), 0, 0, 0};
+        int frames = 0;
+        while (!session.Finished() && frames < 60 * 600) {
+            world.Step();
+            ++frames;
+            const int done = session.LevelsFinished();
+            if (done >= 1 && done <= 3 && afterLevel[done] == 0) afterLevel[done] = ResidentMegabytes();
+        }
+        state.counters["frames"] = frames;
+        state.counters["rss_start_MB"] = afterLevel[0];
+        state.counters["rss_level1_MB"] = afterLevel[1];
+        state.counters["rss_level2_MB"] = afterLevel[2];
+        state.counters["rss_level3_MB"] = afterLevel[3];
+    }
+    std::filesystem::remove(save);
+}
+BENCHMARK(BM_AutoplayThreeLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
