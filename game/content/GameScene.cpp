@@ -12,6 +12,7 @@
 #include "game/content/GameAssets.h"
 #include "game/content/GameContent.h"
 #include "game/content/LevelLibrary.h"
+#include "game/debug/DebugOptionsComponent.h"
 #include "game/economy/UpgradeVisualEffector.h"
 #include "game/elements/HighScoreTracker.h"
 #include "game/economy/UpgradesController.h"
@@ -168,6 +169,9 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     manager->audioManager = audio;
     manager->fadingNotificationCreator = notifications;
     manager->gameConfigs = assets->gameConfigs.get();
+    // The debug console's page of game options lives as long as the game manager; the console
+    // only shows it once the configuration enables the console.
+    managerObject->AddComponent<DebugOptionsComponent>();
 
     // The screens follow the game state; the loading panel hands over to the menu.
     ScreensConfigs screens;

@@ -65,6 +65,19 @@ bool UpgradeItemBase::ApplyUpgradeOneLevel() {
     return true;
 }
 
+bool UpgradeItemBase::DebugDowngradeOneLevel() {
+    const int current = ReadableLevelIndex();
+    if (current <= 1) return false;
+    const int level = current - 1;
+    if (!PersistentStore::SetInt(SavePrefKey(), level)) {
+        engine::Log::Error("{}: level {} could not be stored", SavePrefKey(), level);
+        return false;
+    }
+    // The level-changed path is the one the gameplay effects already follow.
+    OnUpgraded(this, level);
+    return true;
+}
+
 void UpgradeItemBase::ResetSaveData() {
     (void)PersistentStore::SetInt(SavePrefKey(), 1);  // a refused write is logged there
     OnReset(this);

@@ -83,6 +83,9 @@ public:
 
     /// Stores level + 1 and raises OnUpgraded; false (logged, no event) when the store refused.
     bool ApplyUpgradeOneLevel();
+    /// Debug tools only: stores level - 1 and raises OnUpgraded with it, so the effect follows
+    /// the lower level. False (nothing stored, no event) at level 1 or when the store refused.
+    bool DebugDowngradeOneLevel();
     /// Stores level 1 and raises OnReset.
     void ResetSaveData();
 
