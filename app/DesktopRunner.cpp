@@ -173,8 +173,9 @@ int RunInWindow(SdlWindow& window, const AppOptions& options, Session& session) 
     panel.SetConsole(devices.console);
 
     int status = 0;
-    FrameStats simulation, work;
-    std::vector<int> drawCalls;
+    // Draw calls per frame go into a FrameStats too: a long session must not keep a sample
+    // per frame (small counts land in buckets of their own, so their median stays exact).
+    FrameStats simulation, work, drawCalls;
     int frames = 0;
     bool quit = false;
     const auto loopStart = Clock::now();
@@ -213,7 +214,7 @@ int RunInWindow(SdlWindow& window, const AppOptions& options, Session& session) 
 
         renderer->Render(world.scene(), view.box);
         renderer->AddDrawCalls(panel.Render(view.box.drawableWidth, view.box.drawableHeight));
-        drawCalls.push_back(renderer->Stats().drawCalls);
+        drawCalls.Add(renderer->Stats().drawCalls);
 
         const bool last =
             quit || session.Finished() || (options.frames >= 0 && frames >= options.frames);
@@ -232,10 +233,8 @@ int RunInWindow(SdlWindow& window, const AppOptions& options, Session& session) 
 
     if (!options.reportFile.empty()) {
         nlohmann::json report = BuildRunReport(frames, simulation, session);
-        std::vector<int> sorted = drawCalls;
-        std::sort(sorted.begin(), sorted.end());
-        report["drawCalls"] = sorted.empty() ? 0 : sorted[sorted.size() / 2];
-        report["drawCallsMax"] = sorted.empty() ? 0 : sorted.back();
+        report["drawCalls"] = static_cast<int>(drawCalls.Median());
+        report["drawCallsMax"] = static_cast<int>(drawCalls.Max());
         report["fps"] = seconds > 0.0 ? frames / seconds : 0.0;
         report["fpsUnpaced"] = work.Median() > 0.0 ? 1000.0 / work.Median() : 0.0;
         report["frameWorkMs"] = {

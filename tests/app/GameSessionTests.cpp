@@ -26,7 +26,10 @@ namespace {
 
 struct GameRun {
     explicit GameRun(bool autoplay) {
-        const auto dir = std::filesystem::temp_directory_path() / "blastlane-session-test";
+        // One folder per test: CTest runs tests in parallel processes.
+        const auto dir = std::filesystem::temp_directory_path() /
+                         (std::string("blastlane-session-") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         // Remote values turn the marketing log up, so its level reports become visible.
