@@ -12,6 +12,8 @@
 #include <stb_image.h>
 #pragma GCC diagnostic pop
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,9 +30,12 @@ bool HaveXvfb() {
 /// Runs blastlane under xvfb-run with the given arguments; returns its exit status.
 int RunWindowed(const std::string& args) {
     // System GL and D-Bus libraries leak a little at exit; that is not ours to report.
+    // CTest runs these in parallel processes: each starts its search for a free display
+    // number at its own place, so two runs do not race for the same one.
+    const std::string firstDisplay = std::to_string(100 + static_cast<int>(getpid() % 800) * 4);
     const std::string command =
         "ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy "
-        "xvfb-run -a -s '-screen 0 1280x1024x24' " BLASTLANE_BINARY " " +
+        "xvfb-run -a -n " + firstDisplay + " -s '-screen 0 1280x1024x24' " BLASTLANE_BINARY " " +
         args + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
