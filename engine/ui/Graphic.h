@@ -30,6 +30,12 @@ public:
     glm::vec4 color() const { return color_; }
     /// Sets the base colour; non-finite values are logged and ignored.
     void SetColor(const glm::vec4& c);
+    /// Sets only the colour's alpha (0..1), keeping red, green and blue.
+    void SetAlpha(float alpha) {
+        glm::vec4 c = color_;
+        c.a = alpha;
+        SetColor(c);
+    }
     /// Multiplier set by selectable transitions and toggles (the original engine keeps it on
     /// the renderer, apart from the colour that tweens change), RGBA 0..1.
     glm::vec4 tintColor() const { return tint_; }

@@ -10,16 +10,6 @@
 #include "engine/ui/Image.h"
 
 namespace game {
-namespace {
-
-void SetAlpha(engine::Image* image, float alpha) {
-    glm::vec4 c = image->color();
-    c.a = alpha;
-    image->SetColor(c);
-}
-
-}  // namespace
-
 void TutorialDragDropWidget::OnEnable() {
     engine::Image* hand = handImage.Get();
     engine::Image* ring = tapImage.Get();
@@ -32,7 +22,7 @@ void TutorialDragDropWidget::OnEnable() {
     for (engine::Image* image : {hand, ring}) {
         image->transform()->SetLocalPosition(glm::vec3(0.0f));
         image->transform()->SetLocalScale(glm::vec3(1.0f));
-        SetAlpha(image, 0.0f);
+        image->SetAlpha(0.0f);
     }
     engine::Transform* target = dropTarget.Get();
     if (!target) {
@@ -46,9 +36,9 @@ void TutorialDragDropWidget::OnEnable() {
     engine::Ref<engine::Image> ringRef = ring;
     sequence_ = engine::Tweens::Sequence();
     sequence_.AppendCallback([handRef, ringRef] {
-        if (engine::Image* h = handRef.Get()) SetAlpha(h, 1.0f);
+        if (engine::Image* h = handRef.Get()) h->SetAlpha(1.0f);
         if (engine::Image* r = ringRef.Get()) {
-            SetAlpha(r, 0.0f);
+            r->SetAlpha(0.0f);
             r->transform()->SetLocalScale(glm::vec3(1.0f));
         }
     });

@@ -10,16 +10,6 @@
 #include "engine/ui/Image.h"
 
 namespace game {
-namespace {
-
-void SetAlpha(engine::Image* image, float alpha) {
-    glm::vec4 c = image->color();
-    c.a = alpha;
-    image->SetColor(c);
-}
-
-}  // namespace
-
 void TutorialTapWidget::OnEnable() {
     engine::Image* hand = handImage.Get();
     engine::Image* ring = tapImage.Get();
@@ -30,7 +20,7 @@ void TutorialTapWidget::OnEnable() {
     }
     hand->transform()->SetLocalScale(glm::vec3(1.0f));
     ring->transform()->SetLocalScale(glm::vec3(1.0f));
-    SetAlpha(ring, 0.0f);
+    ring->SetAlpha(0.0f);
     if (!engine::TweenManager::Current()) return;  // a world without tweens shows a still hand
 
     const float h = animationTime * 0.5f;
@@ -38,14 +28,14 @@ void TutorialTapWidget::OnEnable() {
     sequence_ = engine::Tweens::Sequence();
     sequence_.AppendCallback([ringRef] {
         if (engine::Image* r = ringRef.Get()) {
-            SetAlpha(r, 0.0f);
+            r->SetAlpha(0.0f);
             r->transform()->SetLocalScale(glm::vec3(1.0f));
         }
     });
     sequence_.AppendInterval(pauseTime);
     sequence_.Append(engine::DOScale(hand->transform(), 0.8f, h));
     sequence_.AppendCallback([ringRef] {
-        if (engine::Image* r = ringRef.Get()) SetAlpha(r, 1.0f);
+        if (engine::Image* r = ringRef.Get()) r->SetAlpha(1.0f);
     });
     sequence_.Append(engine::DOFade(ring, 0.0f, h).SetEase(engine::Ease::InCubic));
     sequence_.Join(engine::DOScale(ring->transform(), 2.0f, h));
