@@ -20,6 +20,8 @@ struct AppOptions {
     std::string remoteConfigFile;
     std::string reportFile;
     std::string screenshotFile;
+    /// With --autoplay: "accept" watches the rewarded ads offered, "decline" turns them down.
+    std::string ads = "accept";
     int width = 540;
     int height = 960;
 };

@@ -20,6 +20,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/LevelManager.h"
+#include "game/offers/PopupOfferController.h"
 #include "game/player/GunDataCollectionManager.h"
 #include "game/player/PlayerTemplates.h"
 #include "game/player/SkillConfigs.h"
@@ -35,6 +36,8 @@
 #include "game/ui/ScreensConfigs.h"
 #include "marketing/MarketingConfigs.h"
 #include "marketing/MarketingManager.h"
+#include "marketing/ads/AdsManager.h"
+#include "marketing/ads/DummyAdPanelsBuilder.h"
 
 #include <filesystem>
 #include <vector>
@@ -106,6 +109,11 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
         error = AssetPath(def, "configs/marketing.json") + ": cannot be loaded (see the log line above)";
         return false;
     }
+    // Ads, with the placeholder ad panels the dummy ad platform shows.
+    auto* ads = scene.CreateGameObject("AdsManager", marketingObject->transform())
+                    ->AddComponent<VornGames::Marketing::Ads::AdsManager>();
+    VornGames::Marketing::Ads::DummyAdPanelsBuilder::BuildFor(scene, *ads);
+    marketing->adsManager = ads;
 
     auto* levels = scene.CreateGameObject("LevelManager")->AddComponent<LevelManager>();
     if (!levels->LoadLevelList(AssetPath(def, "configs/levels.json"), error)) return false;
@@ -144,6 +152,7 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     auto* environment = environmentObject->AddComponent<EnvironmentManager>();
     GameContent::ConfigureEnvironment(*environment);
     gameplay->environmentManager = environment;
+    gameplay->popupOffersController = gameplayObject->AddComponent<PopupOfferController>();
     auto* highScore = gameplayObject->AddComponent<HighScoreTracker>();
     highScore->highScoreSignPrefab = GameContent::kHighScoreSign;
     gameplay->highScoreTracker = highScore;

@@ -1,0 +1,45 @@
+#pragma once
+// The gun offer: raises the main gun's upgrade level by one for a rewarded ad.
+
+#include "game/offers/StatPopupOfferBase.h"
+#include "game/player/GunData.h"
+
+namespace game {
+
+class GunDataCollection;
+
+/// Gun upgrade offer ("ExamplePopupOffer"), never missed.
+class ExamplePopupOffer final : public StatPopupOfferBase {
+public:
+    using StatPopupOfferBase::StatPopupOfferBase;
+
+    std::string Key() const override { return "ExamplePopupOffer"; }
+    PopupOfferKind Kind() const override { return PopupOfferKind::ExamplePopupOffer; }
+    bool CanBeMissed() const override { return false; }
+
+    /// The gun's data at its stored level (set when the offer became due).
+    const GunData& CurrentGunData() const { return currentGunData_; }
+    /// The gun's data one level up (set when the offer became due).
+    const GunData& OfferredGunData() const { return offerredGunData_; }
+    /// The main gun collection, or nullptr.
+    game::GunDataCollection* GunDataCollection() const;
+
+    /// Due by the configured list and the gun can still be upgraded: keeps both data and asks
+    /// for the show. A disabled offer turns invalid.
+    void OnLevelPrepared(int sessionReadableLevelIndex, int lifetimeReadableLevelIndex) override;
+    void OnLevelFinished(int, int, bool) override {}
+    void OnUpdate() override {}
+    bool CheckIfOfferMissed() const override { return false; }
+
+protected:
+    void OnOfferIsShown() override {}
+    /// A claim upgrades the main gun collection.
+    void OnOfferClosed(bool isClaimed) override;
+    void OnUnload() override {}
+
+private:
+    GunData currentGunData_;
+    GunData offerredGunData_;
+};
+
+}  // namespace game
