@@ -65,10 +65,10 @@ void PopupOfferPanelBase::ShowPopup() {
 
 void PopupOfferPanelBase::PlayShowTween() {
     _showSequence.Kill();
+    gameObject()->SetActive(true);
     engine::CanvasGroup* group = canvasGroup.Get();
     if (!group) return;
     group->transform()->SetLocalScale(glm::vec3(0.0f));
-    gameObject()->SetActive(true);
     group->SetInteractable(false);
     group->SetBlocksRaycasts(false);
     engine::Ref<engine::CanvasGroup> weak(group);

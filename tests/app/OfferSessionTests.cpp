@@ -1,13 +1,15 @@
 // The offers and ads in the whole game, headless, on the shipped assets and real screens: the
 // autoplayer finishes levels through the finish panel's bonus offer and the popup offers of
-// lifetime level 2, watching the placeholder ads (--ads accept) or turning them down.
+// lifetime level 2, watching the placeholder ads (--ads accept) or turning them down. The save
+// starts with a bought-up power upgrade, so the bombs break the pre-ending blocks and their
+// money pickups pay the level's earnings.
 
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/economy/IncomeData.h"
+#include "engine/storage/SqliteKeyValueStore.h"
 #include "game/economy/PlayerWallet.h"
 #include "game/economy/TransactionData.h"
 #include "game/flow/GameManager.h"
@@ -32,6 +34,11 @@ struct OfferRun {
         std::filesystem::create_directories(dir);
         options.assetsDir = std::string(BLASTLANE_SOURCE_DIR) + "/assets";
         options.savePath = (dir / "save.db").string();
+        {
+            auto opened = engine::SqliteKeyValueStore::Open(options.savePath);
+            EXPECT_TRUE(opened) << opened.error;
+            if (opened) EXPECT_TRUE(opened.store->SetInt("PowerUpgradeItem", 60));
+        }
         options.autoplay = true;
         options.levels = 2;
         options.ads = ads;
@@ -41,18 +48,11 @@ struct OfferRun {
         manager = game::GameManager::InstanceIfExists();
     }
 
-    // Plays until the session's levels are done. The shipped levels do not pay money yet, so each
-    // run pays a fixed sum into the wallet while the level is live, as its enemies will.
+    // Plays until the session's levels are done, noting the level earnings and bonuses paid.
     void Play() {
-        bool paid = false;
         for (int frame = 0; frame < 60 * 240 && !session.Finished(); ++frame) {
             world.Step();
-            const bool playing = manager->CurrentGameState() == game::GameState::Gameplay;
-            if (playing && !paid) {
-                manager->MainWallet()->AddCurrency(game::IncomeData("enemy_reward", 100.0f, false));
-                if (!walletFollowed) FollowWallet();
-            }
-            paid = playing || (paid && manager->CurrentGameState() != game::GameState::Menu);
+            if (!walletFollowed && manager->MainWallet()) FollowWallet();
         }
     }
     void FollowWallet() {
@@ -60,6 +60,7 @@ struct OfferRun {
         walletChanged = manager->MainWallet()->OnCurrencyChanged.Subscribe(
             [this](game::PlayerWallet*, const game::TransactionData& t) {
                 if (t.SourceID == "level_complete_bonus_multiplier") bonuses.push_back(t.ChangeAmount);
+                if (t.SourceID == "breakable_reward") earnings += t.ChangeAmount;
             });
     }
     std::vector<std::string> OfferLines() const {
@@ -77,6 +78,7 @@ struct OfferRun {
     game::GameManager* manager = nullptr;
     bool walletFollowed = false;
     std::vector<float> bonuses;
+    float earnings = 0.0f;
     engine::Subscription walletChanged;
 };
 
@@ -86,12 +88,13 @@ TEST(OfferSession, AcceptingWatchesTheAdsAndIsPaidTheBonusAndBothOffers) {
     run.Play();
     ASSERT_TRUE(run.session.Finished()) << "two levels did not finish in four minutes of game time";
 
-    // Each level's 100 comes back multiplied by 1.5, 2 or 3, after the +/-10 % spread.
+    // Every level's earnings come back multiplied by 1.5, 2 or 3, after the +/-10 % spread.
+    ASSERT_GT(run.earnings, 0.0f) << "the blocks paid nothing";
     ASSERT_EQ(run.bonuses.size(), 2u);
-    for (float bonus : run.bonuses) {
-        EXPECT_GE(bonus, 135.0f);
-        EXPECT_LE(bonus, 330.0f);
-    }
+    float bonus = 0.0f;
+    for (float b : run.bonuses) bonus += b;
+    EXPECT_GE(bonus, run.earnings * 0.9f * 1.5f - 2.0f);
+    EXPECT_LE(bonus, run.earnings * 1.1f * 3.0f + 2.0f);
     auto* store = run.world.Get<engine::KeyValueStore>();
     EXPECT_FLOAT_EQ(store->GetFloat("MainWallet", -1.0f), run.manager->MainWallet()->CurrencyAmount());
 
@@ -121,6 +124,7 @@ TEST(OfferSession, DecliningPaysNothingExtraAndClaimsNothing) {
     ASSERT_TRUE(run.ok);
     run.Play();
     ASSERT_TRUE(run.session.Finished());
+    EXPECT_GT(run.earnings, 0.0f);
     EXPECT_TRUE(run.bonuses.empty());
     int rejected = 0;
     for (const std::string& line : run.OfferLines()) rejected += line.find("popup_rejected") != std::string::npos;

@@ -281,7 +281,12 @@ TEST_F(OfferScreensTest, TheBonusStagePaysTheFrozenMultiplierOnceAndReopensOnARe
 }
 
 TEST_F(OfferScreensTest, ALevelWithoutEarningsSkipsTheBonusStageUnseen) {
+    configs.FinishBonusMoneyPointerRotateDuration = 0.0f;  // unusable: the bar keeps its 3 s
+    configs.FinishBonusMoneyBarMultipliers = {5.0f};       // short: read as a continued list
     BuildWithAds();
+    EXPECT_EQ(Bonus()->moneyMultiplierWidget->pointerRotateDuration, 3.0f);
+    EXPECT_TRUE(log.Contains("FinishBonusMoneyPointerRotateDuration is 0"));
+    EXPECT_EQ(Bonus()->moneyMultiplierWidget->multiplierTexts[0]->text(), "x5");
     FinishLevelEarning(0.0f);
     EXPECT_EQ(Current(), ui->finishSuccessPanel->finishPanelStages[1].Get());
     EXPECT_EQ(Bonus()->CanvasGroup()->alpha(), 0.0f);
