@@ -11,10 +11,15 @@ class GunDataCollection;
 /// Gun upgrade offer ("ExamplePopupOffer"), never missed.
 class ExamplePopupOffer final : public StatPopupOfferBase {
 public:
+    /// An offer for this gameplay controller and offer controller.
     using StatPopupOfferBase::StatPopupOfferBase;
 
+
+    /// The offer's name.
     std::string Key() const override { return "ExamplePopupOffer"; }
+    /// Its kind.
     PopupOfferKind Kind() const override { return PopupOfferKind::ExamplePopupOffer; }
+    /// Never missed.
     bool CanBeMissed() const override { return false; }
 
     /// The gun's data at its stored level (set when the offer became due).
@@ -27,8 +32,11 @@ public:
     /// Due by the configured list and the gun can still be upgraded: keeps both data and asks
     /// for the show. A disabled offer turns invalid.
     void OnLevelPrepared(int sessionReadableLevelIndex, int lifetimeReadableLevelIndex) override;
+    /// Nothing.
     void OnLevelFinished(int, int, bool) override {}
+    /// Nothing.
     void OnUpdate() override {}
+    /// Never missed.
     bool CheckIfOfferMissed() const override { return false; }
 
 protected:

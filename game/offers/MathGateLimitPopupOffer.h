@@ -8,16 +8,24 @@ namespace game {
 /// Gate-limit offer ("MathGateLimitOffer"), never missed.
 class MathGateLimitPopupOffer final : public PopupOfferBase {
 public:
+    /// An offer for this gameplay controller and offer controller.
     using PopupOfferBase::PopupOfferBase;
 
+
+    /// The offer's name.
     std::string Key() const override { return "MathGateLimitOffer"; }
+    /// Its kind.
     PopupOfferKind Kind() const override { return PopupOfferKind::MathGateLimitPopupOffer; }
+    /// Never missed.
     bool CanBeMissed() const override { return false; }
 
     /// Asks for the show when due by the configured list; a disabled offer turns invalid.
     void OnLevelPrepared(int sessionReadableLevelIndex, int lifetimeReadableLevelIndex) override;
+    /// Nothing.
     void OnLevelFinished(int, int, bool) override {}
+    /// Nothing.
     void OnUpdate() override {}
+    /// Never missed.
     bool CheckIfOfferMissed() const override { return false; }
 
 protected:

@@ -21,7 +21,9 @@ public:
     PopupOfferBase(game::GameplayController* gameplayController,
                    game::PopupOfferController* popupOffersController);
     virtual ~PopupOfferBase() = default;
+    /// Offers are owned by their controller and never copied.
     PopupOfferBase(const PopupOfferBase&) = delete;
+    /// Not assignable either.
     PopupOfferBase& operator=(const PopupOfferBase&) = delete;
 
     /// The offer's name (analytics origin and store key prefix).

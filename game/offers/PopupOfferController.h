@@ -21,6 +21,7 @@ class PopupOfferBase;
 /// Component owned by the gameplay controller.
 class PopupOfferController final : public engine::Component {
 public:
+    /// No offers until Initialize.
     PopupOfferController();
     ~PopupOfferController() override;
 
@@ -72,6 +73,7 @@ public:
 
     /// The offers' frame and the active flag.
     void Update() override;
+    /// Unloads the offers and drops every subscriber.
     void OnDestroy() override;
 
 private:

@@ -11,6 +11,7 @@ public:
     /// Sprite used when the gun's icon is not a known sprite.
     static constexpr const char* kFallbackIcon = "Star";
 
+    /// Serves the gun offer.
     PopupOfferKind PopupOfferType() const override { return PopupOfferKind::ExamplePopupOffer; }
 
 protected:

@@ -20,6 +20,7 @@ public:
     /// The "+b" badge.
     engine::Ref<engine::Text> popupInfoText;
 
+    /// Serves the gate-limit offer.
     PopupOfferKind PopupOfferType() const override { return PopupOfferKind::MathGateLimitPopupOffer; }
 
     /// The info text for a limit now and after.

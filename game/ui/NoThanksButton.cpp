@@ -1,5 +1,6 @@
 #include "game/ui/NoThanksButton.h"
 
+#include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"

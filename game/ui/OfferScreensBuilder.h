@@ -17,9 +17,11 @@ class PopupOfferControllerPanel;
 /// Builds the finish stages and the popup layer.
 class OfferScreensBuilder {
 public:
-    /// Object names of the controls.
+    /// Object name of the bonus stage's rewarded-ad button.
     static constexpr const char* kRewardedButton = "RewardedButton";
+    /// Object name of the bonus stage's decline button.
     static constexpr const char* kNoThanksButton = "NoThanksButton";
+    /// Object name of the upgrade stage's continue button.
     static constexpr const char* kContinueButton = "ContinueButton";
     /// Sort order of the popup layer's canvas: above the screens, below the flying coins.
     static constexpr int kPopupSortingOrder = 5;

@@ -43,6 +43,7 @@ public:
     /// Follows the controller, initialises each panel with its offer and hides the blocker.
     void Initialize(PopupOfferController* controller);
 
+    /// Drops its subscriptions and subscribers.
     void OnDestroy() override;
 
 private:

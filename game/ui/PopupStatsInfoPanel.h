@@ -22,9 +22,11 @@ public:
 
     /// Shows the offered level.
     engine::Ref<engine::Text> levelText;
-    /// The three rows.
+    /// Power row.
     engine::Ref<PopupStatInfoLine> powerStatInfoLine;
+    /// Fire-rate row.
     engine::Ref<PopupStatInfoLine> rateStatInfoLine;
+    /// Range row.
     engine::Ref<PopupStatInfoLine> rangeStatInfoLine;
 
     /// Fills the rows from the current and the offered data. With incremental rate the offered

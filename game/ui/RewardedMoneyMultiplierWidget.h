@@ -63,6 +63,7 @@ public:
 
     /// Checks the value every frame once initialised.
     void Update() override;
+    /// Drops its subscriptions and subscribers.
     void OnDestroy() override;
 
 private:

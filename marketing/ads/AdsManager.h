@@ -64,6 +64,7 @@ public:
     /// Placeholder rewarded ad for the dummy platform.
     engine::Ref<RewardedDummyPanel> rewardedDummyPanel;
 
+    /// A manager with every format enabled and nothing ready.
     AdsManager();
     ~AdsManager() override;
 

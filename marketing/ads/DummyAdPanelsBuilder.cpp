@@ -77,7 +77,7 @@ engine::Text* AddText(engine::Scene& scene, Transform* parent, const std::string
 
 AdPanelButton* AddButton(engine::Scene& scene, Transform* parent, const char* name,
                          const std::string& label, glm::vec4 color, glm::vec2 pos,
-                         glm::vec2 size) {
+                         glm::vec2 size, float labelSize) {
     GameObject* go = scene.CreateGameObject(name, parent);
     Place(go, pos, size);
     AddImage(go, "RoundedRect", color, true);
@@ -86,7 +86,7 @@ AdPanelButton* AddButton(engine::Scene& scene, Transform* parent, const char* na
     Stretch(labelObject);
     auto* text = labelObject->AddComponent<engine::Text>();
     text->SetText(label);
-    text->SetFontSize(size.y * 0.42f);
+    text->SetFontSize(labelSize);
     text->SetColor(kWhite);
     text->SetBold(true);
     text->alignment = engine::TextAnchor::MiddleCenter;
@@ -132,14 +132,14 @@ DummyAdPanelsBuilder::Panels DummyAdPanelsBuilder::Build(engine::Scene& scene,
         Transform* card = nullptr;
         GameObject* root = Overlay(scene, c, "InterstitialDummyPanel", group, card);
         auto* panel = root->AddComponent<InterstitialDummyPanel>();
-        AddText(scene, card, "Title", "PLACEHOLDER AD", 92.0f, kYellow, {0.0f, 400.0f},
-                {860.0f, 140.0f});
-        AddText(scene, card, "Subtitle", "An interstitial ad would play here.", 44.0f, kMuted,
-                {0.0f, 260.0f}, {860.0f, 90.0f});
+        AddText(scene, card, "Title", "PLACEHOLDER AD", 76.0f, kYellow, {0.0f, 420.0f},
+                {860.0f, 120.0f});
+        AddText(scene, card, "Subtitle", "An interstitial ad would play here.", 40.0f, kMuted,
+                {0.0f, 290.0f}, {860.0f, 90.0f});
         panel->countdownText = AddText(scene, card, "Countdown", "", 64.0f, kWhite,
                                        {0.0f, 20.0f}, {860.0f, 110.0f});
         panel->closeButton = AddButton(scene, card, InterstitialDummyPanel::kCloseButton, "CLOSE",
-                                       kGrey, {0.0f, -380.0f}, {520.0f, 150.0f});
+                                       kGrey, {0.0f, -380.0f}, {520.0f, 150.0f}, 64.0f);
         panel->canvasGroup = group;
         panels.interstitial = panel;
     }
@@ -148,17 +148,17 @@ DummyAdPanelsBuilder::Panels DummyAdPanelsBuilder::Build(engine::Scene& scene,
         Transform* card = nullptr;
         GameObject* root = Overlay(scene, c, "RewardedDummyPanel", group, card);
         auto* panel = root->AddComponent<RewardedDummyPanel>();
-        AddText(scene, card, "Title", "PLACEHOLDER AD", 92.0f, kYellow, {0.0f, 400.0f},
-                {860.0f, 140.0f});
-        AddText(scene, card, "Subtitle", "A rewarded video would play here.", 44.0f, kMuted,
-                {0.0f, 260.0f}, {860.0f, 90.0f});
+        AddText(scene, card, "Title", "PLACEHOLDER AD", 76.0f, kYellow, {0.0f, 420.0f},
+                {860.0f, 120.0f});
+        AddText(scene, card, "Subtitle", "A rewarded video would play here.", 40.0f, kMuted,
+                {0.0f, 290.0f}, {860.0f, 90.0f});
         panel->countdownText = AddText(scene, card, "Countdown", "", 64.0f, kWhite,
                                        {0.0f, 60.0f}, {860.0f, 110.0f});
         panel->getRewardButton = AddButton(scene, card, RewardedDummyPanel::kGetRewardButton,
-                                           "GET REWARD", kGreen, {0.0f, -200.0f}, {620.0f, 170.0f});
+                                           "GET REWARD", kGreen, {0.0f, -200.0f}, {620.0f, 170.0f}, 72.0f);
         panel->closeButton = AddButton(scene, card, RewardedDummyPanel::kCloseButton,
-                                       "CLOSE (NO REWARD)", kGrey, {0.0f, -400.0f},
-                                       {620.0f, 130.0f});
+                                       "CLOSE WITHOUT REWARD", kGrey, {0.0f, -400.0f},
+                                       {700.0f, 120.0f}, 40.0f);
         panel->canvasGroup = group;
         panels.rewarded = panel;
     }

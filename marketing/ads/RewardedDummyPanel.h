@@ -66,6 +66,7 @@ public:
     void Awake() override;
     /// Runs the countdown on unscaled time.
     void Update() override;
+    /// Drops its subscriptions and subscribers.
     void OnDestroy() override;
 
 private:
