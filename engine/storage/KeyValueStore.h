@@ -20,9 +20,11 @@ public:
     /// The int under the key, or defaultValue when there is none or it is not an int.
     virtual int GetInt(std::string_view key, int defaultValue = 0) const = 0;
 
-    /// Stores a float under the key. NaN is refused (false). False when the write failed.
+    /// Stores a float under the key. NaN and infinities are refused (false). False when the
+    /// write failed.
     [[nodiscard]] virtual bool SetFloat(std::string_view key, float value) = 0;
-    /// The float under the key, or defaultValue when there is none or it is not a float.
+    /// The float under the key (an int stored there reads as that number), or defaultValue
+    /// when there is none, it is neither, or it is not finite.
     virtual float GetFloat(std::string_view key, float defaultValue = 0.0f) const = 0;
 
     /// Stores a string (any bytes) under the key. False when the write failed.

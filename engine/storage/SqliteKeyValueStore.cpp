@@ -258,10 +258,15 @@ SqliteKeyValueStore::Attempt SqliteKeyValueStore::TryOpen(const fs::path& path,
         attempt.unreadableFile = true;
         return attempt;
     }
-    if (!QueryText(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'kv'", text,
-                   rc))
+    if (!QueryText(db, "SELECT type FROM sqlite_master WHERE name = 'kv'", text, rc))
         return fail("reading the schema failed");
     const bool needsTable = text.empty();
+    if (!needsTable && text != "table") {
+        // Something else of that name (a view, an index) is not our store and would block it.
+        attempt.error = "its kv is a " + text + ", not a table";
+        attempt.unreadableFile = true;
+        return attempt;
+    }
     if (!needsTable && !HasExpectedColumns(db, rc)) {
         if (rc != SQLITE_OK) return fail("reading the kv table failed");
         attempt.error = "its kv table does not have the columns key, type, value";
@@ -340,9 +345,11 @@ bool SqliteKeyValueStore::SetInt(std::string_view key, int value) {
 }
 
 bool SqliteKeyValueStore::SetFloat(std::string_view key, float value) {
-    // SQLite turns NaN into NULL, which the table refuses; say so plainly instead.
-    if (std::isnan(value)) {
-        Log::Error("Save store: refused to store NaN under key '{}'", key);
+    // SQLite turns NaN into NULL, which the table refuses, and an infinite amount read back
+    // would make every price affordable: only finite floats are stored.
+    if (!std::isfinite(value)) {
+        Log::Error("Save store: refused to store the non-finite value {} under key '{}'", value,
+                   key);
         return false;
     }
     return Write(
@@ -377,8 +384,10 @@ int SqliteKeyValueStore::LoadValues() {
                 value = static_cast<int>(v);
         } else if (type == "float" &&
                    (columnType == SQLITE_FLOAT || columnType == SQLITE_INTEGER)) {
-            // Another tool may well have written a whole float as an integer.
-            value = static_cast<float>(sqlite3_column_double(s, 2));
+            // Another tool may well have written a whole float as an integer. A value beyond the
+            // float range (or infinite) is refused like a write of it would be.
+            const float f = static_cast<float>(sqlite3_column_double(s, 2));
+            if (std::isfinite(f)) value = f;
         } else if (type == "string" && columnType == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
             value =
@@ -405,8 +414,10 @@ int SqliteKeyValueStore::GetInt(std::string_view key, int defaultValue) const {
 float SqliteKeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    const float* v = std::get_if<float>(&it->second);
-    return v ? *v : defaultValue;
+    if (const float* v = std::get_if<float>(&it->second)) return *v;
+    // A whole amount stored as an int (by another tool or an older build) is still that amount.
+    if (const int* v = std::get_if<int>(&it->second)) return static_cast<float>(*v);
+    return defaultValue;
 }
 
 std::string SqliteKeyValueStore::GetString(std::string_view key,

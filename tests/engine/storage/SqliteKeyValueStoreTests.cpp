@@ -133,20 +133,28 @@ TEST_F(SqliteStoreTest, ReadsRowsWrittenByOtherToolsAndReportsMalformedOnesOnce)
     {
         RawDb raw(path_);
         ASSERT_EQ(raw.Exec("INSERT INTO kv VALUES ('Whole', 'float', 2), ('Coins', 'int', 5), "
-                           "('Bad', 'int', 'lots'), ('Huge', 'int', 99999999999)"),
+                           "('Bad', 'int', 'lots'), ('Huge', 'int', 99999999999), "
+                           "('Wallet', 'int', 250), ('Inf', 'float', 9e999), "
+                           "('TooBig', 'float', 1e39)"),
                   SQLITE_OK);
     }
     engine::LogCapture log;
     auto store = OpenStore();
     EXPECT_EQ(store->GetFloat("Whole"), 2.0f);
     EXPECT_EQ(store->GetInt("Coins"), 5);
+    EXPECT_EQ(store->GetFloat("Wallet"), 250.0f) << "an amount stored as an int is kept";
     EXPECT_EQ(store->GetInt("Bad", -1), -1);
     EXPECT_EQ(store->GetInt("Bad", -1), -1);   // read every frame, reported once
     EXPECT_EQ(store->GetInt("Huge", -1), -1);  // does not fit an int
     EXPECT_TRUE(store->HasKey("Bad"));         // the key is there, its value is not usable
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
+    // Non-finite amounts (or ones beyond a float) would make every price affordable.
+    EXPECT_EQ(store->GetFloat("Inf", 7.0f), 7.0f);
+    EXPECT_EQ(store->GetFloat("TooBig", 7.0f), 7.0f);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 4);
     EXPECT_TRUE(log.Contains("'Bad'"));
     EXPECT_TRUE(log.Contains("'Huge'"));
+    EXPECT_TRUE(log.Contains("'Inf'"));
+    EXPECT_TRUE(log.Contains("'TooBig'"));
 
     ASSERT_TRUE(store->SetInt("Bad", 3));  // setting it again repairs the row
     EXPECT_EQ(store->GetInt("Bad", -1), 3);
@@ -217,6 +225,12 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const fs::path& p) {
                            RawDb raw(p);
                            raw.Exec("CREATE TABLE kv(name, amount)");
+                       }},
+        UnreadableCase{"KvIsAView",
+                       [](const fs::path& p) {
+                           RawDb raw(p);
+                           raw.Exec("CREATE TABLE t(key, type, value)");
+                           raw.Exec("CREATE VIEW kv AS SELECT key, type, value FROM t");
                        }}),
     [](const ::testing::TestParamInfo<UnreadableCase>& info) {
         return std::string(info.param.name);
