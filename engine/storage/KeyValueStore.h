@@ -39,6 +39,13 @@ public:
     [[nodiscard]] virtual bool DeleteKey(std::string_view key) = 0;
     /// Removes every key. False when the write failed (then nothing was removed).
     [[nodiscard]] virtual bool DeleteAll() = 0;
+
+    /// Changes accepted (reads already see them) but not yet in permanent storage, because
+    /// another program held the storage busy. 0 for stores that write at once.
+    virtual int PendingWriteCount() const { return 0; }
+    /// Tries to write the pending changes, waiting up to timeoutMs milliseconds for the storage
+    /// to be free. True when nothing remains pending.
+    virtual bool FlushPendingWrites(int timeoutMs) { return true; }
 };
 
 }  // namespace engine

@@ -275,29 +275,66 @@ TEST_F(SqliteStoreTest, UnwritableFolderOrReadOnlyFileIsAStartUpErrorAndNothingI
     EXPECT_TRUE(MovedAside().empty());
 }
 
-// Another process holding the write lock is a real way for a save to fail: every write must say
-// so, and none may half-apply.
-TEST_F(SqliteStoreTest, WritesBlockedByAnotherProcessAreReported) {
-    SqliteKeyValueStore::Options options;
-    options.busyTimeoutMs = 0;
-    auto store = OpenStore(options);
+// Another program holding the write lock must neither lose a change nor stall a frame: changes
+// wait in memory (reads see them), in order, and reach the file once it is free.
+TEST_F(SqliteStoreTest, ChangesMadeWhileAnotherProgramHoldsTheFileWaitAndAreWrittenLater) {
+    auto store = OpenStore();
     ASSERT_TRUE(store->SetInt("Coins", 10));
+    ASSERT_TRUE(store->SetString("Old", "x"));
 
+    auto other = std::make_unique<RawDb>(path_);
+    ASSERT_EQ(other->Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    engine::LogCapture log;
+    EXPECT_TRUE(store->SetInt("Coins", 20));
+    EXPECT_TRUE(store->SetFloat("Wallet", 5.5f));
+    EXPECT_TRUE(store->DeleteKey("Old"));
+    EXPECT_TRUE(store->SetInt("Coins", 30));  // the newest value of a key wins
+    store->EndFrame();                        // still busy: nothing written, nothing lost
+    EXPECT_EQ(store->GetInt("Coins"), 30);
+    EXPECT_EQ(store->GetFloat("Wallet"), 5.5f);
+    EXPECT_FALSE(store->HasKey("Old"));
+    EXPECT_EQ(store->PendingWriteCount(), 3);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << "one line per busy spell";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+
+    ASSERT_EQ(other->Exec("COMMIT"), SQLITE_OK);
+    other.reset();
+    store->EndFrame();
+    EXPECT_EQ(store->PendingWriteCount(), 0);
+    store.reset();
+    auto reopened = OpenStore();
+    EXPECT_EQ(reopened->GetInt("Coins"), 30);
+    EXPECT_EQ(reopened->GetFloat("Wallet"), 5.5f);
+    EXPECT_FALSE(reopened->HasKey("Old"));
+}
+
+TEST_F(SqliteStoreTest, AWipeWhileBusyDropsTheEarlierWaitingChangesAndKeepsLaterOnes) {
+    auto store = OpenStore();
+    ASSERT_TRUE(store->SetInt("A", 1));
     RawDb other(path_);
     ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
-    engine::LogCapture log;
-    EXPECT_FALSE(store->SetInt("Coins", 20));
-    EXPECT_FALSE(store->SetString("Name", "x"));
-    EXPECT_FALSE(store->DeleteKey("Coins"));
-    EXPECT_FALSE(store->DeleteAll());
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 4);
-    EXPECT_TRUE(log.Contains("'Coins'"));
-    EXPECT_EQ(store->GetInt("Coins"), 10);  // reads still work while the lock is held
-
+    EXPECT_TRUE(store->SetInt("B", 2));
+    EXPECT_TRUE(store->DeleteAll());
+    EXPECT_TRUE(store->SetInt("C", 3));
+    EXPECT_FALSE(store->FlushPendingWrites(0));
     ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
-    EXPECT_TRUE(store->SetInt("Coins", 20));
-    EXPECT_EQ(store->GetInt("Coins"), 20);
-    EXPECT_FALSE(store->HasKey("Name"));
+    EXPECT_TRUE(store->FlushPendingWrites(0));
+    store.reset();
+    auto reopened = OpenStore();
+    EXPECT_FALSE(reopened->HasKey("A"));
+    EXPECT_FALSE(reopened->HasKey("B"));
+    EXPECT_EQ(reopened->GetInt("C"), 3);
+}
+
+TEST_F(SqliteStoreTest, ASecondCopyOfTheGameCannotOpenTheSameSave) {
+    auto first = OpenStore();
+    ASSERT_TRUE(first->SetInt("Coins", 1));
+    auto second = SqliteKeyValueStore::Open(path_);
+    EXPECT_FALSE(second);
+    EXPECT_NE(second.error.find("in use by another copy of the game"), std::string::npos)
+        << second.error;
+    first.reset();
+    EXPECT_TRUE(SqliteKeyValueStore::Open(path_)) << "the lock goes with the store";
 }
 
 TEST(SqliteKeyValueStorePath, DefaultSavePathFollowsXdgThenHome) {
