@@ -363,7 +363,7 @@ TEST_F(SceneTest, ADiscardedObjectAnswersNoQueryAndCannotComeBack) {
     world.Step();
     calls.clear();
     Collider* hits[4];
-    ASSERT_EQ(Physics::OverlapSphereNonAlloc(glm::vec3(0.0f), 2.0f, hits, 4), 1);
+    ASSERT_EQ(Physics::OverlapSphere(glm::vec3(0.0f), 2.0f, hits, 4), 1);
 
     world.scene().DeactivateAndDestroy(level);
     EXPECT_EQ(calls, (std::vector<std::string>{"level:OnDisable"}));
@@ -371,7 +371,7 @@ TEST_F(SceneTest, ADiscardedObjectAnswersNoQueryAndCannotComeBack) {
     EXPECT_EQ(world.scene().Find("Level"), nullptr);
     EXPECT_EQ(world.scene().FindObjectOfType<Recorder>(true), nullptr);
     EXPECT_TRUE(holder->GetComponentsInChildren<Recorder>(true).empty());
-    EXPECT_EQ(Physics::OverlapSphereNonAlloc(glm::vec3(0.0f), 2.0f, hits, 4), 0);
+    EXPECT_EQ(Physics::OverlapSphere(glm::vec3(0.0f), 2.0f, hits, 4), 0);
     // Its own code still sees its subtree while it finishes a call.
     EXPECT_EQ(level->GetComponentsInChildren<Recorder>(true).size(), 1u);
     // What its handlers add to it goes with it; it cannot be brought back or moved out.
