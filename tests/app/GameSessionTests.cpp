@@ -16,6 +16,10 @@
 #include "game/flow/GameplayController.h"
 #include "game/flow/GameplayStage.h"
 #include "game/flow/LevelManager.h"
+#include "game/elements/PreEndingRoadBreakable.h"
+#include "game/player/MainPlayerController.h"
+#include "game/track/PreEndingSplineRoad.h"
+#include "game/track/RoadManager.h"
 #include "game/track/RunnerLevel.h"
 
 #include <fmt/format.h>
@@ -230,8 +234,29 @@ TEST_P(ShippedLevelEndTest, TheLevelEndsOnceAndTheNextIsPrepared) {
     GameRun run(true, RemoteValuesFor(c.ending));
     ASSERT_TRUE(run.ok);
     run.world.Get<engine::KeyValueStore>()->SetInt("LinearLevelIndex", c.linearLevelIndex);
+    // Where the runner stood across the road when the level ended, against the nearest block
+    // of the first row: the autoplayer steers at the blocks, so a stop comes face to face.
+    float missedBlockBy = -1.0f;
+    game::GameplayController* gameplay = run.manager->gameplayController.Get();
+    ASSERT_NE(gameplay, nullptr);
+    auto finished = gameplay->OnGameplayFinished.Subscribe([&](bool) {
+        const game::MainPlayerController* player = gameplay->MainPlayerController();
+        const game::RunnerLevel* level = game::LevelManager::Instance()->CurrentRunnerLevelInstance();
+        const game::PreEndingSplineRoad* preEnding =
+            level && level->roadManager ? level->roadManager->PreEndingRoad() : nullptr;
+        if (!player || !preEnding) return;
+        missedBlockBy = 1e9f;
+        for (const auto& block : preEnding->PreEndingRoadBreakables())
+            if (block)
+                missedBlockBy = std::min(missedBlockBy, std::abs(block->transform()->position().x -
+                                                                 player->transform()->position().x));
+    });
     ASSERT_TRUE(run.PlayUntilFinished(180)) << c.levelName << " did not end in three minutes";
     ExpectOneCleanLevelEnd(run, c.linearLevelIndex, arrive);
+    if (!arrive) {
+        EXPECT_GE(missedBlockBy, 0.0f);
+        EXPECT_LT(missedBlockBy, 0.2f) << "the runner was not in line with a block";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
