@@ -157,6 +157,16 @@ void ProjectileThrower::Projectile_OnKilled(Projectile* projectile) {
     });
 }
 
+void ProjectileThrower::OnDisable() {
+    if (!gameObject()->isDiscarded()) return;
+    // The projectiles are scene roots, not children of the player: left flying they would hit
+    // the next level's elements and report to a thrower that is gone.
+    std::vector<std::unique_ptr<Tracked>> flying;
+    flying.swap(tracked_);
+    for (const std::unique_ptr<Tracked>& t : flying)
+        if (Projectile* p = t->projectile.Get()) engine::DeactivateAndDestroy(p->gameObject());
+}
+
 void ProjectileThrower::OnDestroy() {
     if (pool_) pool_->Clear();
     tracked_.clear();
