@@ -14,6 +14,7 @@
 #include "game/content/LevelLibrary.h"
 #include "game/debug/DebugOptionsComponent.h"
 #include "game/economy/UpgradeVisualEffector.h"
+#include "game/economy/UpgradeVisualParticle.h"
 #include "game/elements/HighScoreTracker.h"
 #include "game/economy/UpgradesController.h"
 #include "game/flow/GameConfigs.h"
@@ -126,6 +127,9 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     auto* upgrades = gameplayObject->AddComponent<UpgradesController>();
     if (!upgrades->LoadUpgradeItemsFile(AssetPath(def, "configs/upgrades.json"), error)) return false;
     auto* upgradeEffects = gameplayObject->AddComponent<UpgradeVisualEffector>();
+    UpgradeVisualParticle::RegisterTemplate(world.templates());
+    upgradeEffects->upgradeVisualParticlePrefab = UpgradeVisualParticle::kTemplateName;
+    upgradeEffects->creationOffset = glm::vec3(0.0f, 0.2f, 0.0f);  // at the player's feet
     // The player: gun data by year, skills and the player's templates.
     auto* guns = gameplayObject->AddComponent<GunDataCollectionManager>();
     if (!guns->LoadGunDataFile(AssetPath(def, "configs/guns.json"), error)) return false;

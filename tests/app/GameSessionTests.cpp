@@ -7,7 +7,13 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "game/economy/PlayerWallet.h"
+#include "game/economy/PowerUpgradeItem.h"
+#include "game/economy/UpgradeVisualParticle.h"
+#include "game/economy/UpgradesController.h"
+#include "game/player/MainPlayerController.h"
 #include "game/flow/GameConfigs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameState.h"
@@ -94,6 +100,29 @@ TEST(GameSession, LoadingHandsOverToTheMenuAndATapStartsTheRun) {
     const std::vector<game::GameState> expected = {game::GameState::Loading, game::GameState::Menu,
                                                    game::GameState::Gameplay};
     EXPECT_EQ(run.seen, expected);
+}
+
+TEST(GameSession, ABoughtUpgradeBurstsOnThePlayer) {
+    GameRun run(false);
+    ASSERT_TRUE(run.ok);
+    ASSERT_TRUE(run.StepUntil(game::GameState::Menu, 240));
+    game::GameplayController* gameplay = run.manager->gameplayController.Get();
+    game::UpgradesController* upgrades = gameplay->upgradesController.Get();
+    ASSERT_NE(upgrades, nullptr);
+    run.manager->MainWallet()->SetExactCurrency(100000.0f);
+    run.log.Clear();
+    ASSERT_TRUE(upgrades->TryUpgradeItem(upgrades->GetUpgradeItem<game::PowerUpgradeItem>()));
+    EXPECT_FALSE(run.log.Contains("TemplateRegistry"));
+
+    engine::GameObject* burst = nullptr;
+    for (const auto& root : run.world.scene().roots())
+        if (root->name() == game::UpgradeVisualParticle::kTemplateName) burst = root.get();
+    ASSERT_NE(burst, nullptr);
+    const glm::vec3 player = gameplay->MainPlayerController()->transform()->position();
+    EXPECT_LT(glm::distance(burst->transform()->position(), player), 1.0f);
+    engine::Ref<engine::GameObject> alive(burst);
+    run.world.StepFrames(150);
+    EXPECT_FALSE(alive);
 }
 
 TEST(GameSession, AnAutoplayedLevelFinishesAndTheNextOneIsPrepared) {
