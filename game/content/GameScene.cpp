@@ -99,6 +99,9 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     scene.CreateGameObject("HapticManager")->AddComponent<HapticManager>();
     auto* notifications =
         scene.CreateGameObject("FadingNotificationCreator")->AddComponent<FadingNotificationCreator>();
+    // A money text rises about its own height: at the cameras' distances a longer rise would
+    // carry it out of the view before it has faded.
+    notifications->hoverDistance = 1.0f;
 
     engine::GameObject* marketingObject = scene.CreateGameObject("MarketingManager");
     auto* marketing = marketingObject->AddComponent<VornGames::Marketing::MarketingManager>();

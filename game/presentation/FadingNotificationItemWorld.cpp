@@ -38,7 +38,8 @@ void FadingNotificationItemWorld::RegisterTemplate(engine::TemplateRegistry& tem
     templates.Register(name,
                        [name = std::string(name)](engine::Scene& scene, engine::Transform* parent) {
                            engine::GameObject* go = scene.CreateGameObject(name, parent);
-                           go->AddComponent<engine::TextMesh3D>();
+                           auto* text = go->AddComponent<engine::TextMesh3D>();
+                           text->SetFontSize(FadingNotificationItemWorld::kFontSize);
                            go->AddComponent<FadingNotificationItemWorld>();
                            return go;
                        });

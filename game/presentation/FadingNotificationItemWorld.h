@@ -27,7 +27,12 @@ public:
     /// Sets the text and places the item at its start point.
     void PostStartNotification(const std::string& value) override;
 
-    /// Registers a template named `name`: an object with the text pieces and this item.
+    /// Line height of the template's text, world units: a money text reads at the runner's
+    /// camera distances and stays well narrower than the view at the close pre-ending framing.
+    static constexpr float kFontSize = 0.7f;
+
+    /// Registers a template named `name`: an object with the text pieces (kFontSize) and this
+    /// item.
     static void RegisterTemplate(engine::TemplateRegistry& templates, const char* name);
 
     void Awake() override;
