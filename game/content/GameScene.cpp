@@ -30,6 +30,7 @@
 #include "game/presentation/CameraController.h"
 #include "game/presentation/CameraShakeConfigs.h"
 #include "game/presentation/FadingNotificationCreator.h"
+#include "game/presentation/FadingNotificationItemWorld.h"
 #include "game/presentation/HapticManager.h"
 #include "game/track/EnvironmentManager.h"
 #include "game/ui/ScreensBuilder.h"
@@ -42,6 +43,8 @@
 
 namespace game {
 namespace {
+
+constexpr const char* kMoneyTextTemplate = "MoneyText";
 
 std::string AssetPath(const GameSceneDef& def, const char* relative) {
     return (std::filesystem::path(def.assetsDir) / relative).string();
@@ -99,9 +102,15 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     scene.CreateGameObject("HapticManager")->AddComponent<HapticManager>();
     auto* notifications =
         scene.CreateGameObject("FadingNotificationCreator")->AddComponent<FadingNotificationCreator>();
-    // A money text rises about its own height: at the cameras' distances a longer rise would
-    // carry it out of the view before it has faded.
-    notifications->hoverDistance = 1.0f;
+    // Money texts keep one size on screen under every camera framing and rise about their own
+    // height: at the cameras' distances a longer rise would carry them out of the view before
+    // they have faded.
+    FadingNotificationItemWorld::RegisterTemplate(
+        world.templates(), kMoneyTextTemplate, FadingNotificationItemWorld::kGameViewHeightShare,
+        FadingNotificationItemWorld::kGameMotionDuration);
+    notifications->fadingNotificationItems = {kMoneyTextTemplate,
+                                              FadingNotificationCreator::kUIItemTemplate};
+    notifications->hoverDistance = 1.2f;
 
     engine::GameObject* marketingObject = scene.CreateGameObject("MarketingManager");
     auto* marketing = marketingObject->AddComponent<VornGames::Marketing::MarketingManager>();

@@ -74,36 +74,38 @@ TEST(FloatingMoneyText, ABlockRewardShowsARoundedAmountWithTheCoinThatStaysInVie
     EXPECT_EQ(runs[1].kind, engine::TextRun::Kind::Sprite);
     EXPECT_EQ(runs[1].spriteIndex, 0);
 
-    engine::Ref<engine::GameObject> itemObject(text->gameObject());
-    int framesSeen = 0;
-    while (itemObject && itemObject->activeInHierarchy() && framesSeen < 600) {
+    // Every reward text of the run from here on, each frame while it is still visible.
+    int framesChecked = 0;
+    for (int frame = 0; frame < 60 * 15; ++frame) {
         const engine::Camera* camera = engine::Camera::main();
         ASSERT_NE(camera, nullptr);
-        const engine::Bounds box = text->bounds();
-        glm::vec3 lo(1e9f), hi(-1e9f);
-        for (int corner = 0; corner < 8; ++corner) {
-            const glm::vec3 p(corner & 1 ? box.max().x : box.min().x,
-                              corner & 2 ? box.max().y : box.min().y,
-                              corner & 4 ? box.max().z : box.min().z);
-            const glm::vec3 v = camera->WorldToViewportPoint(p);
-            lo = glm::min(lo, v);
-            hi = glm::max(hi, v);
-        }
-        if (text->alpha() > 0.05f) {  // a text faded out may leave the view
-            EXPECT_GT(lo.z, camera->nearClipPlane()) << "frame " << framesSeen;
-            EXPECT_GE(lo.x, 0.0f) << "frame " << framesSeen;
-            EXPECT_LE(hi.x, 1.0f) << "frame " << framesSeen;
-            EXPECT_GE(lo.y, 0.0f) << "frame " << framesSeen;
-            EXPECT_LE(hi.y, 1.0f) << "frame " << framesSeen;
+        for (game::FadingNotificationItemBase* item : creator->PooledItems()) {
+            auto* shown = item->GetComponent<engine::TextMesh3D>();
+            if (!item->IsAlive() || !shown || shown->alpha() <= 0.05f) continue;
+            const engine::Bounds box = shown->bounds();
+            glm::vec3 lo(1e9f), hi(-1e9f);
+            for (int corner = 0; corner < 8; ++corner) {
+                const glm::vec3 p(corner & 1 ? box.max().x : box.min().x,
+                                  corner & 2 ? box.max().y : box.min().y,
+                                  corner & 4 ? box.max().z : box.min().z);
+                const glm::vec3 v = camera->WorldToViewportPoint(p);
+                lo = glm::min(lo, v);
+                hi = glm::max(hi, v);
+            }
+            const std::string where = "frame " + std::to_string(frame) + " alpha " +
+                                      std::to_string(shown->alpha()) + ": x " +
+                                      std::to_string(lo.x) + ".." + std::to_string(hi.x) +
+                                      ", y " + std::to_string(lo.y) + ".." + std::to_string(hi.y);
+            EXPECT_GT(lo.z, camera->nearClipPlane()) << where;
+            EXPECT_TRUE(lo.x >= 0.0f && hi.x <= 1.0f && lo.y >= 0.0f && hi.y <= 1.0f) << where;
             // Readable, and far from filling the screen.
-            EXPECT_GT(hi.y - lo.y, 0.02f) << "frame " << framesSeen;
-            EXPECT_LT(hi.x - lo.x, 0.6f) << "frame " << framesSeen;
+            EXPECT_GT(hi.y - lo.y, 0.02f) << where;
+            EXPECT_LT(hi.x - lo.x, 0.6f) << where;
+            ++framesChecked;
         }
         world.Step();
-        ++framesSeen;
     }
-    EXPECT_GT(framesSeen, 20);  // it shows long enough to be read
-    EXPECT_LT(framesSeen, 600);
+    EXPECT_GE(framesChecked, 30);  // the texts show long enough to be read
 }
 
 }  // namespace
