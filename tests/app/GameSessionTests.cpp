@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DebugConsole.h"
 #include "engine/storage/KeyValueStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -123,6 +124,30 @@ TEST(GameSession, ABoughtUpgradeBurstsOnThePlayer) {
     engine::Ref<engine::GameObject> alive(burst);
     run.world.StepFrames(150);
     EXPECT_FALSE(alive);
+}
+
+TEST(GameSession, TheDebugConsoleSwitchOpensTheConsoleOfTheShippedConfiguration) {
+    for (const bool requested : {false, true}) {
+        engine::LogCapture log;
+        engine::World world{engine::WorldDef{1.0 / 60.0}};
+        app::AppOptions options;
+        options.assetsDir = std::string(BLASTLANE_SOURCE_DIR) + "/assets";
+        options.savePath = (std::filesystem::temp_directory_path() /
+                            ("blastlane-console-" + std::to_string(requested) + ".db"))
+                               .string();
+        std::filesystem::remove(options.savePath);
+        options.debugConsole = requested;
+        app::GameSession session;
+        std::string error;
+        ASSERT_TRUE(session.Setup(world, options, error)) << error;
+        for (int i = 0; i < 240; ++i) world.Step();  // past loading
+        auto* console = world.Get<engine::DebugConsole>();
+        ASSERT_NE(console, nullptr);
+        // The switch leaves the configuration as shipped and opens the console either way.
+        const bool shipped = game::GameConfigs::Instance()->EnableDebugConsole;
+        EXPECT_EQ(console->IsInitialized(), requested || shipped);
+        EXPECT_EQ(console->TriggerEnabled(), requested || shipped);
+    }
 }
 
 TEST(GameSession, AnAutoplayedLevelFinishesAndTheNextOneIsPrepared) {
