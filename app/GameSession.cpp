@@ -68,6 +68,7 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     game::GameSceneHandles handles;
     if (!game::BuildGameScene(world, def, handles, error)) return false;
     manager_ = handles.gameManager;
+    manager_->forceDebugConsole = options.debugConsole;
     if (options.autoplay) world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
 
     // A level is fully finished when the finish panel hands over to the next level's menu.

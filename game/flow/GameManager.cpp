@@ -146,7 +146,7 @@ void GameManager::InitializeAfterLoading() {
     if (!disableRemoteConfig && !GameConfigs::Instance()->IsRemoteConfigApplied())
         ApplyRemoteConfig();
 
-    if (GameConfigs::Instance()->EnableDebugConsole) {
+    if (forceDebugConsole || GameConfigs::Instance()->EnableDebugConsole) {
         if (auto* console = engine::World::Service<engine::DebugConsole>()) {
             console->Initialize();
             console->SetTriggerEnabled(true);

@@ -59,6 +59,9 @@ public:
     GameConfigs* gameConfigs = nullptr;
     /// When true remote overrides are never applied.
     bool disableRemoteConfig = false;
+    /// When true the debug console opens whatever EnableDebugConsole says (the program's
+    /// --debug-console switch), so a shipped configuration can be inspected without editing it.
+    bool forceDebugConsole = false;
 
     /// The current state (None before start-up).
     GameState CurrentGameState() const { return currentGameState_; }

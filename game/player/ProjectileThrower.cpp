@@ -133,7 +133,7 @@ void ProjectileThrower::FireProjectile(const glm::vec3& position, const glm::vec
     if (!visual.empty()) projectile->SetVisual(visual);
     projectile->transform()->SetPosition(position);
     projectile->SetTravelDirection(direction);
-    AudioManager::PlaySound(SoundID::Throw);
+    AudioManager::PlaySound(SoundID::Throw, true, 1.0f, false);
 
     auto tracked = std::make_unique<Tracked>();
     tracked->projectile = projectile;

@@ -6,10 +6,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DebugConsole.h"
 #include "engine/storage/KeyValueStore.h"
+#include "engine/scene/GameObject.h"
 #include "engine/storage/SqliteKeyValueStore.h"
 #include "engine/scene/Transform.h"
 #include "game/economy/PlayerWallet.h"
+#include "game/economy/PowerUpgradeItem.h"
+#include "game/economy/UpgradeVisualParticle.h"
+#include "game/economy/UpgradesController.h"
+#include "game/player/MainPlayerController.h"
 #include "game/flow/GameConfigs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameState.h"
@@ -119,6 +125,53 @@ TEST(GameSession, LoadingHandsOverToTheMenuAndATapStartsTheRun) {
     const std::vector<game::GameState> expected = {game::GameState::Loading, game::GameState::Menu,
                                                    game::GameState::Gameplay};
     EXPECT_EQ(run.seen, expected);
+}
+
+TEST(GameSession, ABoughtUpgradeBurstsOnThePlayer) {
+    GameRun run(false);
+    ASSERT_TRUE(run.ok);
+    ASSERT_TRUE(run.StepUntil(game::GameState::Menu, 240));
+    game::GameplayController* gameplay = run.manager->gameplayController.Get();
+    game::UpgradesController* upgrades = gameplay->upgradesController.Get();
+    ASSERT_NE(upgrades, nullptr);
+    run.manager->MainWallet()->SetExactCurrency(100000.0f);
+    run.log.Clear();
+    ASSERT_TRUE(upgrades->TryUpgradeItem(upgrades->GetUpgradeItem<game::PowerUpgradeItem>()));
+    EXPECT_FALSE(run.log.Contains("TemplateRegistry"));
+
+    engine::GameObject* burst = nullptr;
+    for (const auto& root : run.world.scene().roots())
+        if (root->name() == game::UpgradeVisualParticle::kTemplateName) burst = root.get();
+    ASSERT_NE(burst, nullptr);
+    const glm::vec3 player = gameplay->MainPlayerController()->transform()->position();
+    EXPECT_LT(glm::distance(burst->transform()->position(), player), 1.0f);
+    engine::Ref<engine::GameObject> alive(burst);
+    run.world.StepFrames(150);
+    EXPECT_FALSE(alive);
+}
+
+TEST(GameSession, TheDebugConsoleSwitchOpensTheConsoleOfTheShippedConfiguration) {
+    for (const bool requested : {false, true}) {
+        engine::LogCapture log;
+        engine::World world{engine::WorldDef{1.0 / 60.0}};
+        app::AppOptions options;
+        options.assetsDir = std::string(BLASTLANE_SOURCE_DIR) + "/assets";
+        options.savePath = (std::filesystem::temp_directory_path() /
+                            ("blastlane-console-" + std::to_string(requested) + ".db"))
+                               .string();
+        std::filesystem::remove(options.savePath);
+        options.debugConsole = requested;
+        app::GameSession session;
+        std::string error;
+        ASSERT_TRUE(session.Setup(world, options, error)) << error;
+        for (int i = 0; i < 240; ++i) world.Step();  // past loading
+        auto* console = world.Get<engine::DebugConsole>();
+        ASSERT_NE(console, nullptr);
+        // The switch leaves the configuration as shipped and opens the console either way.
+        const bool shipped = game::GameConfigs::Instance()->EnableDebugConsole;
+        EXPECT_EQ(console->IsInitialized(), requested || shipped);
+        EXPECT_EQ(console->TriggerEnabled(), requested || shipped);
+    }
 }
 
 TEST(GameSession, AnAutoplayedLevelFinishesAndTheNextOneIsPrepared) {

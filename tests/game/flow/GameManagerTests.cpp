@@ -165,11 +165,19 @@ TEST_F(GameManagerTest, DebugConsoleStartsWhenEnabledAndItsPanelFreezesTime) {
     EXPECT_EQ(world.time().timeScale, 1.0f);  // whatever it was before
 }
 
-TEST_F(GameManagerTest, DebugConsoleStaysOffWhenNotEnabled) {
+TEST_F(GameManagerTest, DebugConsoleStaysOffWhenNotEnabledUnlessTheRunForcesIt) {
     auto* console = world.Add<engine::DebugConsole>();
     StartManager();
     manager->InitializeAfterLoading();
     EXPECT_FALSE(console->IsInitialized());
+
+    // The program's switch opens it while the asset still says no.
+    manager->forceDebugConsole = true;
+    manager->InitializeAfterLoading();
+    EXPECT_TRUE(console->IsInitialized());
+    EXPECT_TRUE(console->TriggerEnabled());
+    EXPECT_FALSE(configs.EnableDebugConsole);
+    EXPECT_FALSE(game::GameConfigs::Instance()->EnableDebugConsole);
 }
 
 TEST_F(GameManagerTest, LevelLifeMovesThroughTheStatesAndReportsEachMoment) {
