@@ -33,6 +33,9 @@ public:
     int InterstitialsWatched() const { return interstitialsWatched_; }
     /// Popup offers claimed during this run.
     int OffersClaimed() const { return offersClaimed_; }
+    /// Deepest pre-ending depth reached in this run: rows of blocks the runner passed in one
+    /// level (a level run to its end counts all its rows).
+    int Depth() const { return depth_; }
 
 private:
     void FollowOffersAndAds(game::GameManager& manager);
@@ -45,6 +48,7 @@ private:
     int rewardedWatched_ = 0;
     int interstitialsWatched_ = 0;
     int offersClaimed_ = 0;
+    int depth_ = 0;
     engine::SubscriptionBag subscriptions_;
 };
 
