@@ -1,15 +1,13 @@
 // The offers and ads in the whole game, headless, on the shipped assets and real screens: the
 // autoplayer finishes levels through the finish panel's bonus offer and the popup offers of
-// lifetime level 2, watching the placeholder ads (--ads accept) or turning them down. The save
-// starts with a bought-up power upgrade, so the bombs break the pre-ending blocks and their
-// money pickups pay the level's earnings.
+// lifetime level 2, watching the placeholder ads (--ads accept) or turning them down, on a fresh
+// save. The level's earnings are the money the broken pre-ending blocks leave.
 
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/storage/SqliteKeyValueStore.h"
 #include "game/economy/PlayerWallet.h"
 #include "game/economy/TransactionData.h"
 #include "game/flow/GameManager.h"
@@ -34,11 +32,6 @@ struct OfferRun {
         std::filesystem::create_directories(dir);
         options.assetsDir = std::string(BLASTLANE_SOURCE_DIR) + "/assets";
         options.savePath = (dir / "save.db").string();
-        {
-            auto opened = engine::SqliteKeyValueStore::Open(options.savePath);
-            EXPECT_TRUE(opened) << opened.error;
-            if (opened) EXPECT_TRUE(opened.store->SetInt("PowerUpgradeItem", 60));
-        }
         options.autoplay = true;
         options.levels = 2;
         options.ads = ads;
