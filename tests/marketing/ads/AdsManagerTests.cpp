@@ -112,6 +112,7 @@ TEST_F(AdsManagerTest, TheDummyRewardedAdIsReadyAfterItsLoadTimeAndShowsAfterIts
     const double requested = GameTime();
     ads->ShowRewarded(RewardedAdCategory::Income, RewardedAdSource::NormalLevel, "Bonus", Record());
     EXPECT_TRUE(log.Contains("Rewarded show request will be sent to ad platform."));
+    EXPECT_FALSE(ads->AdPlatform()->IsRewardedReady());  // from the request on, not only once shown
     ASSERT_TRUE(StepUntil([&] { return panels.rewarded->IsShown(); }, 100));
     EXPECT_NEAR(GameTime() - requested, 1.5, 0.15);
     EXPECT_EQ(TimeScale(), 0.0f);
