@@ -29,8 +29,9 @@ void ExamplePopupOffer::OnLevelPrepared(int session, int lifetime) {
         SetOfferInvalid();
         return;
     }
-    const bool due = CheckShouldBeShownBasedOnLeveIndex(
-        session, lifetime, c.ExamplePopupShownReadableLevelIndexes, c.ExamplePopupCanShownAtSessionStart);
+    const bool due = CheckShouldBeShownBasedOnLeveIndex(session, lifetime,
+                                                        c.ExamplePopupShownReadableLevelIndexes,
+                                                        c.ExamplePopupCanShownAtSessionStart);
     game::GunDataCollection* collection = GunDataCollection();
     if (!due || !collection || !collection->CanBeUpgraded()) return;
     const int level = std::max(collection->UpgradeLevelIndex(), collection->UpgradeStartIndex());
@@ -41,7 +42,8 @@ void ExamplePopupOffer::OnLevelPrepared(int session, int lifetime) {
 
 void ExamplePopupOffer::OnOfferClosed(bool isClaimed) {
     if (!isClaimed) return;
-    if (game::GunDataCollection* collection = GunDataCollection()) collection->UpgradeCollectionLevel();
+    if (game::GunDataCollection* collection = GunDataCollection())
+        collection->UpgradeCollectionLevel();
 }
 
 }  // namespace game

@@ -14,7 +14,6 @@ public:
     /// An offer for this gameplay controller and offer controller.
     using StatPopupOfferBase::StatPopupOfferBase;
 
-
     /// The offer's name.
     std::string Key() const override { return "ExamplePopupOffer"; }
     /// Its kind.

@@ -11,7 +11,6 @@ public:
     /// An offer for this gameplay controller and offer controller.
     using PopupOfferBase::PopupOfferBase;
 
-
     /// The offer's name.
     std::string Key() const override { return "MathGateLimitOffer"; }
     /// Its kind.

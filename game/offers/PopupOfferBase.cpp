@@ -37,7 +37,8 @@ void PopupOfferBase::SetLastClaimedLifetimeReadableLevelIndex(int value) {
     PersistentStore::SetInt(LastClaimedLifetimeReadableLevelIndexPrefKey(), value);
 }
 
-void PopupOfferBase::SetLevelIndices(int sessionReadableLevelIndex, int lifetimeReadableLevelIndex) {
+void PopupOfferBase::SetLevelIndices(int sessionReadableLevelIndex,
+                                     int lifetimeReadableLevelIndex) {
     _sessionReadableLevelIndex = sessionReadableLevelIndex;
     _lifetimeReadableLevelIndex = lifetimeReadableLevelIndex;
 }

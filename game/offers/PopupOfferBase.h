@@ -50,7 +50,8 @@ public:
     /// Lifetime readable level of the last prepared level.
     int LifetimeReadableLevelIndex() const { return _lifetimeReadableLevelIndex; }
 
-    /// Store key of the last-claimed level: Key followed by "_LastClaimedLifetimeReadableLevelIndex".
+    /// Store key of the last-claimed level: Key followed by
+    /// "_LastClaimedLifetimeReadableLevelIndex".
     std::string LastClaimedLifetimeReadableLevelIndexPrefKey() const;
     /// Lifetime readable level of the last claim, -1 when never claimed.
     int LastClaimedLifetimeReadableLevelIndex() const;
@@ -62,7 +63,8 @@ public:
     /// Whether the offer is due: a non-empty list, not the first level of a session unless
     /// allowed, not the level it was last claimed at (unless the configuration allows it), and
     /// the lifetime level in the list or on its continuation (last + k x last step, step > 0).
-    bool CheckShouldBeShownBasedOnLeveIndex(int session, int lifetime, const std::vector<int>& levels,
+    bool CheckShouldBeShownBasedOnLeveIndex(int session, int lifetime,
+                                            const std::vector<int>& levels,
                                             bool canShownAtSessionStart) const;
     /// Whether the offer was missed at the current readable level: the offer can be missed, the
     /// level reached the first listed one, and the last claim lies before the due level just

@@ -7,7 +7,7 @@ namespace game {
 
 /// One value per concrete offer.
 enum class PopupOfferKind : std::int32_t {
-    ExamplePopupOffer = 0,     ///< the gun upgrade
+    ExamplePopupOffer = 0,        ///< the gun upgrade
     MathGateLimitPopupOffer = 1,  ///< the higher gate limit
 };
 

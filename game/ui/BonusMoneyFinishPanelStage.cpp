@@ -40,8 +40,8 @@ const GameConfigs& Configs() {
 int RoundClamped(double value) {
     if (!std::isfinite(value)) return value > 0 ? INT_MAX : 0;
     const double rounded = std::nearbyint(value);  // the default mode: halves to even
-    return static_cast<int>(std::clamp(rounded, static_cast<double>(INT_MIN),
-                                       static_cast<double>(INT_MAX)));
+    return static_cast<int>(
+        std::clamp(rounded, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 }  // namespace
@@ -69,7 +69,8 @@ std::array<float, 3> BonusMoneyFinishPanelStage::BarMultipliers(
             "FinishBonusMoneyBarMultipliers is empty; the bar keeps its multipliers");
         return fallback;
     }
-    return {GameConfigs::GetContinousData(configured, 0), GameConfigs::GetContinousData(configured, 1),
+    return {GameConfigs::GetContinousData(configured, 0),
+            GameConfigs::GetContinousData(configured, 1),
             GameConfigs::GetContinousData(configured, 2)};
 }
 
@@ -87,7 +88,8 @@ void BonusMoneyFinishPanelStage::OnInitialize() {
                 "{} s",
                 c.FinishBonusMoneyPointerRotateDuration, widget->pointerRotateDuration);
         }
-        widget->multiplierValues = BarMultipliers(c.FinishBonusMoneyBarMultipliers, widget->multiplierValues);
+        widget->multiplierValues =
+            BarMultipliers(c.FinishBonusMoneyBarMultipliers, widget->multiplierValues);
         widget->Initialize();
         widget->SetPauseState(true);
         subscriptions_.Add(widget->OnCurrentMultiplierValueChanged.Subscribe(
@@ -133,7 +135,8 @@ void BonusMoneyFinishPanelStage::ComputeRewardedMoney() {
     const RewardedMoneyMultiplierWidget* widget = moneyMultiplierWidget.Get();
     const double multiplier = widget ? widget->CurrentMultiplierValue() : 1.0;
     rewardedMoneyReward_ = ComputeRewardedMoneyReward(multiplier, baseMoneyReward_);
-    if (RewardedButton* button = rewardedButton.Get()) button->SetButtonText(RewardText(rewardedMoneyReward_));
+    if (RewardedButton* button = rewardedButton.Get())
+        button->SetButtonText(RewardText(rewardedMoneyReward_));
 }
 
 void BonusMoneyFinishPanelStage::SetButtonsUsable(bool usable) {
@@ -194,10 +197,12 @@ void BonusMoneyFinishPanelStage::PlayMoneyBlast() {
     game::GameManager* manager = GameManager();
     if (PlayerWallet* wallet = manager ? manager->MainWallet() : nullptr)
         wallet->AddCurrencyWithBlast(
-            IncomeData(kIncomeSource, static_cast<float>(rewardedMoneyReward_), false), screenPoint);
+            IncomeData(kIncomeSource, static_cast<float>(rewardedMoneyReward_), false),
+            screenPoint);
     finishDelay_.Kill();
-    finishDelay_ = engine::Tweens::DelayedCall(kBlastFinishDelay, [this] { RequestStageFinish(false); },
-                                               /*ignoreTimeScale=*/true)
+    finishDelay_ = engine::Tweens::DelayedCall(
+                       kBlastFinishDelay, [this] { RequestStageFinish(false); },
+                       /*ignoreTimeScale=*/true)
                        .SetLink(gameObject());
 }
 

@@ -14,8 +14,9 @@ void ExamplePopupOfferPanel::OnPrepare() {
     if (engine::Image* icon = iconImage.Get()) {
         const GunDataCollection* collection = offer->GunDataCollection();
         const std::string name =
-            collection ? collection->GetGunData(collection->UpgradeLevelIndex() + 1).gunDataVisualIcon
-                       : std::string();
+            collection
+                ? collection->GetGunData(collection->UpgradeLevelIndex() + 1).gunDataVisualIcon
+                : std::string();
         // Gun icons are art the sprite set may not have yet; a plain star stands in.
         const bool known = !name.empty() && engine::SpriteRegistry::Default().Find(name) >= 0;
         icon->SetSprite(std::string_view(known ? name : std::string(kFallbackIcon)));

@@ -68,7 +68,8 @@ void FinishPanelStageBase::PlayScaleAnimation(bool revealing, std::function<void
                               engine::DOScale(t, target, kScaleDuration)
                                   .SetEase(engine::Ease::OutBack)
                                   .OnComplete([weak, target] {
-                                      if (engine::Transform* tr = weak.Get()) tr->SetLocalScale(target);
+                                      if (engine::Transform* tr = weak.Get())
+                                          tr->SetLocalScale(target);
                                   }));
     }
     scaleSequence_.SetLink(gameObject()).OnComplete(std::move(onComplete));

@@ -79,7 +79,8 @@ private:
 
     engine::Ref<game::GameManager> gameManager_;
     engine::Ref<engine::CanvasGroup> canvasGroup_;
-    std::vector<std::pair<engine::Ref<engine::Transform>, glm::vec3>> _originalAnimatedTransformScales;
+    std::vector<std::pair<engine::Ref<engine::Transform>, glm::vec3>>
+        _originalAnimatedTransformScales;
     engine::Sequence scaleSequence_;
     engine::Tween fadeTween_;
     bool isInitialized_ = false;

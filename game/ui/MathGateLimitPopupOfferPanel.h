@@ -21,7 +21,9 @@ public:
     engine::Ref<engine::Text> popupInfoText;
 
     /// Serves the gate-limit offer.
-    PopupOfferKind PopupOfferType() const override { return PopupOfferKind::MathGateLimitPopupOffer; }
+    PopupOfferKind PopupOfferType() const override {
+        return PopupOfferKind::MathGateLimitPopupOffer;
+    }
 
     /// The info text for a limit now and after.
     static std::string InfoText(int from, int to);

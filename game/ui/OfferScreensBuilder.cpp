@@ -165,7 +165,8 @@ NoThanksButton* DeclineButton(Scene& scene, Transform* parent, const std::string
 
 // The bar: five zones on an arc about the pointer's pivot, so the swinging pointer's tip runs
 // along them; each zone spans its angle range.
-RewardedMoneyMultiplierWidget* MultiplierBar(Scene& scene, Transform* parent, GameObject*& rootOut) {
+RewardedMoneyMultiplierWidget* MultiplierBar(Scene& scene, Transform* parent,
+                                             GameObject*& rootOut) {
     constexpr float kRadius = 900.0f;
     constexpr float kBarY = 130.0f;
     GameObject* root = Node(scene, "MultiplierBar", parent);
@@ -178,9 +179,13 @@ RewardedMoneyMultiplierWidget* MultiplierBar(Scene& scene, Transform* parent, Ga
         float from, to;
         glm::vec4 color;
     };
-    const float l0 = widget->angleLimits[0], l1 = widget->angleLimits[1], l2 = widget->angleLimits[2];
-    const Zone zones[5] = {{l1, l2 + 4.0f, kOrange}, {l0, l1, kYellow}, {-l0, l0, kGreen},
-                           {-l1, -l0, kYellow}, {-(l2 + 4.0f), -l1, kOrange}};
+    const float l0 = widget->angleLimits[0], l1 = widget->angleLimits[1],
+                l2 = widget->angleLimits[2];
+    const Zone zones[5] = {{l1, l2 + 4.0f, kOrange},
+                           {l0, l1, kYellow},
+                           {-l0, l0, kGreen},
+                           {-l1, -l0, kYellow},
+                           {-(l2 + 4.0f), -l1, kOrange}};
     for (int i = 0; i < 5; ++i) {
         const Zone& z = zones[i];
         GameObject* pivot = Node(scene, "ZonePivot" + std::to_string(i), root->transform());
@@ -240,8 +245,8 @@ UpgradeFinishPanelStage* BuildUpgradeStage(Scene& scene, Transform* parent) {
     go->AddComponent<engine::CanvasGroup>();
     auto* stage = go->AddComponent<UpgradeFinishPanelStage>();
     Transform* t = go->transform();
-    Text* caption = TextAt(scene, t, "Caption", "UPGRADE", 72.0f, kWhite, {0.0f, 300.0f},
-                           {1000.0f, 110.0f});
+    Text* caption =
+        TextAt(scene, t, "Caption", "UPGRADE", 72.0f, kWhite, {0.0f, 300.0f}, {1000.0f, 110.0f});
     GameObject* upgrades = Node(scene, "UpgradesPanel", t);
     At(upgrades, {0.0f, 20.0f}, {1020.0f, 380.0f});
     auto* row = upgrades->AddComponent<engine::HorizontalLayoutGroup>();
@@ -278,7 +283,8 @@ P* BuildPopup(Scene& scene, Transform* parent, const std::string& name, const st
     AddImage(window, "RoundedRect", kWhite, true);
     panel->canvasGroup = window->AddComponent<engine::CanvasGroup>();
     Transform* w = window->transform();
-    panel->titleText = TextAt(scene, w, "Title", title, 84.0f, kBlue, {0.0f, 530.0f}, {880.0f, 130.0f});
+    panel->titleText =
+        TextAt(scene, w, "Title", title, 84.0f, kBlue, {0.0f, 530.0f}, {880.0f, 130.0f});
     GameObject* rays = Node(scene, "Sunray", w);
     At(rays, {0.0f, 250.0f}, {560.0f, 560.0f});
     AddImage(rays, "Star", kSun, false);
@@ -287,10 +293,11 @@ P* BuildPopup(Scene& scene, Transform* parent, const std::string& name, const st
     At(icon, {0.0f, 250.0f}, {260.0f, 260.0f});
     parts.icon = AddImage(icon, "Star", kYellow, false);
     panel->iconImage = parts.icon;
-    panel->rewardedClaimButton = RewardedAdButton(scene, w, PopupOfferPanelBase::kClaimButton,
-                                                  {0.0f, -390.0f}, {600.0f, 180.0f}, "CLAIM", 76.0f);
-    panel->noThanksButton =
-        DeclineButton(scene, go->transform(), PopupOfferPanelBase::kNoThanksButton, {0.0f, -760.0f}, true);
+    panel->rewardedClaimButton =
+        RewardedAdButton(scene, w, PopupOfferPanelBase::kClaimButton, {0.0f, -390.0f},
+                         {600.0f, 180.0f}, "CLAIM", 76.0f);
+    panel->noThanksButton = DeclineButton(
+        scene, go->transform(), PopupOfferPanelBase::kNoThanksButton, {0.0f, -760.0f}, true);
     parts.window = w;
     return panel;
 }
@@ -299,9 +306,10 @@ PopupStatInfoLine* StatLine(Scene& scene, Transform* parent, const std::string& 
     GameObject* go = Node(scene, caption + "Line", parent);
     At(go, {0.0f, y}, {800.0f, 80.0f});
     auto* line = go->AddComponent<PopupStatInfoLine>();
-    TextAt(scene, go->transform(), "Caption", caption, 48.0f, kInk, {-250.0f, 0.0f}, {300.0f, 80.0f});
-    line->previousValueText =
-        TextAt(scene, go->transform(), "Previous", "0", 52.0f, kInk, {30.0f, 0.0f}, {200.0f, 80.0f});
+    TextAt(scene, go->transform(), "Caption", caption, 48.0f, kInk, {-250.0f, 0.0f},
+           {300.0f, 80.0f});
+    line->previousValueText = TextAt(scene, go->transform(), "Previous", "0", 52.0f, kInk,
+                                     {30.0f, 0.0f}, {200.0f, 80.0f});
     TextAt(scene, go->transform(), "Arrow", ">", 52.0f, kInk, {150.0f, 0.0f}, {60.0f, 80.0f});
     line->nextValueText =
         TextAt(scene, go->transform(), "Next", "0", 56.0f, kGreen, {280.0f, 0.0f}, {200.0f, 80.0f});
@@ -334,14 +342,13 @@ PopupOfferControllerPanel* OfferScreensBuilder::BuildPopupLayer(Scene& scene, Tr
     layer->inputBlocker = blocker;
 
     PopupParts gun;
-    auto* gunPanel = BuildPopup<ExamplePopupOfferPanel>(scene, layerObject->transform(),
-                                                        "ExamplePopupOfferPanel", "GUN UPGRADE!", gun);
+    auto* gunPanel = BuildPopup<ExamplePopupOfferPanel>(
+        scene, layerObject->transform(), "ExamplePopupOfferPanel", "GUN UPGRADE!", gun);
     GameObject* stats = Node(scene, "StatsInfoPanel", gun.window);
     At(stats, {0.0f, -110.0f}, {860.0f, 360.0f});
     auto* statsPanel = stats->AddComponent<PopupStatsInfoPanel>();
-    statsPanel->levelText =
-        TextAt(scene, stats->transform(), "LevelText", "Level 2", 58.0f, kOrange, {0.0f, 140.0f},
-               {600.0f, 80.0f});
+    statsPanel->levelText = TextAt(scene, stats->transform(), "LevelText", "Level 2", 58.0f,
+                                   kOrange, {0.0f, 140.0f}, {600.0f, 80.0f});
     statsPanel->powerStatInfoLine = StatLine(scene, stats->transform(), "POWER", 50.0f);
     statsPanel->rateStatInfoLine = StatLine(scene, stats->transform(), "RATE", -40.0f);
     statsPanel->rangeStatInfoLine = StatLine(scene, stats->transform(), "RANGE", -130.0f);
@@ -352,9 +359,8 @@ PopupOfferControllerPanel* OfferScreensBuilder::BuildPopupLayer(Scene& scene, Tr
         scene, layerObject->transform(), "MathGateLimitPopupOfferPanel", "GATE LIMIT UP!", gate);
     gate.icon->SetSprite(std::string_view("RoundedRect"));
     gate.icon->SetColor(kBlue);
-    gatePanel->popupInfoText =
-        TextAt(scene, gate.icon->transform(), "Badge", "+30", 96.0f, kWhite, {0.0f, 0.0f},
-               {260.0f, 160.0f});
+    gatePanel->popupInfoText = TextAt(scene, gate.icon->transform(), "Badge", "+30", 96.0f, kWhite,
+                                      {0.0f, 0.0f}, {260.0f, 160.0f});
     GameObject* info = Node(scene, "TextBasedInfo", gate.window);
     At(info, {0.0f, -110.0f}, {860.0f, 300.0f});
     gatePanel->infoText = AddText(info, "", 56.0f, kInk);

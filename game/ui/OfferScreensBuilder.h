@@ -32,7 +32,8 @@ public:
                                   FinishSuccessPanel& panel);
     /// Builds the popup layer on a canvas of its own under `root`; the layer's object starts
     /// inactive (the screen manager brings it up after loading).
-    static PopupOfferControllerPanel* BuildPopupLayer(engine::Scene& scene, engine::Transform* root);
+    static PopupOfferControllerPanel* BuildPopupLayer(engine::Scene& scene,
+                                                      engine::Transform* root);
 };
 
 }  // namespace game

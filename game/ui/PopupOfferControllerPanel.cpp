@@ -16,14 +16,16 @@ void PopupOfferControllerPanel::Initialize(PopupOfferController* controller) {
     queue_.clear();
     controller_ = controller;
     if (controller) {
-        subscriptions_.Add(controller->OnPostPrepare.Subscribe([this] { Controller_OnPostPrepare(); }));
+        subscriptions_.Add(
+            controller->OnPostPrepare.Subscribe([this] { Controller_OnPostPrepare(); }));
         subscriptions_.Add(controller->OnPopupShowRequested.Subscribe(
             [this](PopupOfferBase* offer) { Controller_OnPopupShowRequested(offer); }));
     }
     for (const auto& ref : popupOfferPanels) {
         PopupOfferPanelBase* panel = ref.Get();
         if (!panel) continue;
-        PopupOfferBase* offer = controller ? controller->GetPopupOffer(panel->PopupOfferType()) : nullptr;
+        PopupOfferBase* offer =
+            controller ? controller->GetPopupOffer(panel->PopupOfferType()) : nullptr;
         panel->Initialize(offer);
         subscriptions_.Add(panel->OnPopupShown.Subscribe(
             [this](PopupOfferPanelBase* p) { Panel_OnPopupShown(p); }));
@@ -80,7 +82,8 @@ void PopupOfferControllerPanel::Panel_OnPopupShown(PopupOfferPanelBase* /*panel*
     SetBlockerActive(true);
 }
 
-void PopupOfferControllerPanel::Panel_OnPopupClosed(PopupOfferPanelBase* /*panel*/, bool /*claimed*/) {
+void PopupOfferControllerPanel::Panel_OnPopupClosed(PopupOfferPanelBase* /*panel*/,
+                                                    bool /*claimed*/) {
     ShowNext();
     if (ShownPanel()) return;
     if (PopupOfferController* controller = controller_.Get())

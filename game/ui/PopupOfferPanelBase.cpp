@@ -57,7 +57,8 @@ void PopupOfferPanelBase::ShowPopup() {
     if (engine::GameObject* particles = iconParticle.Get()) particles->SetActive(true);
     const bool statOffer = dynamic_cast<StatPopupOfferBase*>(popupOffer_) != nullptr;
     if (engine::GameObject* info = textBasedInfo.Get()) info->SetActive(!statOffer);
-    if (PopupStatsInfoPanel* stats = statsInfoPanel.Get()) stats->gameObject()->SetActive(statOffer);
+    if (PopupStatsInfoPanel* stats = statsInfoPanel.Get())
+        stats->gameObject()->SetActive(statOffer);
     OnShown();
     OnPopupShown(this);
     if (popupOffer_) popupOffer_->OfferShown();
@@ -74,7 +75,8 @@ void PopupOfferPanelBase::PlayShowTween() {
     engine::Ref<engine::CanvasGroup> weak(group);
     _showSequence = engine::Tweens::Sequence();
     _showSequence.Append(engine::DOFade(group, 1.0f, kShowDuration))
-        .Join(engine::DOScale(group->transform(), 1.0f, kShowDuration).SetEase(engine::Ease::OutBack))
+        .Join(
+            engine::DOScale(group->transform(), 1.0f, kShowDuration).SetEase(engine::Ease::OutBack))
         .SetLink(gameObject())
         .OnComplete([weak] {
             if (engine::CanvasGroup* g = weak.Get()) {

@@ -33,7 +33,8 @@ public:
     /// rate is the current one plus the size of the change, so it never shows as a drop. Rows
     /// whose stat is negative in either data are hidden; values are the real ones (times
     /// OfferPopupsRealValueMultiplier) when OfferPopupsDisplayRealValues is on.
-    void SetStatValues(const GunData& current, const GunData& offered, bool setRateValueToIncremental);
+    void SetStatValues(const GunData& current, const GunData& offered,
+                       bool setRateValueToIncremental);
 };
 
 }  // namespace game

@@ -24,7 +24,8 @@ void RewardedButton::Initialize() {
     _adsNotReadyText = kAdsNotReadyText;
     readyStateChanged_.Reset();
     if (auto* ads = VornGames::Marketing::MarketingManager::Ads())
-        readyStateChanged_ = ads->OnRewardedReadyStateChanged.Subscribe([this](bool) { Refresh(); });
+        readyStateChanged_ =
+            ads->OnRewardedReadyStateChanged.Subscribe([this](bool) { Refresh(); });
     isInitialized_ = true;
     Refresh();
     if (UGUIShineEffect* shine = shinnyEffect.Get()) shine->Initialize();
@@ -48,7 +49,8 @@ void RewardedButton::Refresh() {
     if (engine::Button* button = Button()) button->SetInteractable(usable_);
     for (const auto& ref : disabledImages)
         if (engine::GameObject* image = ref.Get()) image->SetActive(!usable_);
-    if (engine::Text* text = buttonText.Get()) text->SetText(ready ? _origButtonText : _adsNotReadyText);
+    if (engine::Text* text = buttonText.Get())
+        text->SetText(ready ? _origButtonText : _adsNotReadyText);
     if (UGUIShineEffect* shine = shinnyEffect.Get()) {
         if (usable_)
             shine->StartShine();

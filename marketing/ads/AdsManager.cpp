@@ -77,8 +77,10 @@ void AdsManager::OnInitialize() {
         dummy->Prepare(interstitialDummyPanel.Get(), rewardedDummyPanel.Get());
 
     AdPlatformBase& p = *adPlatform_;
-    platformSubscriptions_.Add(p.OnInitializeStatusChanged.Subscribe(
-        [this](ProcessStatus s, const std::string& e) { Platform_OnInitializeStatusChanged(s, e); }));
+    platformSubscriptions_.Add(
+        p.OnInitializeStatusChanged.Subscribe([this](ProcessStatus s, const std::string& e) {
+            Platform_OnInitializeStatusChanged(s, e);
+        }));
     platformSubscriptions_.Add(p.OnBannerLoadFinished.Subscribe(
         [this](bool ok, const std::string& e) { Platform_OnBannerLoadFinished(ok, e); }));
     platformSubscriptions_.Add(p.OnInterstitialLoadFinished.Subscribe(
@@ -128,7 +130,8 @@ bool AdsManager::IsInterstitialAutoHandled() const {
 
 bool AdsManager::IsInterstitialCooldownSafe() const {
     const float safe = MarketingConfigs() ? MarketingConfigs()->InterstitialSafeDuration : 30.0f;
-    const double last = std::max(_interstitialLastShowCompletedTime, _rewardedLastShowCompletedTime);
+    const double last =
+        std::max(_interstitialLastShowCompletedTime, _rewardedLastShowCompletedTime);
     return safe <= RealTime() - last;
 }
 
@@ -251,7 +254,8 @@ void AdsManager::SetForcedAdsBlocked() {
 void AdsManager::ShowInterstitial(InterstitialAdSource source, std::function<void()> onComplete) {
     if (interstitialPending_) {
         // The first request's callback stays in place; this one is answered at once.
-        SDKLog::Info("Interstitial show request rejected: another interstitial show is in progress.");
+        SDKLog::Info(
+            "Interstitial show request rejected: another interstitial show is in progress.");
         if (onComplete) onComplete();
         return;
     }

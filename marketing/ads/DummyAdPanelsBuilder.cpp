@@ -76,8 +76,8 @@ engine::Text* AddText(engine::Scene& scene, Transform* parent, const std::string
 }
 
 AdPanelButton* AddButton(engine::Scene& scene, Transform* parent, const char* name,
-                         const std::string& label, glm::vec4 color, glm::vec2 pos,
-                         glm::vec2 size, float labelSize) {
+                         const std::string& label, glm::vec4 color, glm::vec2 pos, glm::vec2 size,
+                         float labelSize) {
     GameObject* go = scene.CreateGameObject(name, parent);
     Place(go, pos, size);
     AddImage(go, "RoundedRect", color, true);
@@ -114,7 +114,7 @@ GameObject* Overlay(engine::Scene& scene, Transform* parent, const char* name,
 }  // namespace
 
 DummyAdPanelsBuilder::Panels DummyAdPanelsBuilder::Build(engine::Scene& scene,
-                                                          engine::Transform* parent) {
+                                                         engine::Transform* parent) {
     engine::SpriteRegistry& sprites = engine::SpriteRegistry::Default();
     if (sprites.Find("White") < 0) sprites.Register("White", {8.0f, 8.0f});
     if (sprites.Find("RoundedRect") < 0) sprites.Register("RoundedRect", {128.0f, 128.0f});
@@ -136,8 +136,8 @@ DummyAdPanelsBuilder::Panels DummyAdPanelsBuilder::Build(engine::Scene& scene,
                 {860.0f, 120.0f});
         AddText(scene, card, "Subtitle", "An interstitial ad would play here.", 40.0f, kMuted,
                 {0.0f, 290.0f}, {860.0f, 90.0f});
-        panel->countdownText = AddText(scene, card, "Countdown", "", 64.0f, kWhite,
-                                       {0.0f, 20.0f}, {860.0f, 110.0f});
+        panel->countdownText =
+            AddText(scene, card, "Countdown", "", 64.0f, kWhite, {0.0f, 20.0f}, {860.0f, 110.0f});
         panel->closeButton = AddButton(scene, card, InterstitialDummyPanel::kCloseButton, "CLOSE",
                                        kGrey, {0.0f, -380.0f}, {520.0f, 150.0f}, 64.0f);
         panel->canvasGroup = group;
@@ -152,13 +152,14 @@ DummyAdPanelsBuilder::Panels DummyAdPanelsBuilder::Build(engine::Scene& scene,
                 {860.0f, 120.0f});
         AddText(scene, card, "Subtitle", "A rewarded video would play here.", 40.0f, kMuted,
                 {0.0f, 290.0f}, {860.0f, 90.0f});
-        panel->countdownText = AddText(scene, card, "Countdown", "", 64.0f, kWhite,
-                                       {0.0f, 60.0f}, {860.0f, 110.0f});
-        panel->getRewardButton = AddButton(scene, card, RewardedDummyPanel::kGetRewardButton,
-                                           "GET REWARD", kGreen, {0.0f, -200.0f}, {620.0f, 170.0f}, 72.0f);
-        panel->closeButton = AddButton(scene, card, RewardedDummyPanel::kCloseButton,
-                                       "CLOSE WITHOUT REWARD", kGrey, {0.0f, -400.0f},
-                                       {700.0f, 120.0f}, 40.0f);
+        panel->countdownText =
+            AddText(scene, card, "Countdown", "", 64.0f, kWhite, {0.0f, 60.0f}, {860.0f, 110.0f});
+        panel->getRewardButton =
+            AddButton(scene, card, RewardedDummyPanel::kGetRewardButton, "GET REWARD", kGreen,
+                      {0.0f, -200.0f}, {620.0f, 170.0f}, 72.0f);
+        panel->closeButton =
+            AddButton(scene, card, RewardedDummyPanel::kCloseButton, "CLOSE WITHOUT REWARD", kGrey,
+                      {0.0f, -400.0f}, {700.0f, 120.0f}, 40.0f);
         panel->canvasGroup = group;
         panels.rewarded = panel;
     }
@@ -166,13 +167,12 @@ DummyAdPanelsBuilder::Panels DummyAdPanelsBuilder::Build(engine::Scene& scene,
 }
 
 DummyAdPanelsBuilder::Panels DummyAdPanelsBuilder::BuildFor(engine::Scene& scene,
-                                                             AdsManager& adsManager) {
+                                                            AdsManager& adsManager) {
     Panels panels = Build(scene, adsManager.transform());
     adsManager.interstitialDummyPanel = panels.interstitial;
     adsManager.rewardedDummyPanel = panels.rewarded;
-    if (engine::GameObject* canvasObject = panels.rewarded
-                                               ? panels.rewarded->transform()->parent()->gameObject()
-                                               : nullptr)
+    if (engine::GameObject* canvasObject =
+            panels.rewarded ? panels.rewarded->transform()->parent()->gameObject() : nullptr)
         adsManager.canvas = canvasObject->GetComponent<engine::Canvas>();
     return panels;
 }

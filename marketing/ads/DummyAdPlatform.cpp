@@ -24,10 +24,10 @@ void DummyAdPlatform::Prepare(InterstitialDummyPanel* interstitialDummyPanel,
     rewardedDummyPanel_ = rewardedDummyPanel;
     if (interstitialDummyPanel) {
         interstitialDummyPanel->Initialize();
-        panelSubscriptions_.Add(interstitialDummyPanel->OnShown.Subscribe(
-            [this] { InterstitialPanel_OnShown(); }));
-        panelSubscriptions_.Add(interstitialDummyPanel->OnClosed.Subscribe(
-            [this] { InterstitialPanel_OnClosed(); }));
+        panelSubscriptions_.Add(
+            interstitialDummyPanel->OnShown.Subscribe([this] { InterstitialPanel_OnShown(); }));
+        panelSubscriptions_.Add(
+            interstitialDummyPanel->OnClosed.Subscribe([this] { InterstitialPanel_OnClosed(); }));
     }
     if (rewardedDummyPanel) {
         rewardedDummyPanel->Initialize();
@@ -46,7 +46,8 @@ void DummyAdPlatform::OnInitialize() {
 
 void DummyAdPlatform::OnUpdate() {
     if (_bannerDummyLoadCompleteEventSent || !MarketingConfigs()) return;
-    if (GameTime() - _bannerDummyLastLoadRequestTime < MarketingConfigs()->BannerDummyFakeLoadDuration)
+    if (GameTime() - _bannerDummyLastLoadRequestTime <
+        MarketingConfigs()->BannerDummyFakeLoadDuration)
         return;
     _bannerDummyLoadCompleteEventSent = true;
     BannerLoadFinished(true);

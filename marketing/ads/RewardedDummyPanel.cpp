@@ -42,8 +42,9 @@ void RewardedDummyPanel::ShowPanel() {
     if (_isDelayingShowPanel || isShown_) return;
     _isDelayingShowPanel = true;
     // Game time, like an ad that loads while the game still runs; the panel's object owns it.
-    delayedShow_ = engine::Tweens::DelayedCall(kShowDelay, [this] { ShowNow(); },
-                                               /*ignoreTimeScale=*/false)
+    delayedShow_ = engine::Tweens::DelayedCall(
+                       kShowDelay, [this] { ShowNow(); },
+                       /*ignoreTimeScale=*/false)
                        .SetLink(gameObject());
 }
 
@@ -81,8 +82,7 @@ void RewardedDummyPanel::Update() {
 }
 
 void RewardedDummyPanel::RefreshCountdown() {
-    if (engine::Button* button = getRewardButton.Get())
-        button->SetInteractable(remaining_ <= 0.0f);
+    if (engine::Button* button = getRewardButton.Get()) button->SetInteractable(remaining_ <= 0.0f);
     if (engine::Text* text = countdownText.Get())
         text->SetText(remaining_ > 0.0f
                           ? fmt::format("Reward in {0}", static_cast<int>(std::ceil(remaining_)))

@@ -52,7 +52,8 @@ struct OfferRun {
         walletFollowed = true;
         walletChanged = manager->MainWallet()->OnCurrencyChanged.Subscribe(
             [this](game::PlayerWallet*, const game::TransactionData& t) {
-                if (t.SourceID == "level_complete_bonus_multiplier") bonuses.push_back(t.ChangeAmount);
+                if (t.SourceID == "level_complete_bonus_multiplier")
+                    bonuses.push_back(t.ChangeAmount);
                 if (t.SourceID == "breakable_reward") earnings += t.ChangeAmount;
             });
     }
@@ -89,7 +90,8 @@ TEST(OfferSession, AcceptingWatchesTheAdsAndIsPaidTheBonusAndBothOffers) {
     EXPECT_GE(bonus, run.earnings * 0.9f * 1.5f - 2.0f);
     EXPECT_LE(bonus, run.earnings * 1.1f * 3.0f + 2.0f);
     auto* store = run.world.Get<engine::KeyValueStore>();
-    EXPECT_FLOAT_EQ(store->GetFloat("MainWallet", -1.0f), run.manager->MainWallet()->CurrencyAmount());
+    EXPECT_FLOAT_EQ(store->GetFloat("MainWallet", -1.0f),
+                    run.manager->MainWallet()->CurrencyAmount());
 
     // At lifetime level 2 both offers come up, the gun first, and both are claimed.
     const std::vector<std::string> lines = run.OfferLines();
@@ -97,10 +99,14 @@ TEST(OfferSession, AcceptingWatchesTheAdsAndIsPaidTheBonusAndBothOffers) {
     for (const std::string& line : lines)
         if (line.find("PopupOffer_") != std::string::npos) popups.push_back(line);
     ASSERT_EQ(popups.size(), 4u);
-    EXPECT_NE(popups[0].find("popup_shown (activity_name:PopupOffer_ExamplePopupOffer)"), std::string::npos);
-    EXPECT_NE(popups[1].find("popup_accepted (activity_name:PopupOffer_ExamplePopupOffer"), std::string::npos);
-    EXPECT_NE(popups[2].find("popup_shown (activity_name:PopupOffer_MathGateLimitOffer)"), std::string::npos);
-    EXPECT_NE(popups[3].find("popup_accepted (activity_name:PopupOffer_MathGateLimitOffer"), std::string::npos);
+    EXPECT_NE(popups[0].find("popup_shown (activity_name:PopupOffer_ExamplePopupOffer)"),
+              std::string::npos);
+    EXPECT_NE(popups[1].find("popup_accepted (activity_name:PopupOffer_ExamplePopupOffer"),
+              std::string::npos);
+    EXPECT_NE(popups[2].find("popup_shown (activity_name:PopupOffer_MathGateLimitOffer)"),
+              std::string::npos);
+    EXPECT_NE(popups[3].find("popup_accepted (activity_name:PopupOffer_MathGateLimitOffer"),
+              std::string::npos);
     EXPECT_EQ(store->GetInt("Main_UpgradeLevelIndex", 0), 1);
     EXPECT_EQ(store->GetInt("MathGateLimitIndex", 0), 1);
 
@@ -120,7 +126,8 @@ TEST(OfferSession, DecliningPaysNothingExtraAndClaimsNothing) {
     EXPECT_GT(run.earnings, 0.0f);
     EXPECT_TRUE(run.bonuses.empty());
     int rejected = 0;
-    for (const std::string& line : run.OfferLines()) rejected += line.find("popup_rejected") != std::string::npos;
+    for (const std::string& line : run.OfferLines())
+        rejected += line.find("popup_rejected") != std::string::npos;
     EXPECT_EQ(rejected, 4);  // two bonus offers and the two popup offers
     auto* store = run.world.Get<engine::KeyValueStore>();
     EXPECT_EQ(store->GetInt("TotalWatchedRewardedCount", 0), 0);

@@ -134,9 +134,10 @@ TEST_F(PopupOfferTest, ClaimsRaiseTheGunAndTheGateLimitAndStoreTheLevel) {
     world.Step();
     EXPECT_FALSE(controller->IsPopupOfferActive());
     EXPECT_EQ(closed, (std::vector<std::pair<std::string, bool>>{{"ExamplePopupOffer", true},
-                                                                {"MathGateLimitOffer", true}}));
-    EXPECT_TRUE(log.Contains(
-        "Offer analytics: popup_accepted (activity_name:PopupOffer_MathGateLimitOffer, IsFromMissed:False)"));
+                                                                 {"MathGateLimitOffer", true}}));
+    EXPECT_TRUE(
+        log.Contains("Offer analytics: popup_accepted "
+                     "(activity_name:PopupOffer_MathGateLimitOffer, IsFromMissed:False)"));
 
     // A decline stores nothing and pays nothing; replaying the claimed level shows neither.
     requested.clear();
@@ -192,7 +193,8 @@ TEST_F(PopupOfferTest, TheMissedSearchEndsOnListsThatStopGrowing) {
         EXPECT_EQ(offer.LevelBasedOfferMissCheck(c.levels, c.current), c.missed) << c.what;
     }
     // The shipped offers cannot be missed, whatever the list says.
-    EXPECT_FALSE(controller->GetPopupOffer<ExamplePopupOffer>()->LevelBasedOfferMissCheck({2, 4}, 9));
+    EXPECT_FALSE(
+        controller->GetPopupOffer<ExamplePopupOffer>()->LevelBasedOfferMissCheck({2, 4}, 9));
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST(BonusMoneyNumbers, RewardsRoundHalvesToEvenAndStayInsideTheIntRange) {
         double earned, percent;
         int expected;
     } bases[] = {{100, 10, 110}, {100, -10, 90}, {100, 0, 100}, {25, 10, 28},
-                 {2.5, 0, 2},    {3.5, 0, 4},     {0, 10, 0},    {2e9, 10, INT_MAX}};
+                 {2.5, 0, 2},    {3.5, 0, 4},    {0, 10, 0},    {2e9, 10, INT_MAX}};
     for (const Base& b : bases)
         EXPECT_EQ(Stage::ComputeBaseMoneyReward(b.earned, b.percent), b.expected) << b.earned;
     EXPECT_EQ(Stage::ComputeRewardedMoneyReward(3.0, 100), 300);
@@ -159,7 +159,7 @@ TEST(BonusMoneyNumbers, RewardsRoundHalvesToEvenAndStayInsideTheIntRange) {
 TEST(BonusMoneyNumbers, TheZoneUnderThePointerGivesTheMultiplier) {
     using W = game::RewardedMoneyMultiplierWidget;
     const std::array<float, 3> limits{8, 17, 27}, values{3, 2, 1.5f};
-    const std::pair<float, float> cases[] = {{0, 3},      {8, 3},      {8.01f, 2}, {17, 2},
+    const std::pair<float, float> cases[] = {{0, 3},         {8, 3},     {8.01f, 2}, {17, 2},
                                              {17.01f, 1.5f}, {27, 1.5f}, {90, 1.5f}};
     for (const auto& [angle, multiplier] : cases)
         EXPECT_EQ(W::MultiplierForAngle(angle, limits, values), multiplier) << angle;
@@ -174,7 +174,8 @@ TEST(BonusMoneyNumbers, TheZoneUnderThePointerGivesTheMultiplier) {
 class OfferScreensTest : public screens_test::ScreensTestWorld {
 protected:
     void BuildWithAds() {
-        auto* marketing = world.scene().CreateGameObject("Marketing")
+        auto* marketing = world.scene()
+                              .CreateGameObject("Marketing")
                               ->AddComponent<VornGames::Marketing::MarketingManager>();
         ads = world.scene().CreateGameObject("AdsManager")->AddComponent<Ads::AdsManager>();
         adPanels = Ads::DummyAdPanelsBuilder::BuildFor(world.scene(), *ads);
@@ -261,7 +262,8 @@ TEST_F(OfferScreensTest, TheBonusStagePaysTheFrozenMultiplierOnceAndReopensOnARe
     ASSERT_TRUE(Click(game::OfferScreensBuilder::kRewardedButton));
     const float multiplier = bar->CurrentMultiplierValue();
     const int reward = bonus->RewardedMoneyReward();
-    EXPECT_EQ(reward, game::BonusMoneyFinishPanelStage::ComputeRewardedMoneyReward(multiplier, 100));
+    EXPECT_EQ(reward,
+              game::BonusMoneyFinishPanelStage::ComputeRewardedMoneyReward(multiplier, 100));
     EXPECT_EQ(button->buttonText->text(), game::BonusMoneyFinishPanelStage::RewardText(reward));
     WatchAd(true);
     EXPECT_FLOAT_EQ(manager->MainWallet()->CurrencyAmount(), wallet + static_cast<float>(reward));
@@ -366,11 +368,11 @@ TEST_F(OfferScreensTest, AtLevelTwoBothOffersComeUpInOrderBehindTheInputBlocker)
         if (line.message.find("MathGateLimitOffer") != std::string::npos &&
             line.message.find("popup_shown") == std::string::npos)
             verdicts.push_back(line.message);
-    EXPECT_EQ(verdicts, (std::vector<std::string>{
-                            "Offer analytics: popup_rejected (activity_name:PopupOffer_"
-                            "MathGateLimitOffer, IsFromMissed:False)",
-                            "Offer analytics: button_tapped (activity_name:PopupOffer_"
-                            "MathGateLimitOffer_NoThanks)"}));
+    EXPECT_EQ(verdicts,
+              (std::vector<std::string>{"Offer analytics: popup_rejected (activity_name:PopupOffer_"
+                                        "MathGateLimitOffer, IsFromMissed:False)",
+                                        "Offer analytics: button_tapped (activity_name:PopupOffer_"
+                                        "MathGateLimitOffer_NoThanks)"}));
     EXPECT_TRUE(Click(game::ScreensBuilder::kStartButton));
 }
 
@@ -415,14 +417,17 @@ TEST(PopupStats, RowsShowRealValuesAndTheRateNeverDrops) {
     auto line = [&](const char* name) {
         engine::GameObject* go = world.scene().CreateGameObject(name, root->transform());
         auto* row = go->AddComponent<game::PopupStatInfoLine>();
-        row->previousValueText = world.scene().CreateGameObject("P", go->transform())->AddComponent<engine::Text>();
-        row->nextValueText = world.scene().CreateGameObject("N", go->transform())->AddComponent<engine::Text>();
+        row->previousValueText =
+            world.scene().CreateGameObject("P", go->transform())->AddComponent<engine::Text>();
+        row->nextValueText =
+            world.scene().CreateGameObject("N", go->transform())->AddComponent<engine::Text>();
         return row;
     };
     panel->powerStatInfoLine = line("Power");
     panel->rateStatInfoLine = line("Rate");
     panel->rangeStatInfoLine = line("Range");
-    panel->levelText = world.scene().CreateGameObject("Level", root->transform())->AddComponent<engine::Text>();
+    panel->levelText =
+        world.scene().CreateGameObject("Level", root->transform())->AddComponent<engine::Text>();
     game::GunData current, offered;
     current.levelIndex = 0;
     offered.levelIndex = 1;
@@ -435,7 +440,8 @@ TEST(PopupStats, RowsShowRealValuesAndTheRateNeverDrops) {
     EXPECT_EQ(panel->powerStatInfoLine->previousValueText->text(), "10");
     EXPECT_EQ(panel->powerStatInfoLine->nextValueText->text(), "12.5");
     EXPECT_EQ(panel->rateStatInfoLine->nextValueText->text(), "25");  // 2 + |1.5 - 2|, x10
-    EXPECT_EQ(panel->rateStatInfoLine->nextValueText->color(), panel->rateStatInfoLine->higherValueColor);
+    EXPECT_EQ(panel->rateStatInfoLine->nextValueText->color(),
+              panel->rateStatInfoLine->higherValueColor);
     EXPECT_FALSE(panel->rangeStatInfoLine->gameObject()->activeSelf());
     game::GameConfigs::SetInstance(nullptr);
 }

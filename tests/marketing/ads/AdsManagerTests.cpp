@@ -11,15 +11,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "marketing/LogLevel.h"
 #include "marketing/GameStatus.h"
+#include "marketing/LogLevel.h"
 #include "marketing/MarketingConfigs.h"
 #include "marketing/MarketingManager.h"
 #include "marketing/SDKLog.h"
 #include "marketing/ads/AdPlatformBase.h"
 #include "marketing/ads/AdsManager.h"
-#include "marketing/ads/DummyAdPlatform.h"
 #include "marketing/ads/DummyAdPanelsBuilder.h"
+#include "marketing/ads/DummyAdPlatform.h"
 #include "marketing/ads/InterstitialDummyPanel.h"
 #include "marketing/ads/RewardedDummyPanel.h"
 
@@ -44,15 +44,19 @@ protected:
         MarketingConfigs::ResetInstance();
         Utilities::SDKLog::SetLogLevel(Utilities::LogLevel::Debug);
         std::string error;
-        EXPECT_TRUE(engine::InstallEngineServices(world, engine::EngineServicesDef{}, error)) << error;
+        EXPECT_TRUE(engine::InstallEngineServices(world, engine::EngineServicesDef{}, error))
+            << error;
         store = world.Get<engine::KeyValueStore>();
         events = world.Get<engine::EventSystem>();
         ads = world.scene().CreateGameObject("AdsManager")->AddComponent<AdsManager>();
         panels = Ads::DummyAdPanelsBuilder::BuildFor(world.scene(), *ads);
-        subs.Add(ads->OnRewardedShowStarted.Subscribe([this](const std::string& o) { started.push_back(o); }));
-        subs.Add(ads->OnRewardedShowCompleted.Subscribe([this](bool ok, bool earned, const std::string& o) {
-            completed.push_back(std::string(ok ? "ok" : "fail") + (earned ? "+reward" : "") + ":" + o);
-        }));
+        subs.Add(ads->OnRewardedShowStarted.Subscribe(
+            [this](const std::string& o) { started.push_back(o); }));
+        subs.Add(ads->OnRewardedShowCompleted.Subscribe(
+            [this](bool ok, bool earned, const std::string& o) {
+                completed.push_back(std::string(ok ? "ok" : "fail") + (earned ? "+reward" : "") +
+                                    ":" + o);
+            }));
     }
     ~AdsManagerTest() override {
         engine::Time::Current().timeScale = 1.0f;
@@ -78,7 +82,8 @@ protected:
     // Requests a rewarded ad once one is ready and steps until its panel is up.
     void ShowRewardedAd(const char* origin = "Offer") {
         ASSERT_TRUE(StepUntil([&] { return Ready(); }, 100));
-        ads->ShowRewarded(RewardedAdCategory::Income, RewardedAdSource::NormalLevel, origin, Record());
+        ads->ShowRewarded(RewardedAdCategory::Income, RewardedAdSource::NormalLevel, origin,
+                          Record());
         ASSERT_TRUE(StepUntil([&] { return panels.rewarded->IsShown(); }, 100));
     }
     bool StepUntil(const std::function<bool()>& pred, int maxFrames) {
@@ -146,7 +151,8 @@ TEST_F(AdsManagerTest, ClosingTheRewardedAdCountsTheShowButEarnsNothing) {
     EXPECT_EQ(completed, std::vector<std::string>{"ok:Offer"});
     EXPECT_EQ(ads->TotalWatchedRewardedCount(), 1);
     EXPECT_EQ(TimeScale(), 1.0f);
-    EXPECT_TRUE(log.Contains("Rewarded show completed with result True and reward earn status False."));
+    EXPECT_TRUE(
+        log.Contains("Rewarded show completed with result True and reward earn status False."));
 }
 
 struct RefusalCase {
@@ -267,7 +273,8 @@ TEST_F(AdsManagerTest, InterstitialsWaitOutTheCooldownAndStopWhenForcedAdsAreBlo
 
 TEST_F(AdsManagerTest, TheDummyBannerReportsItsLoadOnceAndAHideBeforeStartUpIsRefused) {
     int loads = 0;
-    auto sub = ads->OnBannerLoadFinished.Subscribe([&](bool ok, const std::string&) { loads += ok; });
+    auto sub =
+        ads->OnBannerLoadFinished.Subscribe([&](bool ok, const std::string&) { loads += ok; });
     ads->SetBannerVisibility(false);
     EXPECT_TRUE(log.Contains("Banner hide request rejected. AdsManager not initialized yet."));
     EXPECT_TRUE(log.Contains("Banner background visibility set as False"));
@@ -291,7 +298,8 @@ TEST_F(AdsManagerTest, ThePublisherPlatformIsSelectableAndNeverHasARewardedAd) {
     ads->ShowRewarded(RewardedAdCategory::Other, RewardedAdSource::Other, "X", Record());
     EXPECT_EQ(callbacks, std::vector<bool>{false});
 
-    EXPECT_NE(dynamic_cast<Ads::DummyAdPlatform*>(AdsManager::CreatePlatform("Nonsense").get()), nullptr);
+    EXPECT_NE(dynamic_cast<Ads::DummyAdPlatform*>(AdsManager::CreatePlatform("Nonsense").get()),
+              nullptr);
     EXPECT_TRUE(log.Contains("Unknown ad platform \"Nonsense\""));
 }
 
