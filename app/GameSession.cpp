@@ -12,6 +12,7 @@
 #include "game/flow/GameState.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/GameplayStage.h"
+#include "game/elements/YearManager.h"
 #include "game/flow/LevelManager.h"
 
 #include <nlohmann/json.hpp>
@@ -70,6 +71,15 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["wallet"] = manager && manager->MainWallet() ? manager->MainWallet()->CurrencyAmount() : 0.0f;
     report["levelsFinished"] = levelsFinished_;
     report["deaths"] = deaths_;
+    FillTrackElementReport(report, gameplay);
+}
+
+void GameSession::FillTrackElementReport(nlohmann::json& report,
+                                         game::GameplayController* gameplay) {
+    report["enemiesKilled"] = gameplay ? gameplay->EnemiesKilled() : 0;
+    report["knockBacks"] = gameplay ? gameplay->KnockBacks() : 0;
+    game::YearManager* years = gameplay ? gameplay->yearManager.Get() : nullptr;
+    report["yearLevel"] = years ? years->CurrentYearLevel() : 0;
 }
 
 }  // namespace app

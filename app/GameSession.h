@@ -9,6 +9,7 @@
 
 namespace game {
 class GameManager;
+class GameplayController;
 }
 
 namespace app {
@@ -29,6 +30,9 @@ public:
     int Deaths() const { return deaths_; }
 
 private:
+    /// `enemiesKilled`, `knockBacks` and `yearLevel` (the effective year level now).
+    static void FillTrackElementReport(nlohmann::json& report, game::GameplayController* gameplay);
+
     engine::World* world_ = nullptr;
     game::GameManager* manager_ = nullptr;
     int levelLimit_ = -1;
