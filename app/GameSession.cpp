@@ -79,7 +79,7 @@ void GameSession::FillTrackElementReport(nlohmann::json& report,
     report["enemiesKilled"] = gameplay ? gameplay->EnemiesKilled() : 0;
     report["knockBacks"] = gameplay ? gameplay->KnockBacks() : 0;
     game::YearManager* years = gameplay ? gameplay->yearManager.Get() : nullptr;
-    report["yearLevel"] = years ? years->CurrentYearLevel() : 0;
+    report["yearLevel"] = years ? years->HighestYearLevel() : 0;
 }
 
 }  // namespace app

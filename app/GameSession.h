@@ -30,7 +30,7 @@ public:
     int Deaths() const { return deaths_; }
 
 private:
-    /// `enemiesKilled`, `knockBacks` and `yearLevel` (the effective year level now).
+    /// `enemiesKilled`, `knockBacks` and `yearLevel` (the highest year level the gun reached).
     static void FillTrackElementReport(nlohmann::json& report, game::GameplayController* gameplay);
 
     engine::World* world_ = nullptr;

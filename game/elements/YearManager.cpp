@@ -5,6 +5,7 @@
 #include "game/flow/GameplayController.h"
 #include "game/flow/PersistentStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -81,7 +82,7 @@ void YearManager::UpdateInGameYearValue(float value) {
     upgradesYearValue_ = 0.0f;
     inGameYearValue_ = 0.0f;
     ++tempYearLevel_;
-    OnYearLevelUpdated(PermanentYearLevel() + tempYearLevel_, true);
+    AnnounceYearLevel(PermanentYearLevel() + tempYearLevel_, true);
 }
 
 void YearManager::UpdateUpgradesYearValue(float value) {
@@ -94,7 +95,12 @@ void YearManager::UpdateUpgradesYearValue(float value) {
     inGameYearValue_ = 0.0f;
     PersistentStore::SetFloat(UpgradesYearValueKey, 0.0f);
     PersistentStore::SetInt(CurrentYearLevelKey, PermanentYearLevel() + 1);
-    OnYearLevelUpdated(PermanentYearLevel(), true);
+    AnnounceYearLevel(PermanentYearLevel(), true);
+}
+
+void YearManager::AnnounceYearLevel(int level, bool giveFeedback) {
+    highestYearLevel_ = std::max(highestYearLevel_, level);
+    OnYearLevelUpdated(level, giveFeedback);
 }
 
 void YearManager::HandleYearItemsDropped(YearItemController* controller, YearItem* item,
@@ -111,7 +117,7 @@ void YearManager::ResetForLevelStart() {
     inGameYearValue_ = 0.0f;
     tempYearLevel_ = 0;
     upgradesYearValue_ = UpgradesYearValue();
-    OnYearLevelUpdated(PermanentYearLevel(), false);
+    AnnounceYearLevel(PermanentYearLevel(), false);
 }
 
 void YearManager::GameplayController_OnGameplayStageChanged(GameplayStage stage) {

@@ -47,6 +47,8 @@ public:
     float InGameYearValue() const { return inGameYearValue_; }
     /// Temporary year levels gained in the current level.
     int TempYearLevel() const { return tempYearLevel_; }
+    /// The highest year level announced since the game started.
+    int HighestYearLevel() const { return highestYearLevel_; }
     /// PermanentYearLevel + TempYearLevel.
     int CurrentYearLevel() const { return PermanentYearLevel() + tempYearLevel_; }
     /// Progress needed at a level: the thresholds at that index, continued past the end (0 with
@@ -94,11 +96,13 @@ public:
 
 private:
     bool ReachedThreshold(int level) const;
+    void AnnounceYearLevel(int level, bool giveFeedback);
 
     std::vector<float> thresholds_;
     float upgradesYearValue_ = 0.0f;
     float inGameYearValue_ = 0.0f;
     int tempYearLevel_ = 0;
+    int highestYearLevel_ = 0;
     GameplayStage lastStage_ = GameplayStage::None;
     bool isInitialized_ = false;
     engine::SubscriptionBag subscriptions_;

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/economy/PlayerWallet.h"
+#include "game/economy/TransactionData.h"
 #include "game/flow/GameConfigs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameState.h"
@@ -99,6 +100,13 @@ TEST(GameSession, LoadingHandsOverToTheMenuAndATapStartsTheRun) {
 TEST(GameSession, AnAutoplayedLevelFinishesAndTheNextOneIsPrepared) {
     GameRun run(true);
     ASSERT_TRUE(run.ok);
+    run.world.Step();  // the game manager's first frame makes the main wallet
+    ASSERT_NE(run.manager->MainWallet(), nullptr);
+    float enemyPay = 0.0f;
+    engine::Subscription pay = run.manager->MainWallet()->OnCurrencyChanged.Subscribe(
+        [&](game::PlayerWallet*, const game::TransactionData& t) {
+            if (t.SourceID == "EnemyMoneyReward") enemyPay += t.ChangeAmount;
+        });
     int frames = 0;
     while (!run.session.Finished() && frames < 60 * 120) {
         run.world.Step();
@@ -119,6 +127,12 @@ TEST(GameSession, AnAutoplayedLevelFinishesAndTheNextOneIsPrepared) {
     EXPECT_EQ(report["linearLevelIndex"], 1);
     EXPECT_EQ(report["levelsFinished"], 1);
     EXPECT_EQ(report["deaths"].get<int>() + (store->GetInt("FullyCompletedLevelCount", 0)), 1);
+    // The first level's year row moved the gun on a year, its enemies paid, and its barrier
+    // knocked the runner back.
+    EXPECT_GE(report["yearLevel"].get<int>(), 1);
+    EXPECT_GE(report["enemiesKilled"].get<int>(), 1);
+    EXPECT_GE(report["knockBacks"].get<int>(), 1);
+    EXPECT_GT(enemyPay, 0.0f);
 }
 
 TEST(GameProgram, HeadlessRunWritesItsReportAndRejectsUnknownOptions) {
