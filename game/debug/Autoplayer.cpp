@@ -296,7 +296,8 @@ bool Autoplayer::SteerToward(float targetOffset) {
     const float width = static_cast<float>(input->ScreenWidth());
     const float y = static_cast<float>(input->ScreenHeight()) * kSteerHeight;
     const float error = targetOffset - runner->ActiveRoadOffset();
-    const float step = std::clamp(error * aimGain, -width * 0.006f, width * 0.006f);
+    const float dpi = input->Dpi();
+    const float step = std::clamp(error * aimGain, -aimMaxStep, aimMaxStep) * dpi;
     const float x = fingerX_ + step;
     if (x < width * 0.1f || x > width * 0.9f) {
         // The finger reached the edge: lift it and put it down in the middle again.

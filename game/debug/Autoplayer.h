@@ -66,8 +66,11 @@ public:
     float aimLookAhead = 30.0f;
     /// Chain distance ahead within which it steers round obstacles, world units.
     float avoidLookAhead = 12.0f;
-    /// Finger pixels per frame for an offset error of 1 (the steering gain).
-    float aimGain = 8.0f;
+    /// Finger inches per frame for an offset error of 1 (the steering gain; inches, so the
+    /// runner answers the same on every screen density).
+    float aimGain = 0.05f;
+    /// Most finger inches per frame while aiming.
+    float aimMaxStep = 0.04f;
 
     /// Where the runner should be across the road (offset -1..1) for what is in sight: round
     /// the nearest obstacle ahead, else at the nearest target (year row, living enemy). False
