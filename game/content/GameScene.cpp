@@ -14,6 +14,7 @@
 #include "game/content/LevelLibrary.h"
 #include "game/debug/DebugOptionsComponent.h"
 #include "game/economy/UpgradeVisualEffector.h"
+#include "game/economy/UpgradeVisualParticle.h"
 #include "game/elements/HighScoreTracker.h"
 #include "game/elements/YearManager.h"
 #include "game/economy/UpgradesController.h"
@@ -30,6 +31,7 @@
 #include "game/presentation/CameraController.h"
 #include "game/presentation/CameraShakeConfigs.h"
 #include "game/presentation/FadingNotificationCreator.h"
+#include "game/presentation/FadingNotificationItemWorld.h"
 #include "game/presentation/HapticManager.h"
 #include "game/track/EnvironmentManager.h"
 #include "game/ui/ScreensBuilder.h"
@@ -42,6 +44,8 @@
 
 namespace game {
 namespace {
+
+constexpr const char* kMoneyTextTemplate = "MoneyText";
 
 std::string AssetPath(const GameSceneDef& def, const char* relative) {
     return (std::filesystem::path(def.assetsDir) / relative).string();
@@ -89,10 +93,8 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     }
 
     auto audioConfigs = std::make_shared<AudioConfigs>();
-    if (!AudioConfigs::LoadFromFile(AssetPath(def, AudioConfigs::kAssetPath), *audioConfigs)) {
-        error = AssetPath(def, AudioConfigs::kAssetPath) + ": cannot be loaded (see the log line above)";
+    if (!AudioConfigs::LoadFromFile(AssetPath(def, AudioConfigs::kAssetPath), *audioConfigs, &error))
         return false;
-    }
 
     // Templates the managers instantiate by name.
     FadingNotificationCreator::RegisterDefaultTemplates(world.templates());
@@ -104,14 +106,21 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     scene.CreateGameObject("HapticManager")->AddComponent<HapticManager>();
     auto* notifications =
         scene.CreateGameObject("FadingNotificationCreator")->AddComponent<FadingNotificationCreator>();
+    // Money texts keep one size on screen under every camera framing and rise about their own
+    // height: at the cameras' distances a longer rise would carry them out of the view before
+    // they have faded.
+    FadingNotificationItemWorld::RegisterTemplate(
+        world.templates(), kMoneyTextTemplate, FadingNotificationItemWorld::kGameViewHeightShare,
+        FadingNotificationItemWorld::kGameMotionDuration);
+    notifications->fadingNotificationItems = {kMoneyTextTemplate,
+                                              FadingNotificationCreator::kUIItemTemplate};
+    notifications->hoverDistance = 1.2f;
 
     engine::GameObject* marketingObject = scene.CreateGameObject("MarketingManager");
     auto* marketing = marketingObject->AddComponent<VornGames::Marketing::MarketingManager>();
     if (!VornGames::Marketing::MarketingConfigs::LoadFromFile(AssetPath(def, "configs/marketing.json"),
-                                                              marketing->marketingConfigs)) {
-        error = AssetPath(def, "configs/marketing.json") + ": cannot be loaded (see the log line above)";
+                                                              marketing->marketingConfigs, &error))
         return false;
-    }
 
     auto* levels = scene.CreateGameObject("LevelManager")->AddComponent<LevelManager>();
     if (!levels->LoadLevelList(AssetPath(def, "configs/levels.json"), error)) return false;
@@ -123,6 +132,8 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     LevelLibrary::RegisterLevelTemplates(
         world.templates(), AssetPath(def, LevelLibrary::kLevelsFolder), levelNames, &levelErrors);
     if (!levelErrors.empty()) {
+        // The first problem stops start-up; any further ones are listed, a line each.
+        for (std::size_t i = 1; i < levelErrors.size(); ++i) engine::Log::Error("{}", levelErrors[i]);
         error = levelErrors.front();
         return false;
     }
@@ -132,6 +143,9 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     auto* upgrades = gameplayObject->AddComponent<UpgradesController>();
     if (!upgrades->LoadUpgradeItemsFile(AssetPath(def, "configs/upgrades.json"), error)) return false;
     auto* upgradeEffects = gameplayObject->AddComponent<UpgradeVisualEffector>();
+    UpgradeVisualParticle::RegisterTemplate(world.templates());
+    upgradeEffects->upgradeVisualParticlePrefab = UpgradeVisualParticle::kTemplateName;
+    upgradeEffects->creationOffset = glm::vec3(0.0f, 0.2f, 0.0f);  // at the player's feet
     // The player: gun data by year, skills and the player's templates.
     auto* guns = gameplayObject->AddComponent<GunDataCollectionManager>();
     if (!guns->LoadGunDataFile(AssetPath(def, "configs/guns.json"), error)) return false;
@@ -162,10 +176,9 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     BuildLook(scene, *engineCamera);
     auto* camera = cameraObject->AddComponent<CameraController>();
     auto shakes = std::make_shared<CameraShakeConfigs>();
-    if (!CameraShakeConfigs::LoadFromFile(AssetPath(def, CameraShakeConfigs::kAssetPath), *shakes)) {
-        error = AssetPath(def, CameraShakeConfigs::kAssetPath) + ": cannot be loaded (see the log line above)";
+    if (!CameraShakeConfigs::LoadFromFile(AssetPath(def, CameraShakeConfigs::kAssetPath), *shakes,
+                                          &error))
         return false;
-    }
     camera->cameraShakeConfigs = shakes;
     gameplay->cameraController = camera;
 
@@ -182,10 +195,8 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
 
     // The screens follow the game state; the loading panel hands over to the menu.
     ScreensConfigs screens;
-    if (!ScreensConfigs::LoadFromFile(AssetPath(def, ScreensConfigs::kAssetPath), screens)) {
-        error = AssetPath(def, ScreensConfigs::kAssetPath) + ": cannot be loaded (see the log line above)";
+    if (!ScreensConfigs::LoadFromFile(AssetPath(def, ScreensConfigs::kAssetPath), screens, &error))
         return false;
-    }
     handles.uiManager = ScreensBuilder::Build(scene, manager, screens);
     if (!handles.uiManager) {
         error = "the screens could not be built (see the log line above)";

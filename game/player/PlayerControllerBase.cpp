@@ -56,7 +56,7 @@ void PlayerControllerBase::ObstacleHit(IObstacle*) {
     }
     // A pending recovery belongs to the earlier hit; left running it would cut this one short.
     timers->Cancel(knockBackTimer_);
-    knockBackTimer_ = timers->Start(hitEffectFadeOutDuration, recover);
+    knockBackTimer_ = timers->Start(hitEffectFadeOutDuration, recover, false, this);
 }
 
 void PlayerControllerBase::Die() {
