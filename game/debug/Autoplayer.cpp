@@ -335,13 +335,15 @@ void Autoplayer::Steer() {
         fingerX_ = input->MousePosition().x;
         return;
     }
+    const double phase = steerPeriod > 0.0f ? kTwoPi * steerTime_ / steerPeriod : 0.0;
+    const float weave = static_cast<float>(std::sin(phase));
     float aim = 0.0f;
-    if (!AimOffset(aim)) {
-        // Nothing in sight: weave across the road, as a bored player does.
-        const double phase = steerPeriod > 0.0f ? kTwoPi * steerTime_ / steerPeriod : 0.0;
-        aim = 2.0f * steerAmplitude * static_cast<float>(std::sin(phase));
-    }
-    SteerToward(aim);
+    // Nothing in sight: weave across the road, as a bored player does.
+    if (!AimOffset(aim)) aim = 2.0f * steerAmplitude * weave;
+    if (SteerToward(aim)) return;
+    // No runner to watch: the finger sweeps the screen.
+    fingerX_ = width * (0.5f + steerAmplitude * weave);
+    input->Move(fingerX_, y);
 }
 
 bool Autoplayer::AimAtBlock() {
