@@ -130,7 +130,8 @@ struct ElementsScene {
 
     engine::GameObject* Place(const char* templateName, engine::Transform* manager, float distance,
                               float offset) {
-        engine::GameObject* go = world.templates().Instantiate(world.scene(), templateName, manager);
+        engine::GameObject* go =
+            world.templates().Instantiate(world.scene(), templateName, manager);
         auto* placement = go->AddComponent<game::RunnerLevelObjectTransform>();
         placement->roadDistance = distance;
         placement->roadOffset = offset;
@@ -141,7 +142,8 @@ struct ElementsScene {
     game::RunnerLevel* BuildLevel(float length) {
         engine::GameObject* root = world.scene().CreateGameObject("Level");
         auto* runnerLevel = root->AddComponent<game::RunnerLevel>();
-        engine::GameObject* roads = world.scene().CreateGameObject("RoadManager", root->transform());
+        engine::GameObject* roads =
+            world.scene().CreateGameObject("RoadManager", root->transform());
         runnerLevel->roadManager = roads->AddComponent<game::RoadManager>();
         engine::GameObject* road = world.scene().CreateGameObject("Road", roads->transform());
         auto* spline = road->AddComponent<engine::SplineComputer>();

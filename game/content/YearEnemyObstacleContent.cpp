@@ -1,5 +1,6 @@
 #include "game/content/YearEnemyObstacleContent.h"
 
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -8,7 +9,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh3D.h"
-#include "engine/core/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TemplateRegistry.h"
@@ -111,17 +111,21 @@ struct Assets {
     engine::MeshPtr post = LowPoly(engine::MeshPrimitives::Cylinder(0.5f, 1.0f, 8), "Post");
     engine::MaterialPtr enemy = engine::Material::Create("Enemy", Rgb(0.90f, 0.25f, 0.30f));
     engine::MaterialPtr enemySkin = engine::Material::Create("EnemySkin", Rgb(0.98f, 0.78f, 0.62f));
-    engine::MaterialPtr enemyBlock = engine::Material::Create("EnemyBlock", Rgb(0.85f, 0.20f, 0.45f));
+    engine::MaterialPtr enemyBlock =
+        engine::Material::Create("EnemyBlock", Rgb(0.85f, 0.20f, 0.45f));
     engine::MaterialPtr hazard = engine::Material::Create("Hazard", Rgb(0.98f, 0.36f, 0.14f));
-    engine::MaterialPtr hazardStripe = engine::Material::Create("HazardStripe", Rgb(0.15f, 0.15f, 0.18f));
+    engine::MaterialPtr hazardStripe =
+        engine::Material::Create("HazardStripe", Rgb(0.15f, 0.15f, 0.18f));
     engine::MaterialPtr metal = engine::Material::Create("ObstacleMetal", Rgb(0.70f, 0.72f, 0.78f));
     engine::MaterialPtr bandForward = [] {
-        auto m = engine::Material::Create("SpeedBandForward", Rgb(0.20f, 0.80f, 0.45f), "DoubleColor");
+        auto m =
+            engine::Material::Create("SpeedBandForward", Rgb(0.20f, 0.80f, 0.45f), "DoubleColor");
         m->SetSecondColor(Rgb(0.75f, 1.0f, 0.80f));
         return m;
     }();
     engine::MaterialPtr bandBackward = [] {
-        auto m = engine::Material::Create("SpeedBandBackward", Rgb(0.90f, 0.25f, 0.25f), "DoubleColor");
+        auto m =
+            engine::Material::Create("SpeedBandBackward", Rgb(0.90f, 0.25f, 0.25f), "DoubleColor");
         m->SetSecondColor(Rgb(1.0f, 0.75f, 0.70f));
         return m;
     }();
@@ -180,7 +184,8 @@ engine::GameObject* BuildDroplet(const Assets& a, engine::Scene& scene, engine::
     return root;
 }
 
-engine::GameObject* BuildYearItem(const Assets& a, engine::Scene& scene, engine::Transform* parent) {
+engine::GameObject* BuildYearItem(const Assets& a, engine::Scene& scene,
+                                  engine::Transform* parent) {
     engine::GameObject* root = scene.CreateGameObject(Content::kYearItem, parent);
     SetLayer(root, TagsAndLayers::YearItemLayerIndex());
     auto* item = root->AddComponent<YearItem>();
@@ -190,9 +195,9 @@ engine::GameObject* BuildYearItem(const Assets& a, engine::Scene& scene, engine:
     item->dropletMaxZ = 0.3f;
     item->dropRadius = 1.6f;
     item->oreMaterials = MaterialsNamed(Configs().YearItemOreMaterials);
-    engine::GameObject* block = Part(scene, root->transform(), "Block", a.box,
-                                     Content::FindMaterial("YearItem0"), glm::vec3(0.0f),
-                                     glm::vec3(kItemWidth, kItemHeight, kItemDepth));
+    engine::GameObject* block =
+        Part(scene, root->transform(), "Block", a.box, Content::FindMaterial("YearItem0"),
+             glm::vec3(0.0f), glm::vec3(kItemWidth, kItemHeight, kItemDepth));
     item->onePieceVisual = block;
     item->mRenderer = block->GetComponent<engine::MeshRenderer>();
     item->healthText = HealthText(scene, root->transform(),
@@ -201,9 +206,9 @@ engine::GameObject* BuildYearItem(const Assets& a, engine::Scene& scene, engine:
     for (int i = 0; i < 4; ++i) {
         const float x = (i % 2 == 0 ? -0.25f : 0.25f) * kItemWidth;
         const float y = (i < 2 ? -0.25f : 0.25f) * kItemHeight;
-        engine::GameObject* piece =
-            Part(scene, root->transform(), "Piece", a.box, Content::FindMaterial("YearItem0"),
-                 glm::vec3(x, y, 0.0f), glm::vec3(kItemWidth * 0.48f, kItemHeight * 0.48f, kItemDepth));
+        engine::GameObject* piece = Part(
+            scene, root->transform(), "Piece", a.box, Content::FindMaterial("YearItem0"),
+            glm::vec3(x, y, 0.0f), glm::vec3(kItemWidth * 0.48f, kItemHeight * 0.48f, kItemDepth));
         auto* box = piece->AddComponent<engine::BoxCollider>();
         box->SetSize(glm::vec3(1.0f));
         auto* body = piece->AddComponent<engine::Rigidbody>();
@@ -281,8 +286,8 @@ engine::GameObject* BuildEnemy(const Assets& a, engine::Scene& scene, engine::Tr
     collider->SetCenter(glm::vec3(0.0f, 1.0f, 0.0f));
     enemy->mCollider = collider;
     engine::GameObject* model = scene.CreateGameObject("Model", moving->transform());
-    engine::GameObject* body = Part(scene, model->transform(), "Body", a.body, a.enemy,
-                                    glm::vec3(0.0f, 1.0f, 0.0f));
+    engine::GameObject* body =
+        Part(scene, model->transform(), "Body", a.body, a.enemy, glm::vec3(0.0f, 1.0f, 0.0f));
     enemy->mRenderer = body->GetComponent<engine::MeshRenderer>();
     Part(scene, model->transform(), "Head", a.head, a.enemySkin, glm::vec3(0.0f, 1.9f, 0.0f));
     Part(scene, model->transform(), "Visor", a.box, a.hazardStripe, glm::vec3(0.0f, 1.95f, -0.2f),
@@ -413,8 +418,8 @@ engine::GameObject* BuildSpeedBand(const Assets& a, engine::Scene& scene,
     auto* band = root->AddComponent<ObstacleSpeedBand>();
     band->forwardMaterial = a.bandForward;
     band->backwardMaterial = a.bandBackward;
-    engine::GameObject* visual =
-        Part(scene, root->transform(), "Visual", a.box, a.bandForward, glm::vec3(0.0f, 0.02f, 0.0f));
+    engine::GameObject* visual = Part(scene, root->transform(), "Visual", a.box, a.bandForward,
+                                      glm::vec3(0.0f, 0.02f, 0.0f));
     SetLayer(visual, TagsAndLayers::ObstacleLayerIndex());
     // A flat slab: the visual's scale stretches it to the band's width and length.
     visual->GetComponent<engine::MeshRenderer>()->SetSharedMesh(engine::Mesh::Create(
@@ -438,10 +443,9 @@ engine::MaterialPtr YearEnemyObstacleContent::FindMaterial(const std::string& na
 void YearEnemyObstacleContent::RegisterTemplates(engine::TemplateRegistry& templates) {
     auto a = std::make_shared<const Assets>();
     auto add = [&](const char* name, engine::GameObject* (*build)(const Assets&, engine::Scene&,
-                                                                   engine::Transform*)) {
-        templates.Register(name, [a, build](engine::Scene& s, engine::Transform* p) {
-            return build(*a, s, p);
-        });
+                                                                  engine::Transform*)) {
+        templates.Register(
+            name, [a, build](engine::Scene& s, engine::Transform* p) { return build(*a, s, p); });
     };
     add(kYearDroplet, BuildDroplet);
     add(kYearItem, BuildYearItem);
@@ -455,12 +459,14 @@ void YearEnemyObstacleContent::RegisterTemplates(engine::TemplateRegistry& templ
     add(kObstacleSlider, BuildObstacleSlider);
     add(kSpeedBand, BuildSpeedBand);
 
-    LevelBuilder::RegisterManagerKind(
-        "YearItemManager", [](engine::GameObject& go) { return go.AddComponent<YearItemManager>(); });
+    LevelBuilder::RegisterManagerKind("YearItemManager", [](engine::GameObject& go) {
+        return go.AddComponent<YearItemManager>();
+    });
     LevelBuilder::RegisterManagerKind(
         "EnemyManager", [](engine::GameObject& go) { return go.AddComponent<EnemyManager>(); });
-    LevelBuilder::RegisterManagerKind(
-        "ObstacleManager", [](engine::GameObject& go) { return go.AddComponent<ObstacleManager>(); });
+    LevelBuilder::RegisterManagerKind("ObstacleManager", [](engine::GameObject& go) {
+        return go.AddComponent<ObstacleManager>();
+    });
 }
 
 }  // namespace game

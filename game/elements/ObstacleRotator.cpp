@@ -39,13 +39,13 @@ void ObstacleRotator::StartRotation() {
     if (!axisValid_ || rotationSpeed == 0.0f || !std::isfinite(rotationSpeed)) return;
     if (rotationTween_.IsActive()) rotationTween_.Kill();
     const glm::vec3 turn = axisVector_ * (rotationSpeed < 0.0f ? -360.0f : 360.0f);
-    rotationTween_ = engine::DOLocalRotate(part, part->localEulerAngles() + turn,
-                                           std::fabs(rotationSpeed),
-                                           engine::RotateMode::FastBeyond360)
-                         .SetEase(engine::Ease::Linear)
-                         .SetSpeedBased(true)
-                         .SetLoops(-1, engine::LoopType::Incremental)
-                         .SetLink(part->gameObject());
+    rotationTween_ =
+        engine::DOLocalRotate(part, part->localEulerAngles() + turn, std::fabs(rotationSpeed),
+                              engine::RotateMode::FastBeyond360)
+            .SetEase(engine::Ease::Linear)
+            .SetSpeedBased(true)
+            .SetLoops(-1, engine::LoopType::Incremental)
+            .SetLink(part->gameObject());
 }
 
 void ObstacleRotator::StopRotation() {

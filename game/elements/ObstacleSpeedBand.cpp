@@ -38,8 +38,8 @@ void ObstacleSpeedBand::Update() {
 void ObstacleSpeedBand::Layout() {
     if (engine::MeshRenderer* r = visualRenderer.Get()) {
         engine::Transform* visual = r->transform();
-        visual->SetLocalEulerAngles(glm::vec3(
-            0.0f, slideDirection == SpeedBandDirection::Backward ? 180.0f : 0.0f, 0.0f));
+        visual->SetLocalEulerAngles(
+            glm::vec3(0.0f, slideDirection == SpeedBandDirection::Backward ? 180.0f : 0.0f, 0.0f));
         const engine::MaterialPtr& look =
             slideDirection == SpeedBandDirection::Backward ? backwardMaterial : forwardMaterial;
         if (look && !runtimeMaterial_) r->SetSharedMaterial(look);

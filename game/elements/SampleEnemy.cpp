@@ -7,7 +7,9 @@
 namespace game {
 
 void SampleEnemy::OnTriggerEnter(engine::Collider* other) {
-    if (!touchesEnabled_ || !other || other->gameObject()->layer() != TagsAndLayers::MainPlayerLayerIndex()) return;
+    if (!touchesEnabled_ || !other ||
+        other->gameObject()->layer() != TagsAndLayers::MainPlayerLayerIndex())
+        return;
     TakeDamage(1.0f);
 }
 

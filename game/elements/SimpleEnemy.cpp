@@ -45,7 +45,8 @@ void SimpleEnemy::OnInitialize() {
 
 void SimpleEnemy::OnKilled() {
     if (!IsActive()) return;
-    if (engine::MeshRenderer* r = mRenderer.Get(); r && deadMaterial) r->SetSharedMaterial(deadMaterial);
+    if (engine::MeshRenderer* r = mRenderer.Get(); r && deadMaterial)
+        r->SetSharedMaterial(deadMaterial);
     if (engine::Collider* c = mCollider.Get()) c->SetEnabled(false);
     SetActiveState(false);
     HandleReward();
@@ -101,13 +102,13 @@ void SimpleEnemy::HandleReward() {
         target->CreateTextWithIcon(moneyReward, true, PlayerWallet::IconPlacement::After, true);
     if (moving) moneyRewardNotificationOffset.x = moving->localPosition().x;
     // The amount is multiplied here, once: the change routine takes it as it is.
-    target->ChangeCurrencyInternalWorld(static_cast<float>(moneyReward) * target->IncomeMultiplier(),
-                                        MoneyRewardSourceId, CurrencyAnimation::Text,
-                                        transform()->position());
+    target->ChangeCurrencyInternalWorld(
+        static_cast<float>(moneyReward) * target->IncomeMultiplier(), MoneyRewardSourceId,
+        CurrencyAnimation::Text, transform()->position());
     if (FadingNotificationCreator* notifications = FadingNotificationCreator::Instance())
-        notifications->ShowNotification(text, transform()->TransformPoint(moneyRewardNotificationOffset),
-                                        glm::vec3(0.0f, 1.0f, 0.0f),
-                                        FadingNotificationCreator::CreationSpace::World, true);
+        notifications->ShowNotification(
+            text, transform()->TransformPoint(moneyRewardNotificationOffset),
+            glm::vec3(0.0f, 1.0f, 0.0f), FadingNotificationCreator::CreationSpace::World, true);
     AudioManager::PlaySound(SoundID::HitMoneyStack);
 }
 

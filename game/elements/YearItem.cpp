@@ -54,7 +54,8 @@ YearItem* YearItem::Initialize(float health, int index) {
         if (!body) continue;
         body->SetUseGravity(false);
         if (blockMaterial)
-            if (auto* r = body->GetComponent<engine::MeshRenderer>()) r->SetSharedMaterial(blockMaterial);
+            if (auto* r = body->GetComponent<engine::MeshRenderer>())
+                r->SetSharedMaterial(blockMaterial);
         body->gameObject()->SetActive(false);
     }
     defaultScale_ = transform()->localScale();

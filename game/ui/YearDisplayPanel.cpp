@@ -50,8 +50,8 @@ void YearDisplayPanel::Initialize(YearManager* yearManager, engine::Camera* canv
         engine::Log::Warning("YearDisplayPanel: no year manager; the bar stays empty");
         return;
     }
-    subscriptions_.Add(yearManager->OnInGameYearValueUpdated.Subscribe(
-        [this](float, float) { RefreshBar(); }));
+    subscriptions_.Add(
+        yearManager->OnInGameYearValueUpdated.Subscribe([this](float, float) { RefreshBar(); }));
     subscriptions_.Add(
         yearManager->OnUpgradesYearUpdated.Subscribe([this](float, float) { RefreshBar(); }));
     subscriptions_.Add(yearManager->OnYearLevelUpdated.Subscribe([this](int year, bool feedback) {
@@ -74,10 +74,11 @@ void YearDisplayPanel::ShowYear(int yearLevel) {
     if (sprites.empty()) return;
     const int last = static_cast<int>(sprites.size()) - 1;
     if (engine::Image* image = current.Get())
-        image->SetSprite(std::string_view(sprites[static_cast<std::size_t>(std::clamp(yearLevel, 0, last))]));
-    if (engine::Image* image = target.Get())
         image->SetSprite(
-            std::string_view(sprites[static_cast<std::size_t>(std::clamp(yearLevel + 1, 0, last))]));
+            std::string_view(sprites[static_cast<std::size_t>(std::clamp(yearLevel, 0, last))]));
+    if (engine::Image* image = target.Get())
+        image->SetSprite(std::string_view(
+            sprites[static_cast<std::size_t>(std::clamp(yearLevel + 1, 0, last))]));
 }
 
 void YearDisplayPanel::RefreshBar() {
@@ -92,8 +93,8 @@ glm::vec3 YearDisplayPanel::TargetInCameraSpace() const {
     engine::Image* fill = fillImage.Get();
     if (!camera || !fill) return glm::vec3(0.0f, 0.0f, kTargetDepth);
     const engine::Rect rect = engine::RectTransform::Of(fill->gameObject())->worldRect();
-    const glm::vec2 screen = engine::RectTransformUtility::WorldToScreenPoint(
-        glm::vec3(rect.center(), 0.0f));
+    const glm::vec2 screen =
+        engine::RectTransformUtility::WorldToScreenPoint(glm::vec3(rect.center(), 0.0f));
     const glm::vec3 world = camera->ScreenToWorldPoint(glm::vec3(screen, kTargetDepth));
     return camera->transform()->InverseTransformPoint(world);
 }
@@ -107,15 +108,15 @@ void YearDisplayPanel::FlyDroplets(const std::vector<engine::Transform*>& drople
                                          static_cast<float>(droplets.size()));
         return;
     }
-    inFlight_.erase(std::remove_if(inFlight_.begin(), inFlight_.end(),
-                                   [](const auto& d) { return !d.Get(); }),
-                    inFlight_.end());
+    inFlight_.erase(
+        std::remove_if(inFlight_.begin(), inFlight_.end(), [](const auto& d) { return !d.Get(); }),
+        inFlight_.end());
     const glm::vec3 targetLocal = TargetInCameraSpace();
     engine::Ref<engine::Transform> cameraTransform(camera->transform());
     // The value counts when the last droplet of the drop lands, not before.
     auto pending = std::make_shared<int>(0);
-    const int count = static_cast<int>(
-        std::count_if(droplets.begin(), droplets.end(), [](const auto* d) { return d != nullptr; }));
+    const int count = static_cast<int>(std::count_if(droplets.begin(), droplets.end(),
+                                                     [](const auto* d) { return d != nullptr; }));
     engine::Ref<YearDisplayPanel> self(this);
     for (engine::Transform* droplet : droplets) {
         if (!droplet) continue;

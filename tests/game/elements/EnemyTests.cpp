@@ -3,12 +3,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/scene/Layers.h"
-#include "engine/scene/TemplateRegistry.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh3D.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/TemplateRegistry.h"
 #include "engine/ui/Image.h"
-#include "game/track/RunnerLevelObjectTransform.h"
 #include "game/content/GameContent.h"
 #include "game/content/YearEnemyObstacleContent.h"
 #include "game/economy/PlayerWallet.h"
@@ -20,6 +19,7 @@
 #include "game/elements/SimpleEnemy.h"
 #include "game/elements/StaticEnemy.h"
 #include "game/flow/TagsAndLayers.h"
+#include "game/track/RunnerLevelObjectTransform.h"
 
 #include <memory>
 
@@ -41,7 +41,9 @@ protected:
         game::GameContent::RegisterTemplates(world.templates());
         wallet->SetIncomeMultiplier(1.5f);
         sub = wallet->OnCurrencyChanged.Subscribe(
-            [this](game::PlayerWallet*, const game::TransactionData& t) { transactions.push_back(t); });
+            [this](game::PlayerWallet*, const game::TransactionData& t) {
+                transactions.push_back(t);
+            });
         level = MakeLevel();
         AddStraight(level->roadManager.Get(), 60.0f);
         engine::GameObject* m = world.scene().CreateGameObject("EnemyManager", level->transform());
@@ -178,7 +180,8 @@ TEST_F(EnemyTest, AnimationFollowsTheMoveAndStaysDeadAfterDeath) {
     walker->moveSpeed = 2.0f;
     walker->ease = "Linear";
     Ready(level);
-    auto* animation = walker->gameObject()->GetComponentInChildren<game::EnemyAnimationController>();
+    auto* animation =
+        walker->gameObject()->GetComponentInChildren<game::EnemyAnimationController>();
     Seconds(0.3);
     // Moving toward smaller world x.
     EXPECT_EQ(animation->AnimationState(), game::EnemyAnimationState::RightStrafe);

@@ -36,7 +36,8 @@ protected:
         configs.SpeedBandSlowDownMultiplier = 0.5f;
         game::GameContent::RegisterTemplates(world.templates());
         level = MakeStraightLevel(200.0f);
-        engine::GameObject* m = world.scene().CreateGameObject("ObstacleManager", level->transform());
+        engine::GameObject* m =
+            world.scene().CreateGameObject("ObstacleManager", level->transform());
         manager = m->AddComponent<game::ObstacleManager>();
     }
 
@@ -121,8 +122,9 @@ TEST_F(ObstacleTest, ABackwardBandSlowsWhileOnItAndRestoresTheSpeedExactly) {
     Run();
     const float base = follower->FinalSpeed().FinalValue();
     // The trigger's 5 units of length give 2 texture lengths.
-    EXPECT_NEAR(band->RuntimeMaterial()->GetTextureScale(game::ShaderPropertyID::_DoubleColorMap()).y,
-                2.0f, 1e-3f);
+    EXPECT_NEAR(
+        band->RuntimeMaterial()->GetTextureScale(game::ShaderPropertyID::_DoubleColorMap()).y, 2.0f,
+        1e-3f);
     bool slowed = false;
     for (int i = 0; i < 240; ++i) {
         world.Step();
@@ -137,7 +139,8 @@ TEST_F(ObstacleTest, ABackwardBandSlowsWhileOnItAndRestoresTheSpeedExactly) {
     EXPECT_TRUE(band->gameObject()->activeSelf());
     EXPECT_EQ(player->KnockBackCount(), 0);
     // The arrows scroll: the offset runs from 0 toward -1.
-    const float y = band->RuntimeMaterial()->GetTextureOffset(game::ShaderPropertyID::_DoubleColorMap()).y;
+    const float y =
+        band->RuntimeMaterial()->GetTextureOffset(game::ShaderPropertyID::_DoubleColorMap()).y;
     EXPECT_LT(y, 0.0f);
     EXPECT_GT(y, -1.0f);
 }
@@ -148,11 +151,13 @@ TEST_F(ObstacleTest, ARotatorTurnsOnceEveryFourSecondsAtNinetyDegrees) {
     engine::Transform* part = spinner->rotator->rotatingObject.Get();
     const glm::quat start = part->localRotation();
     Seconds(1.0);
-    EXPECT_NEAR(std::fabs(glm::dot(part->localRotation(), start)), std::cos(glm::radians(45.0f)), 0.03f);
+    EXPECT_NEAR(std::fabs(glm::dot(part->localRotation(), start)), std::cos(glm::radians(45.0f)),
+                0.03f);
     Seconds(3.0);
     EXPECT_NEAR(std::fabs(glm::dot(part->localRotation(), start)), 1.0f, 0.01f);
     Seconds(1.0);  // and on, without end
-    EXPECT_NEAR(std::fabs(glm::dot(part->localRotation(), start)), std::cos(glm::radians(45.0f)), 0.03f);
+    EXPECT_NEAR(std::fabs(glm::dot(part->localRotation(), start)), std::cos(glm::radians(45.0f)),
+                0.03f);
 }
 
 TEST_F(ObstacleTest, ASliderPatrolsBetweenItsEnds) {
@@ -191,7 +196,8 @@ TEST_F(ObstacleTest, BadLevelValuesAreRefused) {
     slider->ease = "OutBack";
     EXPECT_TRUE(slider->ValidateLevelValues(error));
     glm::vec3 axis;
-    EXPECT_FALSE(game::ObstacleRotator::AxisVector(static_cast<game::ObstacleRotator::Axis>(3), axis));
+    EXPECT_FALSE(
+        game::ObstacleRotator::AxisVector(static_cast<game::ObstacleRotator::Axis>(3), axis));
     EXPECT_TRUE(game::ObstacleRotator::AxisVector(game::ObstacleRotator::Axis::Z, axis));
     EXPECT_EQ(axis, glm::vec3(0.0f, 0.0f, 1.0f));
 }

@@ -39,8 +39,9 @@ protected:
         engine::GameObject* go = world.scene().CreateGameObject("Gameplay");
         gameplay = go->AddComponent<game::GameplayController>();
         years = go->AddComponent<YearManager>();
-        levelSub = years->OnYearLevelUpdated.Subscribe(
-            [this](int year, bool feedback) { levels.push_back({year, feedback}); });
+        levelSub = years->OnYearLevelUpdated.Subscribe([this](int year, bool feedback) {
+            levels.push_back({year, feedback});
+        });
     }
 
     void Init(std::vector<float> thresholds = {10.0f, 20.0f}) {
@@ -87,8 +88,9 @@ TEST_F(YearManagerTest, DropletsLevelUpForThisLevelOnlyAndDropTheSurplus) {
 TEST_F(YearManagerTest, TheYearUpgradeStoresALevelAndDropsTheSurplus) {
     Init();
     std::vector<std::pair<float, float>> updates;
-    years->OnUpgradesYearUpdated.SubscribeForever(
-        [&](float a, float b) { updates.push_back({a, b}); });
+    years->OnUpgradesYearUpdated.SubscribeForever([&](float a, float b) {
+        updates.push_back({a, b});
+    });
     years->UpdateUpgradesYearValue(12.0f);
     EXPECT_EQ(store->GetInt(YearManager::CurrentYearLevelKey, -1), 1);
     EXPECT_FLOAT_EQ(store->GetFloat(YearManager::UpgradesYearValueKey, -1.0f), 0.0f);
@@ -112,7 +114,7 @@ TEST_F(YearManagerTest, ThresholdsAtOrBelowZeroAreRefusedAndNeverLevelUp) {
         std::vector<float> table;
         bool ok;
     };
-    const Case cases[] = {{{10, 20}, true},  {{5}, true},     {{0, 10}, false},
+    const Case cases[] = {{{10, 20}, true},  {{5}, true},       {{0, 10}, false},
                           {{10, -1}, false}, {{20, 10}, false},  // falls to 0 at level 3
                           {{}, true}};
     for (const Case& c : cases) {
@@ -146,7 +148,8 @@ protected:
         game::GameContent::RegisterTemplates(world.templates());
         level = MakeLevel();
         AddStraight(level->roadManager.Get(), 60.0f);
-        engine::GameObject* m = world.scene().CreateGameObject("YearItemManager", level->transform());
+        engine::GameObject* m =
+            world.scene().CreateGameObject("YearItemManager", level->transform());
         manager = m->AddComponent<game::YearItemManager>();
         dropSub = manager->OnYearItemsDropped.Subscribe(
             [this](YearItemController*, YearItem* item, const std::vector<engine::Transform*>& d) {
@@ -155,8 +158,8 @@ protected:
     }
 
     YearItemController* AddRow(int count, std::vector<float> health, float distance = 20.0f) {
-        engine::GameObject* go =
-            world.templates().Instantiate(world.scene(), Content::kYearItemRow, manager->transform());
+        engine::GameObject* go = world.templates().Instantiate(world.scene(), Content::kYearItemRow,
+                                                               manager->transform());
         go->AddComponent<game::RunnerLevelObjectTransform>()->roadDistance = distance;
         auto* row = go->GetComponent<YearItemController>();
         row->itemCount = count;
@@ -242,9 +245,9 @@ TEST_F(YearRowTest, LevelValuesThatCannotBuildARowAreRefused) {
         std::vector<float> health;
         bool ok;
     };
-    for (const Case& c : {Case{3, {5}, true}, Case{0, {5}, false}, Case{2, {}, false},
-                          Case{2, {5, 0}, false}, Case{5, {5, 4}, true},
-                          Case{6, {5, 4}, false}}) {  // 5, 4, 3, 2, 1, 0
+    for (const Case& c :
+         {Case{3, {5}, true}, Case{0, {5}, false}, Case{2, {}, false}, Case{2, {5, 0}, false},
+          Case{5, {5, 4}, true}, Case{6, {5, 4}, false}}) {  // 5, 4, 3, 2, 1, 0
         YearItemController row;
         row.itemCount = c.count;
         row.maxHealthArray = c.health;
@@ -292,9 +295,9 @@ TEST_F(YearDisplayTest, DropletsCountWhenTheLastLandsAndAreGoneAfterwards) {
     for (engine::Transform* d : second->Droplets()) droplets.emplace_back(d);
     ASSERT_EQ(droplets.size(), 2u);
     row->Damage(1.0f);
-    row->Damage(1.0f);  // items 0 and 1: 1 + 2 droplets
+    row->Damage(1.0f);                                // items 0 and 1: 1 + 2 droplets
     EXPECT_FLOAT_EQ(years->InGameYearValue(), 0.0f);  // nothing counts at the break
-    Seconds(0.6);  // landed; now flying
+    Seconds(0.6);                                     // landed; now flying
     EXPECT_FLOAT_EQ(years->InGameYearValue(), 0.0f);
     EXPECT_EQ(panel->DropletsInFlight(), 3);
     Seconds(1.0);
