@@ -215,11 +215,16 @@ bool Autoplayer::AimOffset(float& offset) const {
     const float here = runner->ActiveRoadDistance();
     const float current = runner->ActiveRoadOffset();
 
-    // Obstacles first: the nearest one ahead whose span covers the runner's line is steered
-    // round, to the nearer free side.
-    float blockedLo = 0.0f, blockedHi = 0.0f, nearestObstacle = avoidLookAhead;
-    bool blocked = false;
+    // Obstacles first: the spans across the road of the nearest obstacles ahead (those about
+    // as far as the nearest, so two barriers side by side count together). A runner on a free
+    // line holds it until they are passed; otherwise it heads for the nearest free line.
+    struct Span {
+        float lo, hi;
+    };
+    std::vector<Span> spans;
+    float nearestObstacle = avoidLookAhead;
     if (ObstacleManager* obstacles = level->GetManager<ObstacleManager>()) {
+        std::vector<std::pair<float, Span>> found;
         for (const auto& o : obstacles->Obstacles) {
             ObstacleBase* obstacle = o.Get();
             if (!obstacle || !obstacle->gameObject()->activeInHierarchy()) continue;
@@ -227,40 +232,50 @@ bool Autoplayer::AimOffset(float& offset) const {
             RunnerLevelObjectTransform* placed = obstacle->GetRunnerLevelObjectTransform();
             if (!placed) continue;
             const float ahead = placed->RoadDistance() - here;
-            if (ahead < -0.5f || ahead > nearestObstacle) continue;
+            if (ahead < -0.5f || ahead > avoidLookAhead) continue;
             // The part that touches: the trigger, wherever it has moved or turned to.
-            float lo = 1e9f, hi = -1e9f;
-            for (engine::Collider* c : obstacle->gameObject()->GetComponentsInChildren<engine::Collider>()) {
+            Span span{1e9f, -1e9f};
+            for (engine::Collider* c :
+                 obstacle->gameObject()->GetComponentsInChildren<engine::Collider>()) {
                 if (!c->isTrigger()) continue;
                 const engine::Bounds b = c->bounds();
                 float half = 0.0f;
                 const float mid = OffsetAt(*roads, placed->RoadDistance(), b.center, half);
                 const float reach = std::max(b.extents.x, b.extents.z) / half;
-                lo = std::min(lo, mid - reach);
-                hi = std::max(hi, mid + reach);
+                span.lo = std::min(span.lo, mid - reach);
+                span.hi = std::max(span.hi, mid + reach);
             }
-            if (lo > hi) continue;
-            nearestObstacle = ahead;
-            blockedLo = lo;
-            blockedHi = hi;
-            blocked = true;
+            if (span.lo > span.hi) continue;
+            nearestObstacle = std::min(nearestObstacle, ahead);
+            found.push_back({ahead, span});
         }
+        for (const auto& [ahead, span] : found)
+            if (ahead <= nearestObstacle + 2.0f) spans.push_back(span);
     }
-    if (blocked) {
+    if (!spans.empty()) {
         const float margin = 0.3f;  // the runner's own half width and a little room
-        const float left = blockedLo - margin, right = blockedHi + margin;
-        const bool leftFree = left > -0.9f, rightFree = right < 0.9f;
-        if (current > blockedLo - margin && current < blockedHi + margin) {
-            if (leftFree && (!rightFree || current - left < right - current))
-                offset = left;
-            else if (rightFree)
-                offset = right;
-            else
-                offset = current;  // no way round: run into it
+        auto isFree = [&](float x) {
+            for (const Span& s : spans)
+                if (x > s.lo - margin && x < s.hi + margin) return false;
+            return x >= -0.9f && x <= 0.9f;
+        };
+        if (isFree(current)) {
+            offset = current;
             return true;
         }
-        // Already clear of it: hold the line until it has passed.
-        offset = current;
+        // No way round: run squarely into the one in the way, so it alone wears out.
+        float best = current;
+        for (const Span& s : spans)
+            if (current > s.lo - margin && current < s.hi + margin) best = (s.lo + s.hi) * 0.5f;
+        float bestDistance = 1e9f;
+        for (const Span& s : spans) {
+            for (float x : {s.lo - margin - 0.02f, s.hi + margin + 0.02f}) {
+                if (!isFree(x) || std::fabs(x - current) >= bestDistance) continue;
+                best = x;
+                bestDistance = std::fabs(x - current);
+            }
+        }
+        offset = best;
         return true;
     }
 
