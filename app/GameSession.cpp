@@ -12,6 +12,7 @@
 #include "game/flow/GameState.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/GameplayStage.h"
+#include "game/elements/YearManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/offers/PopupOfferController.h"
 #include "marketing/MarketingManager.h"
@@ -124,6 +125,15 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["interstitialsWatched"] = interstitialsWatched_;
     report["offersClaimed"] = offersClaimed_;
     report["depth"] = depth_;
+    FillTrackElementReport(report, gameplay);
+}
+
+void GameSession::FillTrackElementReport(nlohmann::json& report,
+                                         game::GameplayController* gameplay) {
+    report["enemiesKilled"] = gameplay ? gameplay->EnemiesKilled() : 0;
+    report["knockBacks"] = gameplay ? gameplay->KnockBacks() : 0;
+    game::YearManager* years = gameplay ? gameplay->yearManager.Get() : nullptr;
+    report["yearLevel"] = years ? years->HighestYearLevel() : 0;
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 
 namespace game {
 class GameManager;
+class GameplayController;
 }
 
 namespace app {
@@ -39,6 +40,8 @@ public:
 
 private:
     void FollowOffersAndAds(game::GameManager& manager);
+    /// `enemiesKilled`, `knockBacks` and `yearLevel` (the highest year level the gun reached).
+    static void FillTrackElementReport(nlohmann::json& report, game::GameplayController* gameplay);
 
     engine::World* world_ = nullptr;
     game::GameManager* manager_ = nullptr;

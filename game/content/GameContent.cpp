@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TemplateRegistry.h"
 #include "engine/scene/Transform.h"
+#include "game/content/YearEnemyObstacleContent.h"
 #include "game/elements/PreEndingRoadBreakable.h"
 #include "game/elements/PreEndingRoadCollectable.h"
 #include "game/flow/TagsAndLayers.h"
@@ -297,6 +298,8 @@ void GameContent::RegisterTemplates(engine::TemplateRegistry& templates) {
         ConfigureEnvironment(*root->AddComponent<EnvironmentManager>());
         return root;
     });
+    // Year rows, enemies and obstacles, with the level-file manager kinds that place them.
+    YearEnemyObstacleContent::RegisterTemplates(templates);
 }
 
 void GameContent::ConfigureEnvironment(EnvironmentManager& manager) {

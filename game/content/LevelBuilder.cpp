@@ -42,12 +42,17 @@ std::unordered_map<std::string, LevelBuilder::ManagerFactory>& ManagerKinds() {
     return kinds;
 }
 
-void ApplyValues(const LevelDescription& level, const LevelObjectDescription& entry,
-                 engine::GameObject& object) {
-    if (entry.valuesJson.empty()) return;
+std::vector<IRunnerLevelObjectValues*> ValueTargets(engine::GameObject& object) {
     std::vector<IRunnerLevelObjectValues*> targets;
     for (const auto& c : object.components())
         if (auto* t = dynamic_cast<IRunnerLevelObjectValues*>(c.get())) targets.push_back(t);
+    return targets;
+}
+
+void ApplyValues(const LevelDescription& level, const LevelObjectDescription& entry,
+                 engine::GameObject& object) {
+    if (entry.valuesJson.empty()) return;
+    const std::vector<IRunnerLevelObjectValues*> targets = ValueTargets(object);
     std::string error;
     const std::string source = level.source + ": " + entry.path + ".values";
     // Every component describes its fields to the one reader, so a value none of them names is
@@ -59,6 +64,33 @@ void ApplyValues(const LevelDescription& level, const LevelObjectDescription& en
         },
         error);
     if (!ok) engine::Log::Error("Level: {}", error);
+}
+
+/// Builds the object's template in a scene of its own (no world: nothing it makes joins the
+/// game) and checks the entry's values on it: every name known, every type right, and every
+/// component content with the result.
+bool ValidateObjectValues(const LevelObjectDescription& entry,
+                          const engine::TemplateRegistry& templates, std::string& error) {
+    if (entry.valuesJson.empty()) return true;
+    engine::Scene scratch(nullptr);
+    engine::GameObject* go = templates.Instantiate(scratch, entry.templateName);
+    if (!go) return true;  // a template that builds nothing here is checked when it is built
+    if (!go->GetComponent<RunnerLevelObjectTransform>()) go->AddComponent<RunnerLevelObjectTransform>();
+    const std::vector<IRunnerLevelObjectValues*> targets = ValueTargets(*go);
+    std::string readError;
+    const bool ok = engine::JsonFieldReader::LoadText(
+        entry.valuesJson, "values",
+        [&](engine::FieldVisitor& v) {
+            for (IRunnerLevelObjectValues* t : targets) t->VisitLevelValues(v);
+        },
+        readError);
+    if (!ok) {
+        error = readError;
+        return false;
+    }
+    for (IRunnerLevelObjectValues* t : targets)
+        if (!t->ValidateLevelValues(error)) return false;
+    return true;
 }
 
 engine::SplineComputer* AddSpline(engine::GameObject& go, const LevelRoadDescription& road) {
@@ -252,11 +284,15 @@ bool LevelBuilder::Validate(const LevelDescription& level,
     for (const LevelManagerDescription& manager : level.managers) {
         if (!HasManagerKind(manager.type))
             return fail(manager.path + ".type", "unknown manager kind \"" + manager.type + "\"");
-        for (const LevelObjectDescription& object : manager.objects)
+        for (const LevelObjectDescription& object : manager.objects) {
             if (!templates.Has(object.templateName))
                 return fail(object.path + ".template",
                             "unknown template \"" +
                                 engine::JsonParse::Printable(object.templateName) + "\"");
+            std::string valuesError;
+            if (!ValidateObjectValues(object, templates, valuesError))
+                return fail(object.path + ".values", valuesError);
+        }
     }
     return true;
 }

@@ -13,7 +13,9 @@
 #include "game/economy/UpgradeVisualEffector.h"
 #include "game/economy/UpgradesController.h"
 #include "game/economy/YearUpgradeItem.h"
+#include "game/elements/EnemyManager.h"
 #include "game/elements/HighScoreTracker.h"
+#include "game/elements/YearManager.h"
 #include "game/flow/GameConfigs.h"
 #include "game/offers/PopupOfferController.h"
 #include "game/flow/GameManager.h"
@@ -33,6 +35,7 @@
 #include "game/track/RunnerFollowerBase.h"
 #include "game/track/RunnerLevel.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace game {
@@ -117,8 +120,7 @@ void GameplayController::Initialize() {
                 MainWallet_OnCurrencyChanged(w, t);
             }));
     }
-    // Seam: yearManager->Initialize(this, GameConfigs::YearUpgradesArray) + OnYearLevelUpdated ->
-    //   YearManager_OnYearLevelUpdated (player SetGunData(GetGunData(Main, year)), UpdateVisuals).
+    InitializeYearManager();
     isInitialized_ = true;
 }
 
@@ -160,6 +162,7 @@ void GameplayController::PrepareGameplay(int linearLevelIndex,
         offers->LevelPrepared(levels->ReadableLinearLevelIndexForSession(),
                               levels->ReadableLinearLevelIndex());
     if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->TryCreateHighScoreSignPrefab();
+    CountLevelTallies();
     ChangeGameplayStage(GameplayStage::Runner, true);
 }
 
@@ -319,7 +322,7 @@ void GameplayController::UpgradesController_OnItemUpgraded(UpgradeItemBase* item
         return;
     }
     if (dynamic_cast<YearUpgradeItem*>(item)) {
-        // Seam: yearManager->UpdateUpgradesYearValue(item->Effect()).
+        if (YearManager* years = yearManager.Get()) years->UpdateUpgradesYearValue(item->Effect());
         return;
     }
     (void)readableLevelIndex;
@@ -394,10 +397,36 @@ void GameplayController::EndingSequence_OnComplete() {
 void GameplayController::LevelManager_OnYearItemsDropped(
     YearItemController* controller, YearItem* item,
     const std::vector<engine::Transform*>& droplets) {
-    // Seam: yearManager->HandleYearItemsDropped(controller, item, droplets).
-    (void)controller;
-    (void)item;
-    (void)droplets;
+    if (YearManager* years = yearManager.Get())
+        years->HandleYearItemsDropped(controller, item, droplets);
+}
+
+// ---- Years and level tallies ----
+
+void GameplayController::InitializeYearManager() {
+    YearManager* years = yearManager.Get();
+    if (!years) return;
+    years->Initialize(this, Configs().YearUpgradesArray);
+    initializeSubscriptions_.Add(years->OnYearLevelUpdated.Subscribe(
+        [this](int year, bool feedback) { YearManager_OnYearLevelUpdated(year, feedback); }));
+}
+
+void GameplayController::YearManager_OnYearLevelUpdated(int currentYear, bool giveFeedback) {
+    game::MainPlayerController* player = mainPlayerController_.Get();
+    if (!player) return;
+    if (GunDataCollectionManager* guns = gunDataCollectionManager.Get())
+        player->SetGunData(guns->GetGunData(GunType::Main, std::max(currentYear, 0)));
+    player->UpdateVisuals(currentYear, giveFeedback);
+}
+
+void GameplayController::CountLevelTallies() {
+    // The level and the player clear their events when destroyed, so these need no handle.
+    LevelManager* levels = Levels();
+    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    if (EnemyManager* enemies = level ? level->GetManager<EnemyManager>() : nullptr)
+        enemies->OnEnemyDied.SubscribeForever([this](EnemyBase*) { ++enemiesKilled_; });
+    if (game::MainPlayerController* player = mainPlayerController_.Get())
+        player->OnKnockBack.SubscribeForever([this] { ++knockBacks_; });
 }
 
 void GameplayController::OnDestroy() {

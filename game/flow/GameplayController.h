@@ -42,6 +42,7 @@ class RunnerLevel;
 class RoadBase;
 class YearItemController;
 class YearItem;
+class EnemyBase;
 
 /// Scene component driven by GameManager: Initialize once, then PrepareGameplay,
 /// StartGameplay and UnloadGameplay for every level.
@@ -164,6 +165,14 @@ public:
     /// Raised when gameplay ends, with whether the level was completed.
     engine::Event<bool> OnGameplayFinished;
 
+    /// Handler of the year manager's OnYearLevelUpdated: the main gun's data for the year and
+    /// the player's hand visual of that year.
+    void YearManager_OnYearLevelUpdated(int currentYear, bool giveFeedback);
+    /// Enemies killed since the game started.
+    int EnemiesKilled() const { return enemiesKilled_; }
+    /// Knock-backs the players took since the game started.
+    int KnockBacks() const { return knockBacks_; }
+
     /// Cancels a pending death finish and drops its subscriptions and subscribers.
     void OnDestroy() override;
 
@@ -173,6 +182,10 @@ private:
     void ApplyStageChangesForCamera(GameplayStage stage, bool instant);
     void EndingSequence_OnComplete();
     bool SetFullyFinishedLevelCount(int value);
+    void InitializeYearManager();
+    void CountLevelTallies();
+    int enemiesKilled_ = 0;
+    int knockBacks_ = 0;
 
     bool isInitialized_ = false;
     bool isActive_ = false;

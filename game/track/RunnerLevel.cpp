@@ -1,5 +1,7 @@
 #include "game/track/RunnerLevel.h"
 
+#include "game/elements/YearItemManager.h"
+
 #include "game/track/EndingAreaBase.h"
 #include "game/track/RoadManager.h"
 
@@ -35,10 +37,16 @@ void RunnerLevel::Initialize() {
     }
     roadRebuilt_ = roads->OnRoadRebuilt.Subscribe(
         [this](float previous, float current) { RoadManager_OnRoadRebuilt(previous, current); });
+    yearItemsDropped_.Clear();
     for (RunnerLevelManagerBase* manager : GetManagers()) {
         manager->Initialize(this);
-        // Seam: once the year items land, a YearItemManager's OnYearItemsDropped is forwarded
-        // here: OnYearItemsDropped(controller, item, droplets).
+        if (auto* years = dynamic_cast<YearItemManager*>(manager)) {
+            yearItemsDropped_.Add(years->OnYearItemsDropped.Subscribe(
+                [this](YearItemController* c, YearItem* item,
+                       const std::vector<engine::Transform*>& droplets) {
+                    OnYearItemsDropped(c, item, droplets);
+                }));
+        }
     }
     InitializeMiniGames();
     isInitialized_ = true;
@@ -80,6 +88,7 @@ void RunnerLevel::RefreshLevel() {
 
 void RunnerLevel::OnDestroy() {
     roadRebuilt_.Reset();
+    yearItemsDropped_.Clear();
     OnYearItemsDropped.Clear();
 }
 

@@ -68,6 +68,7 @@ private:
     std::unordered_map<std::type_index, engine::Ref<RunnerLevelManagerBase>> AllManagersTable;
     std::vector<engine::Ref<MiniGameBase>> allMiniGames_;
     engine::Subscription roadRebuilt_;
+    engine::SubscriptionBag yearItemsDropped_;
     bool isInitialized_ = false;
     bool isActive_ = false;
 };
