@@ -147,7 +147,7 @@ void MiniGameItemContainer::CheckHealthLimitToDropItem() {
     const std::vector<float>& limits = DropLimits(Configs().MiniGameItemContainerDropLimits);
     const float ratio = std::clamp(currentHealth_ / _maxHealth, 0.0f, 1.0f);
     const int perSequence = std::max(0, Configs().ItemDropCountPerSequence);
-    while (true) {
+    while (_lastDropIndex < kMaxDropBatches) {
         const float limit = GameConfigs::GetContinousData(limits, _lastDropIndex);
         // The continuation of a falling list falls until float steps run out; stop there.
         if (_lastDropIndex > 0 &&

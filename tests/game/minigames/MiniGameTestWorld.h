@@ -43,13 +43,15 @@ protected:
     /// Road lengths: runner, mini-game, runner, mini-game, runner.
     static constexpr float kLengths[5] = {100.0f, 50.0f, 150.0f, 50.0f, 20.0f};
 
-    MiniGameTestWorld() {
+    /// height lifts the whole chain (its first piece starts that high).
+    explicit MiniGameTestWorld(float height = 0.0f) {
         configs.ConveyorBeltSlideSpeed = 20.0f;
         game::MiniGameTemplates::RegisterTemplates(world.templates());
         level = MakeLevel();
         roads = level->roadManager.Get();
         for (int i = 0; i < 5; ++i) {
-            auto* road = AddStraight(roads, kLengths[i]);
+            const float y = i == 0 ? height : 0.0f;
+            auto* road = AddRoad(roads, {glm::vec3(0.0f, y, 0.0f), glm::vec3(0.0f, y, kLengths[i])});
             if (i == 1 || i == 3)
                 miniGames.push_back(game::MiniGameTemplates::BuildSampleMiniGame(*road->gameObject(), 6.0f));
         }
