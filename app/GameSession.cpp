@@ -13,6 +13,7 @@
 #include "game/flow/GameplayController.h"
 #include "game/flow/GameplayStage.h"
 #include "game/flow/LevelManager.h"
+#include "game/minigames/SampleMiniGame.h"
 
 #include <nlohmann/json.hpp>
 
@@ -53,6 +54,10 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
         subscriptions_.Add(gameplay->OnGameplayFinished.Subscribe([this](bool success) {
             if (!success) ++deaths_;
         }));
+        subscriptions_.Add(gameplay->OnMiniGameActivated.Subscribe([this](game::MiniGameBase* miniGame) {
+            if (auto* sample = dynamic_cast<game::SampleMiniGame*>(miniGame))
+                miniGameCoins_ += sample->HandedOverCoinCount();
+        }));
     }
     return true;
 }
@@ -70,6 +75,7 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["wallet"] = manager && manager->MainWallet() ? manager->MainWallet()->CurrencyAmount() : 0.0f;
     report["levelsFinished"] = levelsFinished_;
     report["deaths"] = deaths_;
+    report["miniGameCoins"] = miniGameCoins_;
 }
 
 }  // namespace app

@@ -27,6 +27,8 @@ public:
     int LevelsFinished() const { return levelsFinished_; }
     /// Player deaths during this run.
     int Deaths() const { return deaths_; }
+    /// Coins the mini-games handed over to their boards in this run.
+    int MiniGameCoins() const { return miniGameCoins_; }
 
 private:
     engine::World* world_ = nullptr;
@@ -34,6 +36,7 @@ private:
     int levelLimit_ = -1;
     int levelsFinished_ = 0;
     int deaths_ = 0;
+    int miniGameCoins_ = 0;
     engine::SubscriptionBag subscriptions_;
 };
 

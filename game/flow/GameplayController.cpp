@@ -292,7 +292,9 @@ void GameplayController::MainPlayerControllerRunnerFollower_OnActiveRoadChanged(
         // Every entry hides the gate again (a no-op once it is gone); the mini-game itself
         // starts only on the first entry of the level.
         miniGame->HideEntryGate();
+        const bool wasActivated = miniGame->IsActivated();
         miniGame->ActivateMiniGame();
+        if (!wasActivated && miniGame->IsActivated()) OnMiniGameActivated(miniGame);
     }
     (void)previous;
 }
@@ -445,6 +447,7 @@ void GameplayController::OnDestroy() {
     miniGameItemCollected_.Reset();
     OnGameplayStageChanged.Clear();
     OnGameplayFinished.Clear();
+    OnMiniGameActivated.Clear();
 }
 
 }  // namespace game

@@ -43,6 +43,7 @@ class RoadBase;
 class YearItemController;
 class YearItem;
 class MiniGameItemBase;
+class MiniGameBase;
 
 /// Scene component driven by GameManager: Initialize once, then PrepareGameplay,
 /// StartGameplay and UnloadGameplay for every level.
@@ -170,6 +171,8 @@ public:
     engine::Event<GameplayStage> OnGameplayStageChanged;
     /// Raised when gameplay ends, with whether the level was completed.
     engine::Event<bool> OnGameplayFinished;
+    /// Raised when the player's arrival started a mini-game (once per mini-game and level).
+    engine::Event<MiniGameBase*> OnMiniGameActivated;
 
     /// Cancels a pending death finish and drops its subscriptions and subscribers.
     void OnDestroy() override;

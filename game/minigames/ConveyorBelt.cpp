@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -82,7 +83,15 @@ void ConveyorBelt::SetLength(float beltLength) {
         }
     }
     if (spline) spline->Rebuild();
-    if (engine::SplineMesh* mesh = splineMesh.Get()) mesh->Rebuild();
+    if (engine::SplineMesh* mesh = splineMesh.Get()) {
+        mesh->Rebuild();
+        if (engine::MeshRenderer* renderer = beltMesh.Get()) {
+            if (!renderer->sharedMesh())
+                renderer->SetSharedMesh(engine::Mesh::Create(mesh->mesh(), gameObject()->name() + " Belt"));
+            else
+                renderer->sharedMesh()->SetData(mesh->mesh());
+        }
+    }
 }
 
 void ConveyorBelt::CollectItem(MiniGameItemBase* item) {

@@ -1,5 +1,6 @@
 #include "game/minigames/MiniGameItem.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
@@ -49,6 +50,7 @@ void MiniGameItem::OnInitialize() {
     }
     _miniGameItemContainer = gameObject()->GetComponentInChildren<MiniGameItemContainer>();
     if (MiniGameItemContainer* container = _miniGameItemContainer.Get()) {
+        if (containerHealth != 0.0f) container->_maxHealth = containerHealth;
         container->Initialize(this);
         containerCreated_ = container->OnNewMiniGameItemCreated.Subscribe(
             [this](MiniGameItem* item) { OnMiniGameItemCreated(item); });
@@ -71,6 +73,10 @@ bool MiniGameItem::SetAsCollected() {
 void MiniGameItem::SetActiveState(bool isActive) {
     isActive_ = isActive;
     if (engine::Transform* visual = visualParent.Get()) visual->gameObject()->SetActive(isActive);
+}
+
+void MiniGameItem::VisitLevelValues(engine::FieldVisitor& visitor) {
+    visitor.Field("containerHealth", containerHealth);
 }
 
 void MiniGameItem::OnDestroy() {

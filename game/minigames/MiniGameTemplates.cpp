@@ -122,7 +122,7 @@ engine::GameObject* BuildContainer(const Assets& a, engine::Scene& scene, engine
     const int layer = TagsAndLayers::MiniGameItemLayerIndex();
     if (layer >= 0) go->SetLayer(layer);
     auto* container = go->AddComponent<MiniGameItemContainer>();
-    container->_maxHealth = 10.0f;
+    container->_maxHealth = 5.0f;  // a few bombs of the first gun
     container->miniGameItemCoinPrefab = MiniGameTemplates::kCoin;
     container->_explosionParticlePrefab = MiniGameTemplates::kContainerBurst;
     container->moneyDroppingMinRadius = 1.2f;
@@ -270,7 +270,9 @@ SampleMiniGame* MiniGameTemplates::BuildSampleMiniGame(engine::GameObject& road,
     beltMeshBuilder->settings.thickness = 0.3f;
     beltMeshBuilder->settings.ringSpacing = 2.0f;
     beltMeshBuilder->settings.uv.mode = engine::SplineMeshUVMode::Normalized;
-    beltMeshBuilder->settings.uv.scale = 1.0f;
+    // The path runs from the belt's end back to its start; v counting the other way makes the
+    // arrows point, and scroll, toward the station.
+    beltMeshBuilder->settings.uv.scale = -1.0f;
     beltMeshBuilder->settings.sideUV.mode = engine::SplineMeshUVMode::Distance;
     beltMeshBuilder->settings.sideUV.scale = 1.0f;
     auto* beltRenderer = beltObject->AddComponent<engine::MeshRenderer>();

@@ -17,6 +17,7 @@ protected:
 
     MiniGameItemContainer* PlaceContainer(float distance) {
         game::MiniGameItem* item = Place(game::MiniGameTemplates::kContainer, distance);
+        item->containerHealth = 10.0f;  // as a level file sets it
         containerItems.push_back(item);
         return item->gameObject()->GetComponentInChildren<MiniGameItemContainer>();
     }
@@ -166,7 +167,7 @@ TEST_F(ContainerTest, DropLimitsThatDoNotFallStrictlyAreReplacedByTheDefault) {
 
 TEST_F(ContainerTest, AHealthOfZeroFallsBackToTheDefault) {
     MiniGameItemContainer* c = PlaceContainer(50.0f);
-    c->_maxHealth = 0.0f;
+    containerItems.back()->containerHealth = -3.0f;
     Ready(level);
     EXPECT_FLOAT_EQ(c->MaxHealth(), MiniGameItemContainer::kDefaultMaxHealth);
     EXPECT_TRUE(log.Contains("cannot be shared out"));

@@ -3,6 +3,8 @@
 
 #include "MiniGameTestWorld.h"
 
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh3D.h"
 #include "game/flow/ShaderPropertyID.h"
 #include "game/minigames/ConveyorBelt.h"
@@ -77,6 +79,9 @@ TEST_F(MiniGameLevelTest, EachMiniGameIsFedByTheStretchBeforeItsRoad) {
     const int map = game::ShaderPropertyID::_DoubleColorMap();
     EXPECT_FLOAT_EQ(belt->SlidingMaterial(0)->GetTextureScale(map).y, 150.0f / 8.0f);
     EXPECT_FLOAT_EQ(belt->SlidingMaterial(1)->GetTextureScale(map).y, 1.0f / 8.0f);
+    // The belt's mesh reaches its renderer and spans the stretch.
+    ASSERT_NE(belt->beltMesh->sharedMesh(), nullptr);
+    EXPECT_NEAR(belt->beltMesh->bounds().size().z, 150.0f, 0.5f);
 
     EXPECT_EQ(level->GetMiniGameFromDistance(100.0f), first);  // both ends belong to the range
     EXPECT_EQ(level->GetMiniGameFromDistance(120.0f), nullptr);  // on the first game's road
