@@ -247,7 +247,7 @@ SampleMiniGame* MiniGameTemplates::BuildSampleMiniGame(engine::GameObject& road,
     finishBox->SetSize(glm::vec3(roadWidth, 2.0f, 0.5f));
 
     // Station, holder and belt stand right of the track at the piece's start.
-    const float sideX = half + 1.6f;
+    const float sideX = half + 1.1f;  // clear of the road, inside the scenery line
     engine::GameObject* stationObject = scene.CreateGameObject("ItemConsumeStation", root);
     stationObject->transform()->SetLocalPosition(glm::vec3(sideX, 0.0f, 0.0f));
     auto* consume = stationObject->AddComponent<ItemConsumeStation>();
