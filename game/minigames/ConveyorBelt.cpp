@@ -42,14 +42,17 @@ float ConveyorBelt::TransportDuration(float beltZ, float itemZ, float slideSpeed
 void ConveyorBelt::Initialize() {
     if (engine::MeshRenderer* renderer = beltMesh.Get()) {
         std::vector<engine::MaterialPtr> shared = renderer->sharedMaterials();
-        while (shared.size() < 2) shared.push_back(shared.empty() ? engine::Material::Create("Belt") : shared.back());
+        while (shared.size() < 2)
+            shared.push_back(shared.empty() ? engine::Material::Create("Belt") : shared.back());
         for (int i = 0; i < 2; ++i)
-            _slidingMaterials[i] = engine::Material::CreateCopy(*shared[static_cast<std::size_t>(i)]);
+            _slidingMaterials[i] =
+                engine::Material::CreateCopy(*shared[static_cast<std::size_t>(i)]);
         renderer->SetSharedMaterials({_slidingMaterials[0], _slidingMaterials[1]});
     }
     if (!(uvScale > 0.0f) || !std::isfinite(uvScale)) {
-        engine::Log::Warning("ConveyorBelt '{}': a texture repeat length of {} is not usable; {} is used",
-                             gameObject()->name(), uvScale, kDefaultUvScale);
+        engine::Log::Warning(
+            "ConveyorBelt '{}': a texture repeat length of {} is not usable; {} is used",
+            gameObject()->name(), uvScale, kDefaultUvScale);
         uvScale = kDefaultUvScale;
     }
     _slideSpeed = ConfiguredSlideSpeed();
@@ -87,7 +90,8 @@ void ConveyorBelt::SetLength(float beltLength) {
         mesh->Rebuild();
         if (engine::MeshRenderer* renderer = beltMesh.Get()) {
             if (!renderer->sharedMesh())
-                renderer->SetSharedMesh(engine::Mesh::Create(mesh->mesh(), gameObject()->name() + " Belt"));
+                renderer->SetSharedMesh(
+                    engine::Mesh::Create(mesh->mesh(), gameObject()->name() + " Belt"));
             else
                 renderer->sharedMesh()->SetData(mesh->mesh());
         }

@@ -41,8 +41,9 @@ void MiniGameItem::OnInitialize() {
             coins_.clear();
             coins_.emplace_back(visual);
         } else {
-            engine::Log::Warning("MiniGameItem '{}': a coin item without a visual counts as one coin",
-                                 gameObject()->name());
+            engine::Log::Warning(
+                "MiniGameItem '{}': a coin item without a visual counts as one coin",
+                gameObject()->name());
             coins_.clear();
             coins_.emplace_back(transform());
         }

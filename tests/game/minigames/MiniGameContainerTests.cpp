@@ -26,7 +26,8 @@ protected:
     int DroppedCoins() const {
         int n = 0;
         for (const auto& ref : items->MiniGameItems())
-            if (auto* item = dynamic_cast<game::MiniGameItem*>(ref.Get()); item && item->isRawItem) ++n;
+            if (auto* item = dynamic_cast<game::MiniGameItem*>(ref.Get()); item && item->isRawItem)
+                ++n;
         return n;
     }
 

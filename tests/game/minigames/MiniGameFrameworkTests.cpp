@@ -83,7 +83,7 @@ TEST_F(MiniGameLevelTest, EachMiniGameIsFedByTheStretchBeforeItsRoad) {
     ASSERT_NE(belt->beltMesh->sharedMesh(), nullptr);
     EXPECT_NEAR(belt->beltMesh->bounds().size().z, 150.0f, 0.5f);
 
-    EXPECT_EQ(level->GetMiniGameFromDistance(100.0f), first);  // both ends belong to the range
+    EXPECT_EQ(level->GetMiniGameFromDistance(100.0f), first);    // both ends belong to the range
     EXPECT_EQ(level->GetMiniGameFromDistance(120.0f), nullptr);  // on the first game's road
     EXPECT_EQ(level->GetMiniGameFromDistance(150.0f), second);
     EXPECT_EQ(level->GetMiniGameFromDistance(360.0f), nullptr);
@@ -221,7 +221,7 @@ TEST_F(MiniGameLevelTest, TheGateBarRisesSmoothlyDropsAtOnceAndTheGateFadesAway)
     ASSERT_TRUE(ref);
     EXPECT_LT(gate->Alpha(), 1.0f);
     Seconds(1.0);
-    EXPECT_FALSE(ref);  // destroyed with its blocker box
+    EXPECT_FALSE(ref);              // destroyed with its blocker box
     miniGames[0]->HideEntryGate();  // again: nothing left to hide
 }
 

@@ -59,7 +59,8 @@ TEST_F(MiniGameLevelFileTest, TheMiniGamePieceGetsItsGameAndTheBoardThatFollowsI
     ASSERT_EQ(items->MiniGameItems().size(), 2u);
     // The authored distance holds for the coin, whatever its world z.
     EXPECT_FLOAT_EQ(items->MiniGameItems()[0]->RoadDistance(), 12.0f);
-    EXPECT_FALSE(log.Contains("outside every mini-game's range")) << "both lie in the stretch before the game";
+    EXPECT_FALSE(log.Contains("outside every mini-game's range"))
+        << "both lie in the stretch before the game";
 }
 
 TEST_F(MiniGameLevelFileTest, AMiniGamePieceTakesOnlyTheKeysOfASplinePiece) {

@@ -66,7 +66,8 @@ HandOver PlayMiniGameLevel(const std::string& levelName, nlohmann::json& report)
         for (const auto& ref : items->MiniGameItems()) {
             auto* item = dynamic_cast<game::MiniGameItem*>(ref.Get());
             if (!item || !item->isRawItem) continue;
-            if (item->IsCollected() && miniGame->IsDistanceWithinAffectedRange(item->RoadDistance()))
+            if (item->IsCollected() &&
+                miniGame->IsDistanceWithinAffectedRange(item->RoadDistance()))
                 ++seen.collectedCoins;
         }
     });
