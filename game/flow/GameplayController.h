@@ -163,6 +163,11 @@ public:
     /// belt of the mini-game whose range holds the player (none, or one already activated:
     /// the item goes nowhere).
     void MiniGameItemManager_OnItemCollected(MiniGameItemBase* item);
+    /// The mini-game a collected item feeds: the one of the player's distance, else the one of
+    /// the item's own distance (an item passed in the step onto a mini-game road); null when
+    /// that mini-game is missing or has already handed its coins over.
+    static MiniGameBase* MiniGameForCollectedItem(const RunnerLevel& level, float playerDistance,
+                                                  const MiniGameItemBase& item);
     /// Handler of the level manager's OnYearItemsDropped: forwarded to the year manager.
     void LevelManager_OnYearItemsDropped(YearItemController* controller, YearItem* item,
                                          const std::vector<engine::Transform*>& droplets);

@@ -6,6 +6,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh3D.h"
+#include "game/flow/GameplayController.h"
 #include "game/flow/ShaderPropertyID.h"
 #include "game/minigames/ConveyorBelt.h"
 #include "game/minigames/MiniGameBase.h"
@@ -179,6 +180,21 @@ TEST_F(MiniGameLevelTest, ActivationHandsTheExactCountOverOnceIncludingCoinsStil
     EXPECT_EQ(receiver->counts.size(), 1u);
     EXPECT_EQ(handed.size(), 1u);
     EXPECT_EQ(Holder()->CurrentCoinCount(), 3);
+}
+
+TEST_F(MiniGameLevelTest, ACollectedItemFeedsTheMiniGameOfItsStretchUntilThatOneHandedOver) {
+    game::MiniGameItem* early = Place(game::MiniGameTemplates::kCoin, 20.0f);
+    game::MiniGameItem* last = Place(game::MiniGameTemplates::kCoin, 99.95f);
+    game::MiniGameItem* beyond = Place(game::MiniGameTemplates::kCoin, 360.0f);
+    Ready(level);
+    using G = game::GameplayController;
+    EXPECT_EQ(G::MiniGameForCollectedItem(*level, 20.0f, *early), miniGames[0]);
+    // The frame that steps onto the mini-game road collects the last coin at 100.1, before
+    // the road change starts the game: the coin still reaches it.
+    EXPECT_EQ(G::MiniGameForCollectedItem(*level, 100.1f, *last), miniGames[0]);
+    EXPECT_EQ(G::MiniGameForCollectedItem(*level, 361.0f, *beyond), nullptr);
+    miniGames[0]->ActivateMiniGame();
+    EXPECT_EQ(G::MiniGameForCollectedItem(*level, 60.0f, *early), nullptr);  // knocked back
 }
 
 TEST_F(MiniGameLevelTest, ExperienceRaisesTheLevelUntilMax) {
