@@ -73,7 +73,9 @@ void ConveyorBelt::SetLength(float beltLength) {
     if (spline && spline->pointCount() >= 2) {
         const int last = spline->pointCount() - 1;
         engine::SplinePoint point = spline->GetPoint(last, engine::SplineComputer::Space::World);
-        point.position = transform()->position() - transform()->forward() * length_;
+        // A mini-game at the very start of a chain has no stretch before it; a belt stub keeps
+        // the path a line instead of a point.
+        point.position = transform()->position() - transform()->forward() * std::max(length_, 0.1f);
         spline->SetPoint(last, point, engine::SplineComputer::Space::World);
     }
     const int map = ShaderPropertyID::_DoubleColorMap();

@@ -63,6 +63,27 @@ TEST_F(MiniGameLevelFileTest, TheMiniGamePieceGetsItsGameAndTheBoardThatFollowsI
         << "both lie in the stretch before the game";
 }
 
+TEST_F(MiniGameLevelFileTest, AMiniGameAtTheChainsStartHasAStubBeltAndNoBoard) {
+    game::LevelDescription description;
+    std::string error;
+    ASSERT_TRUE(game::LevelFile::Parse(
+        R"({"roads": [{"kind": "miniGame", "width": 6, "points": [[0,0,0],[0,0,20]]},
+                      {"kind": "spline", "width": 6, "points": [[0,0,0],[0,0,30]]}]})",
+        "first.json", description, error))
+        << error;
+    auto* level =
+        game::LevelBuilder::Build(description, world.scene())->GetComponent<game::RunnerLevel>();
+    level->Initialize();
+    ASSERT_EQ(level->AllMiniGames().size(), 1u);
+    auto* miniGame = dynamic_cast<game::SampleMiniGame*>(level->AllMiniGames()[0].Get());
+    EXPECT_FLOAT_EQ(miniGame->AffectedEndDistance(), 0.0f);
+    EXPECT_EQ(miniGame->ConnectedPlinko(), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "no degenerate belt path";
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+    miniGame->ActivateMiniGame();  // nothing to hand over, nobody to take it: no harm
+    EXPECT_EQ(miniGame->HandedOverCoinCount(), 0);
+}
+
 TEST_F(MiniGameLevelFileTest, AMiniGamePieceTakesOnlyTheKeysOfASplinePiece) {
     game::LevelDescription description;
     std::string error;
