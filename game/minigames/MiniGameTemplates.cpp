@@ -256,14 +256,6 @@ SampleMiniGame* MiniGameTemplates::BuildSampleMiniGame(engine::GameObject& road,
     gate->projectileBlockerBox = blockerBox;
     miniGame->entryGate = gate;
 
-    // Finish line just past the gate: the player stops throwing and steering there.
-    engine::GameObject* finish = scene.CreateGameObject("FinishLine", root);
-    finish->transform()->SetLocalPosition(glm::vec3(0.0f, 1.0f, 2.0f));
-    finish->AddComponent<MiniGameFinishChecker>();
-    auto* finishBox = finish->AddComponent<engine::BoxCollider>();
-    finishBox->SetIsTrigger(true);
-    finishBox->SetSize(glm::vec3(roadWidth, 2.0f, 0.5f));
-
     // Station, holder and belt stand right of the track at the piece's start.
     const float sideX = half + 1.1f;  // clear of the road, inside the scenery line
     engine::GameObject* stationObject = scene.CreateGameObject("ItemConsumeStation", root);
@@ -324,6 +316,18 @@ SampleMiniGame* MiniGameTemplates::BuildSampleMiniGame(engine::GameObject& road,
     miniGame->miniGameCoinHolder = holder;
     miniGame->coinCountText = count;
     return miniGame;
+}
+
+void MiniGameTemplates::AddFinishLine(SampleMiniGame& miniGame) {
+    engine::GameObject& road = *miniGame.gameObject();
+    const MiniGameEntryGate* gate = miniGame.entryGate.Get();
+    const float width = gate ? gate->canvasSize.x : 6.0f;
+    engine::GameObject* finish = road.scene()->CreateGameObject("FinishLine", road.transform());
+    finish->transform()->SetLocalPosition(glm::vec3(0.0f, 1.0f, 2.0f));
+    finish->AddComponent<MiniGameFinishChecker>();
+    auto* box = finish->AddComponent<engine::BoxCollider>();
+    box->SetIsTrigger(true);
+    box->SetSize(glm::vec3(width, 2.0f, 0.5f));
 }
 
 }  // namespace game

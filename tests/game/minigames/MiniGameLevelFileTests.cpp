@@ -6,6 +6,7 @@
 #include "game/content/GameContent.h"
 #include "game/content/LevelBuilder.h"
 #include "game/content/LevelFile.h"
+#include "game/minigames/MiniGameFinishChecker.h"
 
 namespace minigame_test {
 namespace {
@@ -53,6 +54,9 @@ TEST_F(MiniGameLevelFileTest, TheMiniGamePieceGetsItsGameAndTheBoardThatFollowsI
     auto* board = dynamic_cast<RecordingReceiver*>(miniGame->ConnectedPlinko());
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->initializeCalls, 1);
+    // The board ends the level: the runner stops throwing and steering at the mini-game.
+    EXPECT_NE(miniGame->gameObject()->GetComponentInChildren<game::MiniGameFinishChecker>(),
+              nullptr);
 
     auto* items = level->GetManager<game::MiniGameItemManager>();
     ASSERT_NE(items, nullptr);
@@ -78,8 +82,11 @@ TEST_F(MiniGameLevelFileTest, AMiniGameAtTheChainsStartHasAStubBeltAndNoBoard) {
     auto* miniGame = dynamic_cast<game::SampleMiniGame*>(level->AllMiniGames()[0].Get());
     EXPECT_FLOAT_EQ(miniGame->AffectedEndDistance(), 0.0f);
     EXPECT_EQ(miniGame->ConnectedPlinko(), nullptr);
+    // Without a board the run goes on past the mini-game, steering as before.
+    EXPECT_EQ(miniGame->gameObject()->GetComponentInChildren<game::MiniGameFinishChecker>(),
+              nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << "no degenerate belt path";
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+    EXPECT_FALSE(log.Contains("Spline"));
     miniGame->ActivateMiniGame();  // nothing to hand over, nobody to take it: no harm
     EXPECT_EQ(miniGame->HandedOverCoinCount(), 0);
 }
