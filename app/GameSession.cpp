@@ -17,6 +17,7 @@
 #include "game/offers/PopupOfferController.h"
 #include "marketing/MarketingManager.h"
 #include "marketing/ads/AdsManager.h"
+#include "game/minigames/SampleMiniGame.h"
 #include "game/player/MainPlayerController.h"
 #include "game/track/PreEndingSplineRoad.h"
 #include "game/track/RoadManager.h"
@@ -91,6 +92,10 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
                 if (const game::GameplayController* g = ref.Get())
                     depth_ = std::max(depth_, DepthReached(*g));
             }));
+        subscriptions_.Add(gameplay->OnMiniGameActivated.Subscribe([this](game::MiniGameBase* miniGame) {
+            if (auto* sample = dynamic_cast<game::SampleMiniGame*>(miniGame))
+                miniGameCoins_ += sample->HandedOverCoinCount();
+        }));
     }
     return true;
 }
@@ -125,6 +130,7 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["interstitialsWatched"] = interstitialsWatched_;
     report["offersClaimed"] = offersClaimed_;
     report["depth"] = depth_;
+    report["miniGameCoins"] = miniGameCoins_;
     FillTrackElementReport(report, gameplay);
 }
 

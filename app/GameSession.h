@@ -37,6 +37,8 @@ public:
     /// Deepest pre-ending depth reached in this run: rows of blocks the runner passed in one
     /// level (a level run to its end counts all its rows).
     int Depth() const { return depth_; }
+    /// Coins the mini-games handed over to their boards in this run.
+    int MiniGameCoins() const { return miniGameCoins_; }
 
 private:
     void FollowOffersAndAds(game::GameManager& manager);
@@ -52,6 +54,7 @@ private:
     int interstitialsWatched_ = 0;
     int offersClaimed_ = 0;
     int depth_ = 0;
+    int miniGameCoins_ = 0;
     engine::SubscriptionBag subscriptions_;
 };
 

@@ -13,7 +13,10 @@
 #include "game/content/YearEnemyObstacleContent.h"
 #include "game/elements/PreEndingRoadBreakable.h"
 #include "game/elements/PreEndingRoadCollectable.h"
+#include "game/content/LevelBuilder.h"
 #include "game/flow/TagsAndLayers.h"
+#include "game/minigames/MiniGameItemManager.h"
+#include "game/minigames/MiniGameTemplates.h"
 #include "game/track/EnvironmentManager.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -241,7 +244,20 @@ engine::MaterialPtr GameContent::EndingAreaMaterial() {
     return m;
 }
 
+namespace {
+
+/// Coins, containers and the mini-game item manager that level files place.
+void RegisterMiniGameContent(engine::TemplateRegistry& templates) {
+    MiniGameTemplates::RegisterTemplates(templates);
+    LevelBuilder::RegisterManagerKind("MiniGameItemManager", [](engine::GameObject& object) {
+        return object.AddComponent<MiniGameItemManager>();
+    });
+}
+
+}  // namespace
+
 void GameContent::RegisterTemplates(engine::TemplateRegistry& templates) {
+    RegisterMiniGameContent(templates);
     auto a = std::make_shared<const Assets>();
     templates.Register(kPreEndingBlock, [a](engine::Scene& s, engine::Transform* p) {
         return BuildBlock(*a, s, p);

@@ -43,6 +43,8 @@ class RoadBase;
 class YearItemController;
 class YearItem;
 class EnemyBase;
+class MiniGameItemBase;
+class MiniGameBase;
 
 /// Scene component driven by GameManager: Initialize once, then PrepareGameplay,
 /// StartGameplay and UnloadGameplay for every level.
@@ -156,6 +158,18 @@ public:
     /// Handler of the player's OnLevelFinished: ending sequence, clears the high score, counts
     /// the level, then finishes gameplay (true) when the sequence completes.
     void MainPlayerController_OnLevelFinished();
+    /// Handler of the player follower's OnMoving: the level's mini-game items see the player's
+    /// chain distance.
+    void MainPlayerControllerRunnerFollower_OnMoving();
+    /// Handler of the mini-game item manager's OnMiniGameItemCollected: the item goes onto the
+    /// belt of the mini-game whose range holds the player (none, or one already activated:
+    /// the item goes nowhere).
+    void MiniGameItemManager_OnItemCollected(MiniGameItemBase* item);
+    /// The mini-game a collected item feeds: the one of the player's distance, else the one of
+    /// the item's own distance (an item passed in the step onto a mini-game road); null when
+    /// that mini-game is missing or has already handed its coins over.
+    static MiniGameBase* MiniGameForCollectedItem(const RunnerLevel& level, float playerDistance,
+                                                  const MiniGameItemBase& item);
     /// Handler of the level manager's OnYearItemsDropped: forwarded to the year manager.
     void LevelManager_OnYearItemsDropped(YearItemController* controller, YearItem* item,
                                          const std::vector<engine::Transform*>& droplets);
@@ -164,6 +178,8 @@ public:
     engine::Event<GameplayStage> OnGameplayStageChanged;
     /// Raised when gameplay ends, with whether the level was completed.
     engine::Event<bool> OnGameplayFinished;
+    /// Raised when the player's arrival started a mini-game (once per mini-game and level).
+    engine::Event<MiniGameBase*> OnMiniGameActivated;
 
     /// Handler of the year manager's OnYearLevelUpdated: the main gun's data for the year and
     /// the player's hand visual of that year.
@@ -181,6 +197,8 @@ private:
     void CreateMainPlayerController(float startDistance);
     void ApplyStageChangesForCamera(GameplayStage stage, bool instant);
     void EndingSequence_OnComplete();
+    RunnerLevel* CurrentRunnerLevel() const;
+    void SubscribeToMiniGameItems();
     bool SetFullyFinishedLevelCount(int value);
     void InitializeYearManager();
     void CountLevelTallies();
@@ -197,6 +215,7 @@ private:
     engine::TimerHandle deathFinishTimer_;
     bool warnedNoPlayerTemplate_ = false;
     engine::SubscriptionBag initializeSubscriptions_;
+    engine::Subscription miniGameItemCollected_;
 };
 
 }  // namespace game
