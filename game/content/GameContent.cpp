@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TemplateRegistry.h"
 #include "engine/scene/Transform.h"
+#include "game/content/GateContent.h"
 #include "game/elements/PreEndingRoadBreakable.h"
 #include "game/elements/PreEndingRoadCollectable.h"
 #include "game/flow/TagsAndLayers.h"
@@ -295,6 +296,7 @@ void GameContent::RegisterTemplates(engine::TemplateRegistry& templates) {
         ConfigureEnvironment(*root->AddComponent<EnvironmentManager>());
         return root;
     });
+    GateContent::Register(templates);
 }
 
 void GameContent::ConfigureEnvironment(EnvironmentManager& manager) {

@@ -16,6 +16,7 @@
 #include "game/elements/HighScoreTracker.h"
 #include "game/flow/GameConfigs.h"
 #include "game/flow/GameManager.h"
+#include "game/elements/MathGateManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PersistentStore.h"
 #include "game/presentation/CameraController.h"
@@ -261,7 +262,10 @@ void GameplayController::FinishGameplay(bool success) {
 
 void GameplayController::IncreaseMathGateLimitIndex() {
     PersistentStore::SetInt(MathGateLimitIndexKey, MathGateLimitIndex() + 1);
-    // Seam: the level's MathGateManager->UpdateMathGateLimits() once the gates land.
+    LevelManager* levels = Levels();
+    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    if (MathGateManager* gates = level ? level->GetManager<MathGateManager>() : nullptr)
+        gates->UpdateMathGateLimits();
 }
 
 GameplayStage GameplayController::StageForRoad(const RoadTraits& road) {
