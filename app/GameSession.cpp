@@ -12,7 +12,14 @@
 #include "game/flow/GameState.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/GameplayStage.h"
+#include "game/elements/HighScoreTracker.h"
+#include "game/elements/MathGateManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/PersistentStore.h"
+#include "game/player/MainPlayerController.h"
+#include "game/player/ProjectileThrower.h"
+#include "game/player/ProjectileThrowerStats.h"
+#include "game/track/RunnerLevel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,7 +50,12 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     game::GameSceneHandles handles;
     if (!game::BuildGameScene(world, def, handles, error)) return false;
     manager_ = handles.gameManager;
-    if (options.autoplay) world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
+    if (options.autoplay) {
+        auto* autoplayer = world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
+        if (options.autoplayGates == "worst") autoplayer->gateSteering = game::Autoplayer::GateSteering::Worst;
+        if (options.autoplayGates == "ignore") autoplayer->gateSteering = game::Autoplayer::GateSteering::Ignore;
+    }
+    FollowGates();
 
     // A level is fully finished when the finish panel hands over to the next level's menu.
     subscriptions_.Add(manager_->OnGameStateChanged.Subscribe([this](game::GameState from, game::GameState to) {
@@ -70,6 +82,40 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["wallet"] = manager && manager->MainWallet() ? manager->MainWallet()->CurrencyAmount() : 0.0f;
     report["levelsFinished"] = levelsFinished_;
     report["deaths"] = deaths_;
+    FillGateReport(report);
+}
+
+void GameSession::FollowGates() {
+    game::LevelManager* levels = game::LevelManager::InstanceIfExists();
+    if (levels) {
+        subscriptions_.Add(levels->OnRunnerLevelCreated.Subscribe([this](game::RunnerLevel* level) {
+            game::MathGateManager* gates = level ? level->GetManager<game::MathGateManager>() : nullptr;
+            levelGates_ = gates ? gates->OnMathGateConsumed.Subscribe([this](game::MathGate*) { ++gatesPassed_; })
+                                : engine::Subscription();
+        }));
+    }
+    game::GameplayController* gameplay = manager_ ? manager_->gameplayController.Get() : nullptr;
+    if (!gameplay) return;
+    subscriptions_.Add(gameplay->OnGameplayStageChanged.Subscribe([this, gameplay](game::GameplayStage stage) {
+        if (stage != game::GameplayStage::PreEnding) return;
+        game::MainPlayerController* player = gameplay->MainPlayerController();
+        game::ProjectileThrower* thrower = player ? player->projectileThrower.Get() : nullptr;
+        game::ProjectileThrowerStats* stats = thrower ? thrower->Stats() : nullptr;
+        if (!stats) return;
+        reachedPreEnding_ = true;
+        preEndingPower_ = stats->Power.FinalPercent();
+        preEndingRate_ = stats->Rate.FinalPercent();
+        preEndingRange_ = stats->Range.FinalPercent();
+    }));
+}
+
+void GameSession::FillGateReport(nlohmann::json& report) const {
+    report["gatesPassed"] = gatesPassed_;
+    if (reachedPreEnding_)
+        report["preEndingGunPercent"] = {
+            {"power", preEndingPower_}, {"rate", preEndingRate_}, {"range", preEndingRange_}};
+    report["preEndingHighScoreDepth"] =
+        game::PersistentStore::GetInt(game::HighScoreTracker::PreEndingHighscoreDepthIndexKey, -1);
 }
 
 }  // namespace app

@@ -27,6 +27,8 @@ public:
     int LevelsFinished() const { return levelsFinished_; }
     /// Player deaths during this run.
     int Deaths() const { return deaths_; }
+    /// Math gates the player walked through during this run.
+    int GatesPassed() const { return gatesPassed_; }
 
 private:
     engine::World* world_ = nullptr;
@@ -35,6 +37,15 @@ private:
     int levelsFinished_ = 0;
     int deaths_ = 0;
     engine::SubscriptionBag subscriptions_;
+
+    // Gates: passed gates over the run, and the gun's stat percents when the runner last
+    // reached the pre-ending stretch.
+    void FollowGates();
+    void FillGateReport(nlohmann::json& report) const;
+    int gatesPassed_ = 0;
+    bool reachedPreEnding_ = false;
+    float preEndingPower_ = 0.0f, preEndingRate_ = 0.0f, preEndingRange_ = 0.0f;
+    engine::Subscription levelGates_;
 };
 
 }  // namespace app

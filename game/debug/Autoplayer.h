@@ -23,6 +23,13 @@ class GameManager;
 /// Scene component; needs the world's Input and UI EventSystem.
 class Autoplayer final : public engine::Component {
 public:
+    /// How the autoplayer picks a gate panel to walk through.
+    enum class GateSteering {
+        Best = 0,    ///< the panel that helps the gun most, as its operation and number read
+        Worst = 1,   ///< the panel that helps least (a careless player)
+        Ignore = 2,  ///< no aim: the plain left-right sweep
+    };
+
     /// How the autoplayer leaves the menu.
     enum class StartMode {
         Tap = 0,          ///< a tap on the open scene
@@ -42,6 +49,12 @@ public:
     float steerAmplitude = 0.3f;
     /// Seconds of one full left-right-left sweep.
     float steerPeriod = 2.0f;
+    /// How gate panels are chosen.
+    GateSteering gateSteering = GateSteering::Best;
+    /// How far ahead a gate is looked at, world units of chain distance.
+    float gateLookAhead = 30.0f;
+    /// Largest sideways change of the runner's road offset per frame while aiming (-1..1 units).
+    float gateSteerStep = 0.05f;
     /// Multipliers bought on the Plinko upgrade screen before continuing.
     int plinkoPurchases = 2;
     /// Upgrades bought in the menu per level (when affordable).
@@ -75,6 +88,8 @@ private:
     bool PressFirst(const std::vector<std::string>& buttonNames);
     bool TapOpenScene();
     void Steer();
+    bool SteerTowardGate();
+    void DragFingerBy(float pixels);
     void ReleaseFinger();
 
     GameState state_ = GameState::None;
@@ -82,6 +97,7 @@ private:
     double stateTime_ = 0.0;
     double nextActionTime_ = 0.0;
     double steerTime_ = 0.0;
+    float fingerX_ = 0.0f;
     bool tapHeld_ = false;
     bool steering_ = false;
     bool stateEventPending_ = false;
