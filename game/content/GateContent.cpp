@@ -41,11 +41,17 @@ namespace {
 constexpr float kPanelHeight = 3.0f;
 constexpr float kFaceHeight = 2.6f;
 constexpr float kFaceY = 1.6f;
-constexpr float kTextZ = -0.06f;
+constexpr float kTextZ = -0.2f;
 constexpr float kLayerCount = 3;
 
 glm::vec4 Rgb(float r, float g, float b, float a = 1.0f) {
     return {r, g, b, a};
+}
+
+engine::MaterialPtr SeeThrough(const char* name, const glm::vec4& color) {
+    engine::MaterialPtr m = engine::Material::Create(name, color);
+    m->SetBlendMode(engine::BlendMode::Transparent);
+    return m;
 }
 
 struct GateAssets {
@@ -54,7 +60,7 @@ struct GateAssets {
         engine::MeshPrimitives::Flatten(engine::MeshPrimitives::Box(glm::vec3(1.0f))), "GateShard");
     engine::MaterialPtr frame = engine::Material::Create("MathGateFrame", Rgb(0.35f, 0.62f, 1.0f));
     engine::MaterialPtr hidden = engine::Material::Create("MathGateHiddenBody", Rgb(0.45f, 0.45f, 0.52f));
-    engine::MaterialPtr layer = engine::Material::Create("MathGateLayer", Rgb(0.70f, 0.88f, 1.0f));
+    engine::MaterialPtr layer = SeeThrough("MathGateLayer", Rgb(0.70f, 0.88f, 1.0f, 0.45f));
     engine::MaterialPtr demolished =
         engine::Material::Create("MathGateLayerDemolished", Rgb(0.55f, 0.70f, 0.85f));
     engine::MaterialPtr spark = engine::Material::Create("MathGateSpark", Rgb(1.0f, 1.0f, 1.0f));
@@ -144,16 +150,16 @@ Panel* BuildPanel(const GateAssets& a, engine::Scene& scene, engine::Transform* 
     panel->spriteRenderer = Quad(scene, v, "Face", glm::vec3(0.0f, kFaceY, 0.0f),
                                  glm::vec2(1.0f, kFaceHeight), panel->positiveOperationColor);
     panel->body = engine::MeshRenderer::CreatePart(scene, v, "Body", a.box, a.frame,
-                                                   glm::vec3(0.0f, kFaceY + kFaceHeight * 0.5f + 0.12f, 0.0f),
+                                                   glm::vec3(0.0f, kFaceY + kFaceHeight * 0.5f + 0.35f, 0.0f),
                                                    glm::vec3(1.0f, 0.25f, 0.3f))
                       ->template GetComponent<engine::MeshRenderer>();
     panel->leftStick = engine::MeshRenderer::CreatePart(scene, v, "LeftStick", a.box, a.frame,
-                                                        glm::vec3(-2.0f, kFaceY, 0.0f),
-                                                        glm::vec3(0.2f, kFaceHeight + 0.5f, 0.3f))
+                                                        glm::vec3(-2.0f, kFaceY + 0.2f, 0.0f),
+                                                        glm::vec3(0.2f, kFaceHeight + 0.9f, 0.3f))
                            ->template GetComponent<engine::MeshRenderer>();
     panel->rightStick = engine::MeshRenderer::CreatePart(scene, v, "RightStick", a.box, a.frame,
-                                                         glm::vec3(2.0f, kFaceY, 0.0f),
-                                                         glm::vec3(0.2f, kFaceHeight + 0.5f, 0.3f))
+                                                         glm::vec3(2.0f, kFaceY + 0.2f, 0.0f),
+                                                         glm::vec3(0.2f, kFaceHeight + 0.9f, 0.3f))
                             ->template GetComponent<engine::MeshRenderer>();
     panel->hiddenBodyMaterial = a.hidden;
 
@@ -167,16 +173,16 @@ Panel* BuildPanel(const GateAssets& a, engine::Scene& scene, engine::Transform* 
     panel->hiddenLayout = hidden;
     if (withOperation) {
         panel->operationTexts.emplace_back(
-            Text(scene, simple->transform(), "OperationText", {0.0f, kFaceY, kTextZ}, 1.1f));
+            Text(scene, simple->transform(), "OperationText", {0.0f, 1.5f, kTextZ}, 1.1f));
         panel->limitTexts.emplace_back(
             Text(scene, simple->transform(), "LimitText", {0.0f, 0.7f, kTextZ}, 0.45f));
         panel->operationTexts.emplace_back(
-            Text(scene, title->transform(), "OperationText", {0.0f, 1.45f, kTextZ}, 1.1f));
+            Text(scene, title->transform(), "OperationText", {0.0f, 1.3f, kTextZ}, 1.1f));
         panel->limitTexts.emplace_back(
             Text(scene, title->transform(), "LimitText", {0.0f, 0.6f, kTextZ}, 0.45f));
     }
     panel->titleTexts.emplace_back(Text(scene, title->transform(), "TitleText",
-                                        {0.0f, withOperation ? 2.45f : 3.25f, kTextZ}, 0.55f));
+                                        {0.0f, withOperation ? 2.3f : 2.55f, kTextZ}, 0.6f));
     panel->titleTexts.emplace_back(
         Text(scene, onlyTitle->transform(), "TitleText", {0.0f, kFaceY, kTextZ}, 0.8f));
     panel->titleTexts.emplace_back(
@@ -203,13 +209,13 @@ engine::GameObject* BuildBombPanel(const GateAssets& a, engine::Scene& scene,
     engine::GameObject* layerObject = scene.CreateGameObject("BombLayer", v);
     auto* layer = layerObject->AddComponent<BombLayer>();
     layer->bombPrefab = PlayerTemplates::kBomb;
-    layer->bombSprite = Quad(scene, layerObject->transform(), "Icon", {0.0f, 1.95f, kTextZ},
-                             glm::vec2(1.1f, 1.1f), glm::vec4(1.0f));
-    layer->bombText = Text(scene, layerObject->transform(), "SkillName", {0.0f, 2.75f, kTextZ}, 0.42f);
-    layer->bombCountText = Text(scene, layerObject->transform(), "Count", {0.0f, 1.05f, kTextZ}, 0.7f);
+    layer->bombSprite = Quad(scene, layerObject->transform(), "Icon", {0.0f, 1.4f, kTextZ},
+                             glm::vec2(0.8f, 0.8f), glm::vec4(1.0f));
+    layer->bombText = Text(scene, layerObject->transform(), "SkillName", {0.0f, 2.05f, kTextZ}, 0.38f);
+    layer->bombCountText = Text(scene, layerObject->transform(), "Count", {0.0f, 0.75f, kTextZ}, 0.5f);
     panel->bombLayer = layer;
     engine::GameObject* bar = nullptr;
-    panel->fillImage = Bar(scene, v, "ProgressBar", {0.0f, 0.5f, kTextZ}, 2.4f,
+    panel->fillImage = Bar(scene, v, "ProgressBar", {0.0f, 0.38f, kTextZ}, 2.4f,
                            Rgb(0.45f, 1.0f, 0.45f), bar);
     panel->progressBarCanvas = bar;
     return panel->gameObject();
@@ -222,7 +228,7 @@ engine::GameObject* BuildLayeredPanel(const GateAssets& a, engine::Scene& scene,
     panel->mineContainerPrefab = GateContent::kMathGateLayerContainer;
     engine::GameObject* bar = nullptr;
     panel->fillImage = Bar(scene, panel->gateObjectsParent.Get(), "HealthBar",
-                           {0.0f, kFaceY + kFaceHeight * 0.5f + 0.55f, kTextZ}, 2.4f,
+                           {0.0f, kFaceY + kFaceHeight * 0.5f + 0.8f, kTextZ}, 2.4f,
                            Rgb(1.0f, 0.35f, 0.3f), bar);
     panel->healthBar = bar;
     return panel->gameObject();

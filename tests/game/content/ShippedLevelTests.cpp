@@ -23,7 +23,8 @@ namespace track_test {
 namespace {
 
 const std::string kAssets = std::string(BLASTLANE_SOURCE_DIR) + "/assets";
-const std::vector<std::string> kLevels = {"Level01", "Level02", "Level03"};
+const std::vector<std::string> kLevels = {"Level01", "Level02", "Level03",
+                                          "Level04", "Level05", "Level06"};
 
 /// The real asset folder: the game's content and every level of the level list.
 class ShippedLevelTest : public TrackTestWorld {
@@ -51,7 +52,7 @@ protected:
 };
 
 TEST_F(ShippedLevelTest, EveryListedLevelBuildsFromItsFile) {
-    EXPECT_EQ(registered, 3);
+    EXPECT_EQ(registered, static_cast<int>(kLevels.size()));
     EXPECT_TRUE(errors.empty()) << errors.front();
     for (const std::string& name : kLevels) {
         SCOPED_TRACE(name);

@@ -220,12 +220,12 @@ TEST_F(LevelManagerTest, TestLevelIsBuiltWhileTheIndexStillAdvances) {
     EXPECT_EQ(manager->LinearLevelIndex(), 3);
 }
 
-TEST_F(LevelManagerTest, ShippedLevelListNamesTheThreeLevelTemplates) {
+TEST_F(LevelManagerTest, ShippedLevelListNamesTheSixLevelTemplates) {
     std::string error;
     ASSERT_TRUE(manager->LoadLevelList(
         std::string(BLASTLANE_SOURCE_DIR) + "/assets/configs/levels.json", error))
         << error;
-    ASSERT_EQ(manager->levelDatas.size(), 3u);
+    ASSERT_EQ(manager->levelDatas.size(), 6u);
     std::vector<int> ids;
     for (std::size_t i = 0; i < manager->levelDatas.size(); ++i) {
         EXPECT_EQ(manager->levelDatas[i].LevelPrefab, "Level0" + std::to_string(i + 1));
