@@ -61,8 +61,10 @@ public:
     engine::MaterialPtr hiddenBodyMaterial;
     /// Bursts played when the player passes through.
     engine::Ref<engine::ParticleSystem> positiveFeedbackParticle, negativeFeedbackParticle;
-    /// Face colours of positive (Add, Multiply) and negative operations without a type colour.
+    /// Face colour of a positive operation (Add, Multiply) when the type has no colour; its
+    /// alpha is every face's.
     glm::vec4 positiveOperationColor{0.25f, 0.55f, 1.0f, 0.55f};
+    /// Face colour of a negative operation (Substract, Divide, None).
     glm::vec4 negativeOperationColor{1.0f, 0.25f, 0.25f, 0.55f};
 
     // ---- Light feedback (a hit) ----
