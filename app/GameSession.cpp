@@ -51,9 +51,12 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     if (!game::BuildGameScene(world, def, handles, error)) return false;
     manager_ = handles.gameManager;
     if (options.autoplay) {
-        auto* autoplayer = world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
-        if (options.autoplayGates == "worst") autoplayer->gateSteering = game::Autoplayer::GateSteering::Worst;
-        if (options.autoplayGates == "ignore") autoplayer->gateSteering = game::Autoplayer::GateSteering::Ignore;
+        auto* autoplayer =
+            world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
+        if (options.autoplayGates == "worst")
+            autoplayer->gateSteering = game::Autoplayer::GateSteering::Worst;
+        if (options.autoplayGates == "ignore")
+            autoplayer->gateSteering = game::Autoplayer::GateSteering::Ignore;
     }
     FollowGates();
 
@@ -89,24 +92,27 @@ void GameSession::FollowGates() {
     game::LevelManager* levels = game::LevelManager::InstanceIfExists();
     if (levels) {
         subscriptions_.Add(levels->OnRunnerLevelCreated.Subscribe([this](game::RunnerLevel* level) {
-            game::MathGateManager* gates = level ? level->GetManager<game::MathGateManager>() : nullptr;
-            levelGates_ = gates ? gates->OnMathGateConsumed.Subscribe([this](game::MathGate*) { ++gatesPassed_; })
+            game::MathGateManager* gates =
+                level ? level->GetManager<game::MathGateManager>() : nullptr;
+            levelGates_ = gates ? gates->OnMathGateConsumed.Subscribe(
+                                      [this](game::MathGate*) { ++gatesPassed_; })
                                 : engine::Subscription();
         }));
     }
     game::GameplayController* gameplay = manager_ ? manager_->gameplayController.Get() : nullptr;
     if (!gameplay) return;
-    subscriptions_.Add(gameplay->OnGameplayStageChanged.Subscribe([this, gameplay](game::GameplayStage stage) {
-        if (stage != game::GameplayStage::PreEnding) return;
-        game::MainPlayerController* player = gameplay->MainPlayerController();
-        game::ProjectileThrower* thrower = player ? player->projectileThrower.Get() : nullptr;
-        game::ProjectileThrowerStats* stats = thrower ? thrower->Stats() : nullptr;
-        if (!stats) return;
-        reachedPreEnding_ = true;
-        preEndingPower_ = stats->Power.FinalPercent();
-        preEndingRate_ = stats->Rate.FinalPercent();
-        preEndingRange_ = stats->Range.FinalPercent();
-    }));
+    subscriptions_.Add(
+        gameplay->OnGameplayStageChanged.Subscribe([this, gameplay](game::GameplayStage stage) {
+            if (stage != game::GameplayStage::PreEnding) return;
+            game::MainPlayerController* player = gameplay->MainPlayerController();
+            game::ProjectileThrower* thrower = player ? player->projectileThrower.Get() : nullptr;
+            game::ProjectileThrowerStats* stats = thrower ? thrower->Stats() : nullptr;
+            if (!stats) return;
+            reachedPreEnding_ = true;
+            preEndingPower_ = stats->Power.FinalPercent();
+            preEndingRate_ = stats->Rate.FinalPercent();
+            preEndingRange_ = stats->Range.FinalPercent();
+        }));
 }
 
 void GameSession::FillGateReport(nlohmann::json& report) const {

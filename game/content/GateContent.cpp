@@ -55,11 +55,13 @@ engine::MaterialPtr SeeThrough(const char* name, const glm::vec4& color) {
 }
 
 struct GateAssets {
-    engine::MeshPtr box = engine::Mesh::Create(engine::MeshPrimitives::Box(glm::vec3(1.0f)), "GateBox");
+    engine::MeshPtr box =
+        engine::Mesh::Create(engine::MeshPrimitives::Box(glm::vec3(1.0f)), "GateBox");
     engine::MeshPtr shard = engine::Mesh::Create(
         engine::MeshPrimitives::Flatten(engine::MeshPrimitives::Box(glm::vec3(1.0f))), "GateShard");
     engine::MaterialPtr frame = engine::Material::Create("MathGateFrame", Rgb(0.35f, 0.62f, 1.0f));
-    engine::MaterialPtr hidden = engine::Material::Create("MathGateHiddenBody", Rgb(0.45f, 0.45f, 0.52f));
+    engine::MaterialPtr hidden =
+        engine::Material::Create("MathGateHiddenBody", Rgb(0.45f, 0.45f, 0.52f));
     engine::MaterialPtr layer = SeeThrough("MathGateLayer", Rgb(0.70f, 0.88f, 1.0f, 0.45f));
     engine::MaterialPtr demolished =
         engine::Material::Create("MathGateLayerDemolished", Rgb(0.55f, 0.70f, 0.85f));
@@ -149,10 +151,11 @@ Panel* BuildPanel(const GateAssets& a, engine::Scene& scene, engine::Transform* 
     panel->gateObjectsParent = v;
     panel->spriteRenderer = Quad(scene, v, "Face", glm::vec3(0.0f, kFaceY, 0.0f),
                                  glm::vec2(1.0f, kFaceHeight), panel->positiveOperationColor);
-    panel->body = engine::MeshRenderer::CreatePart(scene, v, "Body", a.box, a.frame,
-                                                   glm::vec3(0.0f, kFaceY + kFaceHeight * 0.5f + 0.35f, 0.0f),
-                                                   glm::vec3(1.0f, 0.25f, 0.3f))
-                      ->template GetComponent<engine::MeshRenderer>();
+    panel->body =
+        engine::MeshRenderer::CreatePart(scene, v, "Body", a.box, a.frame,
+                                         glm::vec3(0.0f, kFaceY + kFaceHeight * 0.5f + 0.35f, 0.0f),
+                                         glm::vec3(1.0f, 0.25f, 0.3f))
+            ->template GetComponent<engine::MeshRenderer>();
     panel->leftStick = engine::MeshRenderer::CreatePart(scene, v, "LeftStick", a.box, a.frame,
                                                         glm::vec3(-2.0f, kFaceY + 0.2f, 0.0f),
                                                         glm::vec3(0.2f, kFaceHeight + 0.9f, 0.3f))
@@ -187,36 +190,39 @@ Panel* BuildPanel(const GateAssets& a, engine::Scene& scene, engine::Transform* 
         Text(scene, onlyTitle->transform(), "TitleText", {0.0f, kFaceY, kTextZ}, 0.8f));
     panel->titleTexts.emplace_back(
         Text(scene, hidden->transform(), "TitleText", {0.0f, 2.45f, kTextZ * 2.0f}, 0.55f));
-    panel->hiddenSpriteRenderer = Quad(scene, hidden->transform(), "Veil",
-                                       glm::vec3(0.0f, kFaceY, kTextZ * 0.5f),
-                                       glm::vec2(1.0f, kFaceHeight), Rgb(0.4f, 0.4f, 0.5f, 0.9f));
+    panel->hiddenSpriteRenderer =
+        Quad(scene, hidden->transform(), "Veil", glm::vec3(0.0f, kFaceY, kTextZ * 0.5f),
+             glm::vec2(1.0f, kFaceHeight), Rgb(0.4f, 0.4f, 0.5f, 0.9f));
     Text(scene, hidden->transform(), "Question", {0.0f, 1.4f, kTextZ * 2.0f}, 1.1f)->SetText("?");
     title->SetActive(false);
     onlyTitle->SetActive(false);
     hidden->SetActive(false);
 
-    panel->positiveFeedbackParticle = Burst(scene, root->transform(), "PositiveFeedback", a,
-                                            Rgb(0.4f, 1.0f, 0.5f));
-    panel->negativeFeedbackParticle = Burst(scene, root->transform(), "NegativeFeedback", a,
-                                            Rgb(1.0f, 0.35f, 0.3f));
+    panel->positiveFeedbackParticle =
+        Burst(scene, root->transform(), "PositiveFeedback", a, Rgb(0.4f, 1.0f, 0.5f));
+    panel->negativeFeedbackParticle =
+        Burst(scene, root->transform(), "NegativeFeedback", a, Rgb(1.0f, 0.35f, 0.3f));
     return panel;
 }
 
 engine::GameObject* BuildBombPanel(const GateAssets& a, engine::Scene& scene,
                                    engine::Transform* parent) {
-    auto* panel = BuildPanel<MathGateSubBomb>(a, scene, parent, GateContent::kMathGateSubBomb, false);
+    auto* panel =
+        BuildPanel<MathGateSubBomb>(a, scene, parent, GateContent::kMathGateSubBomb, false);
     engine::Transform* v = panel->gateObjectsParent.Get();
     engine::GameObject* layerObject = scene.CreateGameObject("BombLayer", v);
     auto* layer = layerObject->AddComponent<BombLayer>();
     layer->bombPrefab = PlayerTemplates::kBomb;
     layer->bombSprite = Quad(scene, layerObject->transform(), "Icon", {0.0f, 1.4f, kTextZ},
                              glm::vec2(0.8f, 0.8f), glm::vec4(1.0f));
-    layer->bombText = Text(scene, layerObject->transform(), "SkillName", {0.0f, 2.05f, kTextZ}, 0.38f);
-    layer->bombCountText = Text(scene, layerObject->transform(), "Count", {0.0f, 0.75f, kTextZ}, 0.5f);
+    layer->bombText =
+        Text(scene, layerObject->transform(), "SkillName", {0.0f, 2.05f, kTextZ}, 0.38f);
+    layer->bombCountText =
+        Text(scene, layerObject->transform(), "Count", {0.0f, 0.75f, kTextZ}, 0.5f);
     panel->bombLayer = layer;
     engine::GameObject* bar = nullptr;
-    panel->fillImage = Bar(scene, v, "ProgressBar", {0.0f, 0.38f, kTextZ}, 2.4f,
-                           Rgb(0.45f, 1.0f, 0.45f), bar);
+    panel->fillImage =
+        Bar(scene, v, "ProgressBar", {0.0f, 0.38f, kTextZ}, 2.4f, Rgb(0.45f, 1.0f, 0.45f), bar);
     panel->progressBarCanvas = bar;
     return panel->gameObject();
 }
@@ -227,9 +233,9 @@ engine::GameObject* BuildLayeredPanel(const GateAssets& a, engine::Scene& scene,
         BuildPanel<MathGateSubLayered>(a, scene, parent, GateContent::kMathGateSubLayered, true);
     panel->mineContainerPrefab = GateContent::kMathGateLayerContainer;
     engine::GameObject* bar = nullptr;
-    panel->fillImage = Bar(scene, panel->gateObjectsParent.Get(), "HealthBar",
-                           {0.0f, kFaceY + kFaceHeight * 0.5f + 0.8f, kTextZ}, 2.4f,
-                           Rgb(1.0f, 0.35f, 0.3f), bar);
+    panel->fillImage =
+        Bar(scene, panel->gateObjectsParent.Get(), "HealthBar",
+            {0.0f, kFaceY + kFaceHeight * 0.5f + 0.8f, kTextZ}, 2.4f, Rgb(1.0f, 0.35f, 0.3f), bar);
     panel->healthBar = bar;
     return panel->gameObject();
 }
@@ -255,7 +261,8 @@ engine::GameObject* BuildLayerContainer(const GateAssets& a, engine::Scene& scen
         for (int x = 0; x < 3; ++x)
             for (int y = 0; y < 3; ++y) {
                 const glm::vec3 p((static_cast<float>(x) - 1.0f) * w / 3.0f,
-                                  kFaceY + (static_cast<float>(y) - 1.0f) * kFaceHeight / 3.0f, 0.0f);
+                                  kFaceY + (static_cast<float>(y) - 1.0f) * kFaceHeight / 3.0f,
+                                  0.0f);
                 engine::MeshRenderer::CreatePart(scene, shards->transform(), "Shard", a.box,
                                                  a.layer, p, glm::vec3(0.3f, 0.3f, 0.16f));
             }
@@ -336,9 +343,10 @@ bool GateContent::ValidateGateEntry(const std::string& source, const LevelObject
     };
     std::string panelDefault = DefaultPanelTemplate(object.templateName);
     if (panelDefault.empty())
-        return fail(object.path + ".template",
-                    "a MathGateManager places gates (MathGate, BombGate or LayeredMathGate), not \"" +
-                        object.templateName + "\"");
+        return fail(
+            object.path + ".template",
+            "a MathGateManager places gates (MathGate, BombGate or LayeredMathGate), not \"" +
+                object.templateName + "\"");
 
     // Types and unknown keys, read exactly as the builder will read them.
     RunnerLevelObjectTransform placement;
@@ -358,14 +366,16 @@ bool GateContent::ValidateGateEntry(const std::string& source, const LevelObject
             return false;
         }
     }
-    const nlohmann::json json =
-        object.valuesJson.empty() ? nlohmann::json::object() : nlohmann::json::parse(object.valuesJson);
+    const nlohmann::json json = object.valuesJson.empty()
+                                    ? nlohmann::json::object()
+                                    : nlohmann::json::parse(object.valuesJson);
 
     if (!IsPanelTemplate(gate.mathGateSubPrefab))
         return fail(values + ".mathGateSubPrefab",
                     "unknown panel template \"" + gate.mathGateSubPrefab +
                         "\" (expected MathGateSub, MathGateSubBomb or MathGateSubLayered)");
-    if (!(gate.GateWidth > 0.0f)) return fail(values + ".GateWidth", "a panel width must be greater than 0");
+    if (!(gate.GateWidth > 0.0f))
+        return fail(values + ".GateWidth", "a panel width must be greater than 0");
     if (gate.moveSpeed < 0.0f) return fail(values + ".moveSpeed", "a speed cannot be negative");
     if (gate.IsMoving && gate.moveSpeed == 0.0f)
         warn(values + ".moveSpeed", "a moving gate of speed 0 stands still");
@@ -381,7 +391,8 @@ bool GateContent::ValidateGateEntry(const std::string& source, const LevelObject
         const auto list = json.find("MathGateDatas");
         const nlohmann::json& raw =
             list != json.end() && list->is_array() && i < list->size() ? (*list)[i] : kNone;
-        const std::string panel = d.PanelTemplate.empty() ? gate.mathGateSubPrefab : d.PanelTemplate;
+        const std::string panel =
+            d.PanelTemplate.empty() ? gate.mathGateSubPrefab : d.PanelTemplate;
         if (!IsPanelTemplate(panel))
             return fail(at + ".PanelTemplate",
                         "unknown panel template \"" + panel +
@@ -389,17 +400,17 @@ bool GateContent::ValidateGateEntry(const std::string& source, const LevelObject
         const PanelKind kind = KindOfPanelTemplate(panel);
         if (!d.GateType.empty() &&
             std::find(typeNames.begin(), typeNames.end(), d.GateType) == typeNames.end())
-            return fail(at + ".GateType",
-                        "unknown gate type \"" + d.GateType + "\" (expected " + Joined(typeNames) + ")");
+            return fail(at + ".GateType", "unknown gate type \"" + d.GateType + "\" (expected " +
+                                              Joined(typeNames) + ")");
         if (d.OperationNumber < 0.0f)
             return fail(at + ".OperationNumber",
                         "a panel number cannot be negative (write a Substract panel instead)");
         if (d.Operation == MathGateSub::MathOperation::Divide && d.OperationNumber == 0.0f)
             return fail(at + ".OperationNumber", "a Divide panel cannot divide by 0");
         if (kind.bomb != (d.GateType == "BombGateType"))
-            return fail(at + ".GateType", kind.bomb
-                                              ? "a bomb panel's gate type is BombGateType"
-                                              : "BombGateType belongs on a bomb panel (MathGateSubBomb)");
+            return fail(at + ".GateType",
+                        kind.bomb ? "a bomb panel's gate type is BombGateType"
+                                  : "BombGateType belongs on a bomb panel (MathGateSubBomb)");
         for (const char* key : {"TargetProgress", "MaxLevel", "SkillTypes"})
             if (!kind.bomb && raw.contains(key))
                 return fail(at + "." + key, "only bomb panels (MathGateSubBomb) take this value");
@@ -408,7 +419,8 @@ bool GateContent::ValidateGateEntry(const std::string& source, const LevelObject
         if (kind.bomb) {
             if (d.IsHidden) return fail(at + ".IsHidden", "a bomb panel cannot start hidden");
             if (d.MaxLevel < 1)
-                return fail(at + ".MaxLevel", "a bomb panel hands out at least 1 bomb (MaxLevel >= 1)");
+                return fail(at + ".MaxLevel",
+                            "a bomb panel hands out at least 1 bomb (MaxLevel >= 1)");
             if (d.TargetProgress < 0.0f)
                 return fail(at + ".TargetProgress", "a target progress cannot be negative");
             if (d.TargetProgress == 0.0f)

@@ -66,9 +66,10 @@ std::vector<Bomb*> BombLayer::GetActiveBombs() {
         return result;
     }
     for (int i = 0; i < BombCount(); ++i) {
-        engine::GameObject* go = world->templates().Has(bombPrefab)
-                                     ? world->templates().Instantiate(*scene, bombPrefab, transform())
-                                     : nullptr;
+        engine::GameObject* go =
+            world->templates().Has(bombPrefab)
+                ? world->templates().Instantiate(*scene, bombPrefab, transform())
+                : nullptr;
         Bomb* bomb = go ? go->GetComponent<Bomb>() : nullptr;
         if (!bomb) {
             engine::Log::Error("BombLayer: template \"{}\" gives no bomb", bombPrefab);

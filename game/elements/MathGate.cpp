@@ -96,9 +96,8 @@ void MathGate::ValidateLayout() {
         if (!sub) continue;
         sub->SetData(MathGateDatas[i]);
         sub->gateWidth = GateWidth;
-        const float x = ((2.0f * static_cast<float>(i) + 1.0f) / (2.0f * static_cast<float>(n)) -
-                         0.5f) *
-                        total;
+        const float x =
+            ((2.0f * static_cast<float>(i) + 1.0f) / (2.0f * static_cast<float>(n)) - 0.5f) * total;
         sub->transform()->SetLocalPosition(glm::vec3(x, 0.0f, 0.0f));
         sub->ValidateLayout();
     }
@@ -162,8 +161,8 @@ MathGateSub* MathGate::GetPanelForPosition(const glm::vec3& position) const {
     const float x = transform()->InverseTransformPoint(position).x;
     const float w = TotalWidth();
     const float t = w > 0.0f ? std::clamp((x + w * 0.5f) / w, 0.0f, 1.0f) : 0.5f;
-    const int index = std::clamp(static_cast<int>(std::floor(t * static_cast<float>(count))), 0,
-                                 count - 1);
+    const int index =
+        std::clamp(static_cast<int>(std::floor(t * static_cast<float>(count))), 0, count - 1);
     return subs_[static_cast<std::size_t>(index)].Get();
 }
 

@@ -22,9 +22,10 @@ void MathGateLayerObject::Initialize(bool fragmentMesh) {
     fragments_.clear();
     fragmented_ = false;
     if (!root) {
-        engine::Log::Warning("MathGateLayerObject: {} has no fragment parent \"{}\"; it breaks "
-                             "without fragments",
-                             gameObject()->name(), rootName);
+        engine::Log::Warning(
+            "MathGateLayerObject: {} has no fragment parent \"{}\"; it breaks "
+            "without fragments",
+            gameObject()->name(), rootName);
     } else if (fragmentMesh) {
         fragmented_ = true;
         for (int i = 0; i < root->childCount(); ++i) {

@@ -13,8 +13,9 @@ void MathGateManager::CollectGates() {
     for (int i = 0; i < transform()->childCount(); ++i) {
         auto* gate = transform()->GetChild(i)->gameObject()->GetComponent<MathGate>();
         if (!gate) continue;
-        const bool known = std::any_of(mathGates_.begin(), mathGates_.end(),
-                                       [gate](const engine::Ref<MathGate>& g) { return g.Get() == gate; });
+        const bool known =
+            std::any_of(mathGates_.begin(), mathGates_.end(),
+                        [gate](const engine::Ref<MathGate>& g) { return g.Get() == gate; });
         if (!known) mathGates_.emplace_back(gate);
     }
 }

@@ -24,7 +24,7 @@ namespace game {
 namespace {
 
 constexpr std::array<const char*, 5> kOperationNames{"None", "Add", "Substract", "Multiply",
-                                                      "Divide"};
+                                                     "Divide"};
 constexpr float kLimitColorSeconds = 0.15f;
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool active) {
@@ -162,14 +162,16 @@ void MathGateSub::TryUpdateColoring() {
     const glm::vec4 color = OperationColor();
     if (engine::SpriteRenderer* face = spriteRenderer.Get()) face->SetColor(color);
     propertyBlock_.SetColor("_Color", color);
-    if (engine::SpriteRenderer* veil = hiddenSpriteRenderer.Get()) veil->SetPropertyBlock(propertyBlock_);
+    if (engine::SpriteRenderer* veil = hiddenSpriteRenderer.Get())
+        veil->SetPropertyBlock(propertyBlock_);
     engine::MaterialPtr typeMaterial = type_ ? type_->BodyMaterial() : nullptr;
     if (!typeMaterial) return;
     engine::MeshRenderer* b = body.Get();
     engine::MeshRenderer* l = leftStick.Get();
     engine::MeshRenderer* r = rightStick.Get();
     if (!b || !l || !r) return;
-    const engine::MaterialPtr m = IsHidden && hiddenBodyMaterial ? hiddenBodyMaterial : typeMaterial;
+    const engine::MaterialPtr m =
+        IsHidden && hiddenBodyMaterial ? hiddenBodyMaterial : typeMaterial;
     b->SetSharedMaterial(m);
     l->SetSharedMaterial(m);
     r->SetSharedMaterial(m);
@@ -193,9 +195,9 @@ void MathGateSub::CreateLightFeedbackTween() {
         }
     }
     if (!target) return;
-    lightFeedbackTween_ = engine::DOShakePosition(target->transform(), duration,
-                                                  glm::vec3(0.0f, strength, 0.0f), vibrato,
-                                                  randomness, false, true);
+    lightFeedbackTween_ =
+        engine::DOShakePosition(target->transform(), duration, glm::vec3(0.0f, strength, 0.0f),
+                                vibrato, randomness, false, true);
     lightFeedbackTween_.SetAutoKill(false).SetLink(gameObject()).Pause();
 }
 
@@ -261,7 +263,8 @@ void MathGateSub::PlayLimitFeedback() {
     seq.Append(engine::DOShakeScale(shaken, limitFeedbackDuration, limitFeedbackStrength,
                                     limitFeedbackVibrato, limitFeedbackRandomness,
                                     limitFeedbackFade));
-    if (limit && enableMaxLimitTextTween) seq.Join(engine::DOColor(limit, flash, kLimitColorSeconds));
+    if (limit && enableMaxLimitTextTween)
+        seq.Join(engine::DOColor(limit, flash, kLimitColorSeconds));
     if (op && enableOperationTextTween) seq.Join(engine::DOColor(op, flash, kLimitColorSeconds));
     if (limit) seq.Append(engine::DOColor(limit, glm::vec4(1.0f), kLimitColorSeconds));
     if (op) {
@@ -323,8 +326,7 @@ void MathGateSub::IncreaseGateValue(float x) {
     }
     OperationNumber += Operation == MathOperation::Add ? x : -x;
     if (OperationNumber < 0.0f) {
-        Operation =
-            Operation == MathOperation::Add ? MathOperation::Substract : MathOperation::Add;
+        Operation = Operation == MathOperation::Add ? MathOperation::Substract : MathOperation::Add;
         activeFeedbackParticle_ =
             IsPositiveOperation() ? positiveFeedbackParticle : negativeFeedbackParticle;
         OperationNumber = -OperationNumber;

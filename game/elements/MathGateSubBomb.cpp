@@ -22,9 +22,10 @@ void MathGateSubBomb::SetData(const MathGateData& data) {
     for (const std::string& name : data.SkillTypes) {
         auto it = std::find(names.begin(), names.end(), name);
         if (it == names.end()) {
-            engine::Log::Warning("MathGateSubBomb: unknown skill type \"{}\"; the explosion skill "
-                                 "stands in",
-                                 name);
+            engine::Log::Warning(
+                "MathGateSubBomb: unknown skill type \"{}\"; the explosion skill "
+                "stands in",
+                name);
             layer->skillTypes.push_back(SkillType::ExplosionSkill);
             continue;
         }

@@ -30,14 +30,15 @@ void MathGateSubLayered::SetData(const MathGateData& data) {
 void MathGateSubLayered::Initialize() {
     MathGateSub::Initialize();
     const GameConfigs* c = GameConfigs::Instance();
-    const float maxHealth = std::max(c ? c->MathGateLayeredMaxHealth : GameConfigs{}.MathGateLayeredMaxHealth, 0.0f);
+    const float maxHealth =
+        std::max(c ? c->MathGateLayeredMaxHealth : GameConfigs{}.MathGateLayeredMaxHealth, 0.0f);
     currentHealth_ = std::clamp(health, 0.0f, maxHealth);
     engine::Scene* scene = gameObject()->scene();
     engine::World* world = scene ? scene->world() : nullptr;
-    engine::GameObject* go = world && world->templates().Has(mineContainerPrefab)
-                                 ? world->templates().Instantiate(*scene, mineContainerPrefab,
-                                                                  transform())
-                                 : nullptr;
+    engine::GameObject* go =
+        world && world->templates().Has(mineContainerPrefab)
+            ? world->templates().Instantiate(*scene, mineContainerPrefab, transform())
+            : nullptr;
     container_ = go ? go->GetComponent<MathGateLayerObjectContainer>() : nullptr;
     if (go) {
         go->transform()->SetLocalPosition(glm::vec3(0.0f));
@@ -49,9 +50,10 @@ void MathGateSubLayered::Initialize() {
         // A container that cannot shield (no layers) leaves an ordinary panel.
         if (!container->HasShield()) currentHealth_ = 0.0f;
     } else {
-        engine::Log::Warning("MathGateSubLayered: {} has no layer container \"{}\"; it has no "
-                             "shield",
-                             gameObject()->name(), mineContainerPrefab);
+        engine::Log::Warning(
+            "MathGateSubLayered: {} has no layer container \"{}\"; it has no "
+            "shield",
+            gameObject()->name(), mineContainerPrefab);
         currentHealth_ = 0.0f;
     }
     startHealth_ = currentHealth_;

@@ -13,8 +13,8 @@ namespace game {
 namespace {
 
 constexpr std::array<const char*, 5> kTypeNames{"PowerMathGateType", "RateMathGateType",
-                                                 "RangeMathGateType", "BombGateType",
-                                                 "GenericMathGateType"};
+                                                "RangeMathGateType", "BombGateType",
+                                                "GenericMathGateType"};
 
 std::unordered_map<std::string, engine::MaterialPtr>& Materials() {
     static std::unordered_map<std::string, engine::MaterialPtr> materials;
@@ -41,8 +41,7 @@ std::span<const char* const> MathGateTypeBase::TypeNames() {
     return kTypeNames;
 }
 
-void MathGateTypeBase::RegisterBodyMaterial(const std::string& name,
-                                            engine::MaterialPtr material) {
+void MathGateTypeBase::RegisterBodyMaterial(const std::string& name, engine::MaterialPtr material) {
     Materials()[name] = std::move(material);
 }
 

@@ -1,7 +1,7 @@
 #include "game/elements/GateTestWorld.h"
 
-#include "engine/render/SpriteRenderer.h"
 #include <cmath>
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh3D.h"
 #include "engine/scene/Transform.h"
 #include "game/elements/BombLayer.h"
@@ -100,8 +100,8 @@ protected:
             world.templates().Instantiate(world.scene(), game::PlayerTemplates::kMainPlayer);
         player = go->GetComponent<game::MainPlayerController>();
         player->Initialize(level);
-        player->Prepare(game::GunData(game::GunType::Main, 0, "", "", 100.0f, 0.0f, 50.0f), 0, 0,
-                        0, nullptr);
+        player->Prepare(game::GunData(game::GunType::Main, 0, "", "", 100.0f, 0.0f, 50.0f), 0, 0, 0,
+                        nullptr);
         player->runnerFollower->TeleportToPosition(5.0f, 0.0f);
         player->ChangeStageMode(game::GameplayStage::Runner);
         player->SetActiveState(true);

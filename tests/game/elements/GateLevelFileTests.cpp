@@ -44,8 +44,8 @@ TEST_F(GateLevelFileTest, BadGateEntriesAreRefusedNamingTheFileAndTheEntry) {
          "unknown gate type \"PowerGate\""},
         {Gate(R"({"GateType": "BombGateType", "SkillTypes": ["Laser"]})", "", "BombGate"),
          ".values.MathGateDatas[0].SkillTypes[0]", "unknown skill type \"Laser\""},
-        {Gate(R"({"GateType": "BombGateType", "MaxLevel": -1, "SkillTypes": ["StickySkill"]})",
-              "", "BombGate"),
+        {Gate(R"({"GateType": "BombGateType", "MaxLevel": -1, "SkillTypes": ["StickySkill"]})", "",
+              "BombGate"),
          ".values.MathGateDatas[0].MaxLevel", "at least 1"},
         {Gate(R"({"GateType": "BombGateType"})", "", "BombGate"),
          ".values.MathGateDatas[0].SkillTypes", "at least one skill"},
@@ -75,9 +75,11 @@ TEST_F(GateLevelFileTest, AStillMovingGateAndABarThatFillsAtOnceLoadWithAWarning
                          R"("IsMoving": true, "moveSpeed": 0, )")),
               "");
     EXPECT_TRUE(log.Contains("gates.json: $.managers[0].objects[0].values.moveSpeed"));
-    EXPECT_EQ(Check(Gate(R"({"GateType": "BombGateType", "TargetProgress": 0, "SkillTypes": ["ScalarSkill"]})",
-                         "", "BombGate")),
-              "");
+    EXPECT_EQ(
+        Check(Gate(
+            R"({"GateType": "BombGateType", "TargetProgress": 0, "SkillTypes": ["ScalarSkill"]})",
+            "", "BombGate")),
+        "");
     EXPECT_TRUE(log.Contains("fills the bar with every hit"));
 }
 

@@ -44,7 +44,7 @@ protected:
     static game::MathGate* FirstGate(game::RunnerLevel* level) {
         auto* manager = level ? level->GetManager<game::MathGateManager>() : nullptr;
         return manager && !manager->MathGates().empty() ? manager->MathGates().front().Get()
-                                                         : nullptr;
+                                                        : nullptr;
     }
 
     /// Panel i of a gate.

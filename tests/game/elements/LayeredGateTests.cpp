@@ -1,7 +1,7 @@
 #include "game/elements/GateTestWorld.h"
 
-#include "engine/physics/Rigidbody.h"
 #include <cmath>
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Transform.h"
 #include "game/elements/MathGateLayerObject.h"
@@ -93,8 +93,8 @@ TEST_F(LayeredGateTest, ClampedNoAndUnshieldedHealthsStayOrdinaryAndDoNotDivideB
 }
 
 TEST_F(LayeredGateTest, ALayerWithoutFragmentsWarnsAndStillBreaks) {
-    engine::GameObject* containerObject = world.templates().Instantiate(
-        world.scene(), game::GateContent::kMathGateLayerContainer);
+    engine::GameObject* containerObject =
+        world.templates().Instantiate(world.scene(), game::GateContent::kMathGateLayerContainer);
     auto* c = containerObject->GetComponent<game::MathGateLayerObjectContainer>();
     engine::DestroyImmediate(containerObject->transform()->Find("Layer2_root")->gameObject());
     c->Initialize(30, 30);

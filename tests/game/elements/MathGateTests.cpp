@@ -66,14 +66,14 @@ TEST_F(MathGateTest, EachOperationAppliesWithItsTypesEffectMultiplier) {
         float number, input, expected;
     };
     const Case cases[] = {
-        {"PowerMathGateType", Op::Add, 10, 100, 102},   // 0.2 x 10 + 100
+        {"PowerMathGateType", Op::Add, 10, 100, 102},     // 0.2 x 10 + 100
         {"PowerMathGateType", Op::Multiply, 2, 100, 40},  // 0.2 x (2 x 100), as tuned
         {"RateMathGateType", Op::Substract, 8, 50, 48},
-        {"RangeMathGateType", Op::Divide, 2, 50, 7.5f},   // 0.3 x (50 / 2)
+        {"RangeMathGateType", Op::Divide, 2, 50, 7.5f},  // 0.3 x (50 / 2)
         {"RangeMathGateType", Op::None, 4, 50, 15},
-        {"", Op::Add, 10, 100, 110},                       // no type: the number as it is
-        {"", Op::Divide, 0, 100, 100},                     // dividing by 0 hands the value back
-        {"BogusType", Op::Multiply, 3, 10, 30},            // an unknown type is no type
+        {"", Op::Add, 10, 100, 110},             // no type: the number as it is
+        {"", Op::Divide, 0, 100, 100},           // dividing by 0 hands the value back
+        {"BogusType", Op::Multiply, 3, 10, 30},  // an unknown type is no type
     };
     for (const Case& c : cases) {
         game::MathGateSub* p = OnePanel(R"({"OperationNumber": 1})");
@@ -87,7 +87,8 @@ TEST_F(MathGateTest, EachOperationAppliesWithItsTypesEffectMultiplier) {
 }
 
 TEST_F(MathGateTest, HitsGrowAddShrinkSubstractThroughZeroAndLeaveTimesAndDivideAlone) {
-    game::MathGateSub* sub = OnePanel(R"({"GateType": "PowerMathGateType", "Operation": "Substract", "OperationNumber": 3})");
+    game::MathGateSub* sub = OnePanel(
+        R"({"GateType": "PowerMathGateType", "Operation": "Substract", "OperationNumber": 3})");
     EXPECT_EQ(sub->ActiveFeedbackParticle(), sub->negativeFeedbackParticle.Get());
     sub->IncreaseGateValue(5);
     EXPECT_EQ(sub->Operation, Op::Add);
@@ -100,13 +101,16 @@ TEST_F(MathGateTest, HitsGrowAddShrinkSubstractThroughZeroAndLeaveTimesAndDivide
     sub->IncreaseGateValue(1.0f);
     EXPECT_EQ(sub->operationTexts[0]->text(), "+4");  // 3.5 rounds to even
 
-    game::MathGateSub* times = OnePanel(R"({"GateType": "RateMathGateType", "Operation": "Multiply", "OperationNumber": 2})");
+    game::MathGateSub* times = OnePanel(
+        R"({"GateType": "RateMathGateType", "Operation": "Multiply", "OperationNumber": 2})");
     times->IncreaseGateValue(4);
     times->IncreaseGateValue(4);
     EXPECT_FLOAT_EQ(times->OperationNumber, 2.0f);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);  // once per panel
     EXPECT_TRUE(log.Contains("Can't support Multiply operation right now"));
-    EXPECT_EQ(times->operationTexts[0]->text(), "\xC3\x97" "2");
+    EXPECT_EQ(times->operationTexts[0]->text(),
+              "\xC3\x97"
+              "2");
 }
 
 TEST_F(MathGateTest, AProjectileHitOnTheGateRaisesThePanelUnderIt) {
@@ -129,7 +133,8 @@ TEST_F(MathGateTest, AHiddenPanelNeedsItsRevealHitsAndTheRevealingHitCounts) {
     };
     for (const Case c : {Case{3, 3}, Case{0, 1}, Case{-2, 1}}) {
         configs.MathGateRevealToHiddenGateRequiredHitCount = c.configured;
-        game::MathGateSub* sub = OnePanel(R"({"GateType": "PowerMathGateType", "OperationNumber": 2, "IsHidden": true})");
+        game::MathGateSub* sub = OnePanel(
+            R"({"GateType": "PowerMathGateType", "OperationNumber": 2, "IsHidden": true})");
         EXPECT_FALSE(sub->spriteRenderer->gameObject()->activeSelf());
         EXPECT_TRUE(sub->hiddenLayout->activeSelf());
         for (int i = 1; i < c.hitsToReveal; ++i) sub->IncreaseGateValue(5);
@@ -143,7 +148,8 @@ TEST_F(MathGateTest, AHiddenPanelNeedsItsRevealHitsAndTheRevealingHitCounts) {
     }
     // A hidden times panel is revealed by hits too; its number stays.
     configs.MathGateRevealToHiddenGateRequiredHitCount = 1;
-    game::MathGateSub* times = OnePanel(R"({"GateType": "RateMathGateType", "Operation": "Multiply", "OperationNumber": 3, "IsHidden": true})");
+    game::MathGateSub* times = OnePanel(
+        R"({"GateType": "RateMathGateType", "Operation": "Multiply", "OperationNumber": 3, "IsHidden": true})");
     times->IncreaseGateValue(5);
     EXPECT_FALSE(times->IsHidden);
     EXPECT_FLOAT_EQ(times->OperationNumber, 3.0f);
@@ -207,12 +213,14 @@ TEST_F(MathGateTest, ConsumingAppliesNothingTwiceAndAHiddenPanelHandsTheValueBac
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(manager->ConsumedGateCount(), 1);
     // A panel of another gate is not this gate's.
-    game::MathGateSub* foreign = OnePanel(R"({"GateType": "PowerMathGateType", "OperationNumber": 50})");
+    game::MathGateSub* foreign =
+        OnePanel(R"({"GateType": "PowerMathGateType", "OperationNumber": 50})");
     EXPECT_FLOAT_EQ(gate->ApplyOperationForMathGateSub(foreign, 7, false), 7.0f);
 }
 
 TEST_F(MathGateTest, AMovingGateSlidesBetweenTheRoadEdgesAndAStillOneWarns) {
-    game::RunnerLevel* level = BuildLevel(R"([{"template": "MathGate", "distance": 30, "offset": 0.2,
+    game::RunnerLevel* level =
+        BuildLevel(R"([{"template": "MathGate", "distance": 30, "offset": 0.2,
         "values": {"GateWidth": 2, "IsMoving": true, "moveSpeed": 2,
                    "MathGateDatas": [{"GateType": "PowerMathGateType"}]}}])");
     game::MathGate* gate = FirstGate(level);
