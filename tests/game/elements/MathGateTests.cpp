@@ -6,6 +6,7 @@
 #include "engine/render/TextMesh3D.h"
 #include "engine/scene/Transform.h"
 #include "game/flow/GameplayController.h"
+#include "game/flow/LevelManager.h"
 #include "game/track/RunnerLevelObjectTransform.h"
 
 namespace gate_test {
@@ -240,6 +241,36 @@ TEST_F(MathGateTest, AMovingGateSlidesBetweenTheRoadEdgesAndAStillOneWarns) {
         "values": {"IsMoving": true, "moveSpeed": 0, "MathGateDatas": [{"GateType": "PowerMathGateType"}]}}])");
     EXPECT_FALSE(FirstGate(still)->MoveSequence().IsActive());
     EXPECT_TRUE(log.Contains("stands still"));
+}
+
+TEST_F(MathGateTest, ClaimingAHigherLimitReachesTheGatesOfTheLiveLevel) {
+    configs.EnableMathGateLimit = true;
+    configs.MathGateLimits = {10, 20};
+    const std::string text =
+        R"({"roads": [{"kind": "spline", "width": 6, "points": [[0, 0, 0], [0, 0, 60]]}],
+            "managers": [{"type": "MathGateManager", "objects": [{"template": "MathGate",
+              "distance": 30, "values": {"MathGateDatas": [
+                {"GateType": "PowerMathGateType", "OperationNumber": 40}]}}]}]})";
+    auto level = std::make_shared<game::LevelDescription>();
+    std::string error;
+    ASSERT_TRUE(game::LevelFile::Parse(text, "limit.json", *level, error)) << error;
+    world.templates().Register("LimitLevel", [level](engine::Scene& s, engine::Transform* p) {
+        return game::LevelBuilder::Build(*level, s, p);
+    });
+    engine::GameObject* go = world.scene().CreateGameObject("Flow");
+    auto* levels = go->AddComponent<game::LevelManager>();
+    levels->levelDatas = {game::LevelData{}};
+    levels->levelDatas[0].ID = 1;
+    levels->levelDatas[0].LevelPrefab = "LimitLevel";
+    auto* gameplay = go->AddComponent<game::GameplayController>();
+    gameplay->levelManager = levels;
+    levels->CreateLevel(0);
+    game::MathGateSub* sub = Panel(FirstGate(levels->CurrentRunnerLevelInstance()), 0);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->CurrentLimitText()->text(), "Max 10");
+    gameplay->IncreaseMathGateLimitIndex();
+    EXPECT_FLOAT_EQ(sub->MaxValue(), 20.0f);
+    EXPECT_EQ(sub->CurrentLimitText()->text(), "Max 20");
 }
 
 }  // namespace
