@@ -29,6 +29,9 @@ public:
     int Deaths() const { return deaths_; }
     /// Math gates the player walked through during this run.
     int GatesPassed() const { return gatesPassed_; }
+    /// Deepest pre-ending depth reached in this run: rows of blocks the runner passed in one
+    /// level (a level run to its end counts all its rows).
+    int Depth() const { return depth_; }
 
 private:
     engine::World* world_ = nullptr;
@@ -36,6 +39,7 @@ private:
     int levelLimit_ = -1;
     int levelsFinished_ = 0;
     int deaths_ = 0;
+    int depth_ = 0;
     engine::SubscriptionBag subscriptions_;
 
     // Gates: passed gates over the run, and the gun's stat percents when the runner last

@@ -316,10 +316,11 @@ void MathGateSub::IncreaseGateValue(float x) {
         if (fixedNumber) return;
     }
     if (fixedNumber) {
-        // Once per panel: a panel under fire takes many hits, and one line says it all.
+        // A warning, once per panel: bombs hitting a times panel is play as designed, not a
+        // fault, and a panel under fire takes many hits.
         if (unsupportedHitLogged_) return;
         unsupportedHitLogged_ = true;
-        engine::Log::Error("Can't support {0} operation right now ({1})",
+        engine::Log::Warning("Can't support {0} operation right now ({1})",
                            kOperationNames[static_cast<std::size_t>(Operation)],
                            gameObject()->name());
         return;

@@ -107,7 +107,7 @@ TEST_F(MathGateTest, HitsGrowAddShrinkSubstractThroughZeroAndLeaveTimesAndDivide
     times->IncreaseGateValue(4);
     times->IncreaseGateValue(4);
     EXPECT_FLOAT_EQ(times->OperationNumber, 2.0f);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);  // once per panel
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);  // once per panel
     EXPECT_TRUE(log.Contains("Can't support Multiply operation right now"));
     EXPECT_EQ(times->operationTexts[0]->text(),
               "\xC3\x97"
