@@ -12,10 +12,8 @@
 #include "game/flow/GameState.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/GameplayStage.h"
-#include "game/elements/HighScoreTracker.h"
 #include "game/elements/MathGateManager.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/PersistentStore.h"
 #include "game/player/MainPlayerController.h"
 #include "game/player/ProjectileThrower.h"
 #include "game/player/ProjectileThrowerStats.h"
@@ -148,8 +146,6 @@ void GameSession::FillGateReport(nlohmann::json& report) const {
     if (reachedPreEnding_)
         report["preEndingGunPercent"] = {
             {"power", preEndingPower_}, {"rate", preEndingRate_}, {"range", preEndingRange_}};
-    report["preEndingHighScoreDepth"] =
-        game::PersistentStore::GetInt(game::HighScoreTracker::PreEndingHighscoreDepthIndexKey, -1);
 }
 
 }  // namespace app

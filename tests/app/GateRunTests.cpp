@@ -46,8 +46,7 @@ TEST(GateRun, TakingTheGoodPanelsArmsTheGunAndBreaksDeeperRowsThanTakingTheBadOn
     }
     EXPECT_GT(best["preEndingGunPercent"]["rate"].get<float>(),
               worst["preEndingGunPercent"]["rate"].get<float>() + 100.0f);
-    EXPECT_GT(best["preEndingHighScoreDepth"].get<int>(),
-              worst["preEndingHighScoreDepth"].get<int>());
+    EXPECT_GT(best["depth"].get<int>(), worst["depth"].get<int>());
 }
 
 }  // namespace
