@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/JsonFieldReader.h"
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Mesh.h"
@@ -346,7 +347,7 @@ bool GateContent::ValidateGateEntry(const std::string& source, const LevelObject
         return fail(
             object.path + ".template",
             "a MathGateManager places gates (MathGate, BombGate or LayeredMathGate), not \"" +
-                object.templateName + "\"");
+                engine::JsonParse::Printable(object.templateName) + "\"");
 
     // Types and unknown keys, read exactly as the builder will read them.
     RunnerLevelObjectTransform placement;
@@ -372,7 +373,8 @@ bool GateContent::ValidateGateEntry(const std::string& source, const LevelObject
 
     if (!IsPanelTemplate(gate.mathGateSubPrefab))
         return fail(values + ".mathGateSubPrefab",
-                    "unknown panel template \"" + gate.mathGateSubPrefab +
+                    "unknown panel template \"" +
+                        engine::JsonParse::Printable(gate.mathGateSubPrefab) +
                         "\" (expected MathGateSub, MathGateSubBomb or MathGateSubLayered)");
     if (!(gate.GateWidth > 0.0f))
         return fail(values + ".GateWidth", "a panel width must be greater than 0");
@@ -395,13 +397,14 @@ bool GateContent::ValidateGateEntry(const std::string& source, const LevelObject
             d.PanelTemplate.empty() ? gate.mathGateSubPrefab : d.PanelTemplate;
         if (!IsPanelTemplate(panel))
             return fail(at + ".PanelTemplate",
-                        "unknown panel template \"" + panel +
+                        "unknown panel template \"" + engine::JsonParse::Printable(panel) +
                             "\" (expected MathGateSub, MathGateSubBomb or MathGateSubLayered)");
         const PanelKind kind = KindOfPanelTemplate(panel);
         if (!d.GateType.empty() &&
             std::find(typeNames.begin(), typeNames.end(), d.GateType) == typeNames.end())
-            return fail(at + ".GateType", "unknown gate type \"" + d.GateType + "\" (expected " +
-                                              Joined(typeNames) + ")");
+            return fail(at + ".GateType", "unknown gate type \"" +
+                                              engine::JsonParse::Printable(d.GateType) +
+                                              "\" (expected " + Joined(typeNames) + ")");
         if (d.OperationNumber < 0.0f)
             return fail(at + ".OperationNumber",
                         "a panel number cannot be negative (write a Substract panel instead)");
@@ -431,8 +434,9 @@ bool GateContent::ValidateGateEntry(const std::string& source, const LevelObject
                 if (std::find(skillNames.begin(), skillNames.end(), d.SkillTypes[s]) ==
                     skillNames.end())
                     return fail(at + ".SkillTypes[" + std::to_string(s) + "]",
-                                "unknown skill type \"" + d.SkillTypes[s] + "\" (expected " +
-                                    Joined(skillNames) + ")");
+                                "unknown skill type \"" +
+                                    engine::JsonParse::Printable(d.SkillTypes[s]) +
+                                    "\" (expected " + Joined(skillNames) + ")");
         }
         if (kind.layered && d.Health < 0.0f)
             return fail(at + ".Health", "a shield's health cannot be negative");

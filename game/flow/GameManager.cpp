@@ -214,7 +214,7 @@ void GameManager::FullyFinishGameplay() {
         status->LevelUnloaded(level.readableIndex, level.uniqueId);
     }
     if (LevelManager* levels = LevelManager::Instance())
-        levels->SetLinearLevelIndex(levels->LinearLevelIndex() + 1);
+        levels->SetLinearLevelIndex(PersistentStore::Next(levels->LinearLevelIndex()));
     if (GameplayController* gameplay = gameplayController.Get()) gameplay->UnloadGameplay();
     PrepareGameplay();
 }

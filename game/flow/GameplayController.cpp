@@ -263,7 +263,7 @@ void GameplayController::FinishGameplay(bool success) {
 }
 
 void GameplayController::IncreaseMathGateLimitIndex() {
-    PersistentStore::SetInt(MathGateLimitIndexKey, MathGateLimitIndex() + 1);
+    PersistentStore::SetInt(MathGateLimitIndexKey, PersistentStore::Next(MathGateLimitIndex()));
     LevelManager* levels = Levels();
     RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
     if (MathGateManager* gates = level ? level->GetManager<MathGateManager>() : nullptr)
@@ -383,7 +383,7 @@ void GameplayController::MainPlayerController_OnLevelFinished() {
         });
     }
     if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->ClearHighScore();
-    SetFullyFinishedLevelCount(FullyFinishedLevelCount() + 1);
+    SetFullyFinishedLevelCount(PersistentStore::Next(FullyFinishedLevelCount()));
     ending->handlerRunning = false;
     if (ending->completed) EndingSequence_OnComplete();
 }
