@@ -324,14 +324,15 @@ bool LevelBuilder::Validate(const LevelDescription& level,
                 return fail(object.path + ".template",
                             "unknown template \"" +
                                 engine::JsonParse::Printable(object.templateName) + "\"");
-            std::string valuesError;
-            if (!ValidateObjectValues(object, templates, valuesError))
-                return fail(object.path + ".values", valuesError);
+            // The kind's own check first: it names the exact entry inside the values.
             std::string message;
             if (validator && !validator(level.source, object, message)) {
                 error = level.source + ": " + message;
                 return false;
             }
+            std::string valuesError;
+            if (!ValidateObjectValues(object, templates, valuesError))
+                return fail(object.path + ".values", valuesError);
         }
     }
     return true;
