@@ -16,6 +16,7 @@
 #include "engine/spline/SplineMesh.h"
 #include "game/content/GameContent.h"
 #include "game/flow/TagsAndLayers.h"
+#include "game/plinko/PlinkoController.h"
 #include "game/track/CenteredEndingArea.h"
 #include "game/track/GenericSplineRoad.h"
 #include "game/track/IRunnerLevelObjectValues.h"
@@ -109,9 +110,13 @@ RoadBase* BuildSplineRoad(const LevelRoadDescription& road, engine::GameObject& 
                     world ? world->templates().Instantiate(*go.scene(), road.plinkoController,
                                                            go.transform())
                           : nullptr;
-                // Seam: the Plinko controller component once it lands; until then the stage's
-                // transform is what the road moves.
-                if (stage) plinko->plinkoController = stage->transform();
+                PlinkoController* controller =
+                    stage ? stage->GetComponentInChildren<PlinkoController>() : nullptr;
+                if (stage && !controller)
+                    engine::Log::Error("Level: {}.plinkoController: the template \"{}\" has no "
+                                       "Plinko controller",
+                                       road.path, road.plinkoController);
+                plinko->plinkoController = controller;
             }
             piece = plinko;
             break;
