@@ -44,9 +44,9 @@ namespace {
 // camera on the -z side.
 constexpr float kWallX = 4.6f;              // inner faces of the side walls
 constexpr float kTop = 14.5f;               // top of the walls
-constexpr int kPinRows = 8;
+constexpr int kPinRows = 7;
 constexpr float kPinTopY = 11.0f;           // first pin row
-constexpr float kPinRowSpacing = 1.0f;
+constexpr float kPinRowSpacing = 1.1f;
 constexpr float kPinSpacing = 1.25f;        // 1.0 free between pins for coins 0.7 wide
 constexpr float kPinRadius = 0.12f;
 constexpr float kSlotTop = 1.5f;            // top of the slot dividers
@@ -169,11 +169,11 @@ engine::GameObject* BuildCoin(const Assets& a, engine::Scene& scene, engine::Tra
     shape->SetRadius(0.5f);
     shape->SetHeight(0.15f);
     shape->SetDirection(1);
-    shape->SetMaterial({0.15f, 0.35f});
+    shape->SetMaterial({0.05f, 0.1f});
     auto* body = root->AddComponent<engine::Rigidbody>();
     body->SetMass(1.0f);
     // The first second falls with drag, so a batch spreads before it meets the pins.
-    body->SetDrag(1.5f);
+    body->SetDrag(0.5f);
     body->SetAngularDrag(1.0f);
     // Coins stay in the board's plane: the dropper turns them 90 degrees about x, so their
     // faces look at the camera and they roll about the world z only.
@@ -301,7 +301,7 @@ engine::GameObject* BuildBoard(const Assets& a, engine::Scene& scene, engine::Tr
             shape->SetRadius(kPinRadius);
             shape->SetHeight(0.6f);
             shape->SetDirection(2);
-            shape->SetMaterial({0.1f, 0.45f});
+            shape->SetMaterial({0.05f, 0.2f});
             auto* pin = go->AddComponent<PlinkoPin>();
             engine::GameObject* look = Visual(scene, go->transform(), "Look", a.pinMesh, a.pin, glm::vec3(0.0f));
             look->transform()->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
