@@ -12,7 +12,10 @@
 #include "engine/scene/Transform.h"
 #include "game/elements/PreEndingRoadBreakable.h"
 #include "game/elements/PreEndingRoadCollectable.h"
+#include "game/content/LevelBuilder.h"
 #include "game/flow/TagsAndLayers.h"
+#include "game/minigames/MiniGameItemManager.h"
+#include "game/minigames/MiniGameTemplates.h"
 #include "game/plinko/PlinkoTemplates.h"
 #include "game/track/EnvironmentManager.h"
 
@@ -239,7 +242,20 @@ engine::MaterialPtr GameContent::EndingAreaMaterial() {
     return m;
 }
 
+namespace {
+
+/// Coins, containers and the mini-game item manager that level files place.
+void RegisterMiniGameContent(engine::TemplateRegistry& templates) {
+    MiniGameTemplates::RegisterTemplates(templates);
+    LevelBuilder::RegisterManagerKind("MiniGameItemManager", [](engine::GameObject& object) {
+        return object.AddComponent<MiniGameItemManager>();
+    });
+}
+
+}  // namespace
+
 void GameContent::RegisterTemplates(engine::TemplateRegistry& templates) {
+    RegisterMiniGameContent(templates);
     auto a = std::make_shared<const Assets>();
     templates.Register(kPreEndingBlock, [a](engine::Scene& s, engine::Transform* p) {
         return BuildBlock(*a, s, p);

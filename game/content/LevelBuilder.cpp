@@ -17,6 +17,9 @@
 #include "engine/spline/SplineMesh.h"
 #include "game/content/GameContent.h"
 #include "game/flow/TagsAndLayers.h"
+#include "game/minigames/IMiniGameCoinReceiver.h"
+#include "game/minigames/MiniGameTemplates.h"
+#include "game/minigames/SampleMiniGame.h"
 #include "game/plinko/PlinkoController.h"
 #include "game/track/CenteredEndingArea.h"
 #include "game/track/GenericSplineRoad.h"
@@ -132,6 +135,8 @@ RoadBase* BuildSplineRoad(const LevelRoadDescription& road, engine::GameObject& 
     piece->roadSpline = spline;
     piece->generateCollision = true;
     piece->collisionThickness = kRoadThickness;
+    if (road.kind == LevelRoadDescription::Kind::MiniGame)
+        MiniGameTemplates::BuildSampleMiniGame(go, road.points.front().width);
     return piece;
 }
 
@@ -193,6 +198,25 @@ RoadBase* BuildEndingArea(const LevelRoadDescription& road, engine::GameObject& 
             area->endingParticles.emplace_back(particles);
     }
     return area;
+}
+
+/// Gives each mini-game the first coin receiver (the Plinko board) on its own piece or on a
+/// piece after it, so a level file places the board simply by putting it after the mini-game.
+void ConnectMiniGameReceivers(engine::GameObject& roadsObject) {
+    engine::Transform* roads = roadsObject.transform();
+    for (int i = 0; i < roads->childCount(); ++i) {
+        engine::GameObject* piece = roads->GetChild(i)->gameObject();
+        auto* miniGame = piece->GetComponent<SampleMiniGame>();
+        if (!miniGame || miniGame->ConnectedPlinko()) continue;
+        for (int j = i; j < roads->childCount(); ++j) {
+            engine::GameObject* later = roads->GetChild(j)->gameObject();
+            if (j > i && later->GetComponent<SampleMiniGame>()) break;  // the next game's board
+            auto receivers = later->GetComponentsInChildren<IMiniGameCoinReceiver>(true);
+            if (receivers.empty()) continue;
+            miniGame->SetConnectedPlinko(dynamic_cast<engine::Component*>(receivers.front()));
+            break;
+        }
+    }
 }
 
 void BuildManager(const LevelDescription& level, const LevelManagerDescription& entry,
@@ -357,6 +381,7 @@ engine::GameObject* LevelBuilder::Build(const LevelDescription& level, engine::S
             BuildSplineRoad(road, *go);
         }
     }
+    ConnectMiniGameReceivers(*roadsObject);
     for (const LevelManagerDescription& manager : level.managers)
         BuildManager(level, manager, *root);
 

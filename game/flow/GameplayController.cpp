@@ -18,6 +18,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PersistentStore.h"
+#include "game/minigames/ItemConsumeStation.h"
+#include "game/minigames/MiniGameBase.h"
+#include "game/minigames/MiniGameItemManager.h"
 #include "game/presentation/CameraController.h"
 #include "game/player/GunDataCollectionManager.h"
 #include "game/player/MainPlayerController.h"
@@ -131,8 +134,7 @@ void GameplayController::PrepareGameplay(int linearLevelIndex,
         engine::Log::Error("GameplayController: no level manager; level {} is not built",
                            linearLevelIndex);
     if (postLevelCreate) postLevelCreate();
-    // Seam: subscribe MiniGameItemManager_OnItemCollected to the level's MiniGameItemManager
-    // (RunnerLevel::GetManager) when the level has one.
+    SubscribeToMiniGameItems();
     CreateMainPlayerController(Configs().MainPlayerStartDistance);
     // Player seam: the skills listen to this level's gun.
     if (SkillManager* skills = skillManager.Get())
@@ -202,8 +204,7 @@ void GameplayController::CreateMainPlayerController(float startDistance) {
         follower->OnActiveRoadChanged.SubscribeForever([this](RoadBase* previous, RoadBase* current) {
             MainPlayerControllerRunnerFollower_OnActiveRoadChanged(previous, current);
         });
-        // Seam: follower OnMoving -> MiniGameItemManager.MainPlayerDistanceUpdated once the
-        // mini-games land.
+        follower->OnMoving.SubscribeForever([this] { MainPlayerControllerRunnerFollower_OnMoving(); });
         if (follower->IsInitialized()) follower->TeleportToPosition(startDistance, 0.0f);
     }
 }
@@ -219,6 +220,7 @@ void GameplayController::UnloadGameplay() {
     if (auto* timers = engine::World::Service<engine::TimerService>())
         timers->Cancel(deathFinishTimer_);
     deathFinishTimer_ = {};
+    miniGameItemCollected_.Reset();
     if (LevelManager* levels = Levels()) levels->UnloadLevel();
     if (EnvironmentManager* environment = environmentManager.Get())
         environment->DestroyEnvironmentAssets();
@@ -274,7 +276,7 @@ GameplayStage GameplayController::StageForRoad(const RoadTraits& road) {
 GameplayController::RoadTraits GameplayController::TraitsOfRoad(const RoadBase* road) {
     RoadTraits traits;
     if (!road) return traits;
-    // Seam: carriesMiniGame = the road's object carries a MiniGameBase, once the mini-games land.
+    traits.carriesMiniGame = road->gameObject()->GetComponent<MiniGameBase>() != nullptr;
     traits.isPreEnding = dynamic_cast<const PreEndingSplineRoad*>(road) != nullptr;
     traits.isPlinko = dynamic_cast<const PlinkoRoad*>(road) != nullptr;
     return traits;
@@ -283,14 +285,55 @@ GameplayController::RoadTraits GameplayController::TraitsOfRoad(const RoadBase* 
 void GameplayController::MainPlayerControllerRunnerFollower_OnActiveRoadChanged(RoadBase* previous,
                                                                                 RoadBase* current) {
     if (!current) return;
+    // The stage comes first: a mini-game's receiver may force a stage of its own when it
+    // starts (the Plinko board does), and that one must not be overwritten by MiniGame.
     ApplyActiveRoad(TraitsOfRoad(current));
+    if (MiniGameBase* miniGame = current->gameObject()->GetComponent<MiniGameBase>()) {
+        // Every entry hides the gate again (a no-op once it is gone); the mini-game itself
+        // starts only on the first entry of the level.
+        miniGame->HideEntryGate();
+        miniGame->ActivateMiniGame();
+    }
     (void)previous;
 }
 
 void GameplayController::ApplyActiveRoad(const RoadTraits& road) {
-    // Seam: for a mini-game road, hide that mini-game's entry gate and activate it, every time
-    // the road is entered (even when the stage already is MiniGame).
     ChangeGameplayStage(StageForRoad(road), false);
+}
+
+RunnerLevel* GameplayController::CurrentRunnerLevel() const {
+    LevelManager* levels = Levels();
+    return levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+}
+
+void GameplayController::SubscribeToMiniGameItems() {
+    miniGameItemCollected_.Reset();
+    RunnerLevel* level = CurrentRunnerLevel();
+    MiniGameItemManager* items = level ? level->GetManager<MiniGameItemManager>() : nullptr;
+    if (!items) return;
+    miniGameItemCollected_ = items->OnMiniGameItemCollected.Subscribe(
+        [this](MiniGameItemBase* item) { MiniGameItemManager_OnItemCollected(item); });
+}
+
+void GameplayController::MainPlayerControllerRunnerFollower_OnMoving() {
+    RunnerLevel* level = CurrentRunnerLevel();
+    MiniGameItemManager* items = level ? level->GetManager<MiniGameItemManager>() : nullptr;
+    game::MainPlayerController* player = mainPlayerController_.Get();
+    RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
+    if (items && follower) items->MainPlayerDistanceUpdated(follower->ActiveRoadDistance());
+}
+
+void GameplayController::MiniGameItemManager_OnItemCollected(MiniGameItemBase* item) {
+    RunnerLevel* level = CurrentRunnerLevel();
+    game::MainPlayerController* player = mainPlayerController_.Get();
+    RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
+    if (!item || !level || !follower) return;
+    MiniGameBase* miniGame = level->GetMiniGameFromDistance(follower->ActiveRoadDistance());
+    // Outside every range, or knocked back into the range of a mini-game that has already
+    // handed its coins over: the item stays collected and goes nowhere.
+    if (!miniGame || miniGame->IsActivated()) return;
+    if (ItemConsumeStation* station = miniGame->itemConsumeStation.Get())
+        station->PushMiniGameItemToConveyorBelt(item);
 }
 
 void GameplayController::UpgradesController_OnItemUpgraded(UpgradeItemBase* item,
@@ -416,6 +459,7 @@ void GameplayController::OnDestroy() {
     if (auto* timers = engine::World::Service<engine::TimerService>())
         timers->Cancel(deathFinishTimer_);
     initializeSubscriptions_.Clear();
+    miniGameItemCollected_.Reset();
     OnGameplayStageChanged.Clear();
     OnGameplayFinished.Clear();
 }

@@ -42,6 +42,7 @@ class RunnerLevel;
 class RoadBase;
 class YearItemController;
 class YearItem;
+class MiniGameItemBase;
 
 /// Scene component driven by GameManager: Initialize once, then PrepareGameplay,
 /// StartGameplay and UnloadGameplay for every level.
@@ -158,6 +159,13 @@ public:
     /// the level, then finishes gameplay (true) when the sequence completes. In a level that
     /// ends in a Plinko board only the bookkeeping runs.
     void MainPlayerController_OnLevelFinished();
+    /// Handler of the player follower's OnMoving: the level's mini-game items see the player's
+    /// chain distance.
+    void MainPlayerControllerRunnerFollower_OnMoving();
+    /// Handler of the mini-game item manager's OnMiniGameItemCollected: the item goes onto the
+    /// belt of the mini-game whose range holds the player (none, or one already activated:
+    /// the item goes nowhere).
+    void MiniGameItemManager_OnItemCollected(MiniGameItemBase* item);
     /// Handler of the level manager's OnYearItemsDropped: forwarded to the year manager.
     void LevelManager_OnYearItemsDropped(YearItemController* controller, YearItem* item,
                                          const std::vector<engine::Transform*>& droplets);
@@ -175,6 +183,8 @@ private:
     void CreateMainPlayerController(float startDistance);
     void ApplyStageChangesForCamera(GameplayStage stage, bool instant);
     void EndingSequence_OnComplete();
+    RunnerLevel* CurrentRunnerLevel() const;
+    void SubscribeToMiniGameItems();
     bool SetFullyFinishedLevelCount(int value);
 
     bool isInitialized_ = false;
@@ -187,6 +197,7 @@ private:
     engine::TimerHandle deathFinishTimer_;
     bool warnedNoPlayerTemplate_ = false;
     engine::SubscriptionBag initializeSubscriptions_;
+    engine::Subscription miniGameItemCollected_;
 };
 
 }  // namespace game

@@ -240,18 +240,22 @@ engine::GameObject* BuildMainPlayer(const Assets& a, const std::vector<std::stri
          glm::vec3(0.5f));
     Part(scene, body->transform(), "Hair", a.sphere, a.hair, glm::vec3(0.0f, 2.08f, -0.05f),
          glm::vec3(0.46f, 0.3f, 0.46f));
+    // The arms that hold the gun are their own object: the stages without throwing hide the
+    // gun-holding parts (the animator controller's object), and the runner stays in view.
+    engine::GameObject* arms = Empty(scene, body->transform(), "Arms");
     for (const char* side : {"LeftArm", "RightArm"}) {
         const float x = side[0] == 'L' ? -0.4f : 0.4f;
-        engine::GameObject* arm = Empty(scene, body->transform(), side, glm::vec3(x, 1.45f, 0.0f));
+        engine::GameObject* arm = Empty(scene, arms->transform(), side, glm::vec3(x, 1.45f, 0.0f));
         engine::GameObject* hand = Part(scene, arm->transform(), "Hand", a.sphere, a.skin,
                                         glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(0.16f));
         (void)hand;
     }
     auto* bodyAnimator = body->AddComponent<engine::Animator>();
     bodyAnimator->SetRuntimeAnimatorController(BodyController());
-    bodyAnimator->SetIKChain(engine::AvatarIKGoal::LeftHand, "LeftArm", "", "LeftArm/Hand");
-    bodyAnimator->SetIKChain(engine::AvatarIKGoal::RightHand, "RightArm", "", "RightArm/Hand");
-    auto* animatorController = body->AddComponent<PlayerAnimatorController>();
+    bodyAnimator->SetIKChain(engine::AvatarIKGoal::LeftHand, "Arms/LeftArm", "", "Arms/LeftArm/Hand");
+    bodyAnimator->SetIKChain(engine::AvatarIKGoal::RightHand, "Arms/RightArm", "",
+                             "Arms/RightArm/Hand");
+    auto* animatorController = arms->AddComponent<PlayerAnimatorController>();
     animatorController->animator = bodyAnimator;
     auto* ik = body->AddComponent<IKController>();
 

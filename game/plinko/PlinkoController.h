@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 #include "engine/tween/Tween.h"
+#include "game/minigames/IMiniGameCoinReceiver.h"
 
 #include <unordered_map>
 #include <vector>
@@ -24,8 +25,8 @@ class PlinkoGrinder;
 class PlinkoItemRewardSystem;
 class PlinkoUpgradeStage;
 
-/// The Plinko board's controller.
-class PlinkoController final : public engine::Component {
+/// The Plinko board's controller; the mini-game hands it its coins.
+class PlinkoController final : public engine::Component, public IMiniGameCoinReceiver {
 public:
     /// Drops the coins.
     engine::Ref<FaucetCoinDropper> coinDropper;
@@ -56,12 +57,12 @@ public:
     /// Inactive, takes the time limit, initialises the upgrade stage, the grinder and the reward
     /// system (left off), and makes the board's layer collide with itself only. Both the Plinko
     /// road and the mini-game call it; a second call does nothing, so nothing is doubled.
-    void Initialize();
+    void Initialize() override;
     /// Stores the number of coins to drop; returns this controller for chaining.
-    PlinkoController& SetCoinCount(int coinCount);
+    PlinkoController& SetCoinCount(int coinCount) override;
     /// Stores the flag; true starts the stage once (forces the Plinko stage, drops the coins,
     /// switches the reward consumers on). Returns this controller for chaining.
-    PlinkoController& SetActiveState(bool isActive);
+    PlinkoController& SetActiveState(bool isActive) override;
 
     /// The board's layer meets only itself: coins hit pins, walls, panes, slots and each other,
     /// never the road, the player, pickups or fragments.

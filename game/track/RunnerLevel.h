@@ -62,6 +62,7 @@ public:
 
 private:
     void InitializeMiniGames();
+    void WarnAboutItemsOutsideMiniGames();
     RunnerLevelManagerBase* ChildManager(int childIndex) const;
     void RoadManager_OnRoadRebuilt(float previousLength, float currentLength) {}
 
