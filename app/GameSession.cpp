@@ -13,6 +13,8 @@
 #include "game/flow/GameplayController.h"
 #include "game/flow/GameplayStage.h"
 #include "game/flow/LevelManager.h"
+#include "game/plinko/PlinkoCoinMultiplier.h"
+#include "game/plinko/PlinkoGrinder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +50,7 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     // A level is fully finished when the finish panel hands over to the next level's menu.
     subscriptions_.Add(manager_->OnGameStateChanged.Subscribe([this](game::GameState from, game::GameState to) {
         if (from == game::GameState::FinishSuccess && to == game::GameState::Menu) ++levelsFinished_;
+        WatchPlinkoIncome();
     }));
     if (game::GameplayController* gameplay = manager_->gameplayController.Get()) {
         subscriptions_.Add(gameplay->OnGameplayFinished.Subscribe([this](bool success) {
@@ -55,6 +58,20 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
         }));
     }
     return true;
+}
+
+void GameSession::WatchPlinkoIncome() {
+    // The main wallet exists from the game manager's first frame on.
+    game::PlayerWallet* wallet = manager_ ? manager_->MainWallet() : nullptr;
+    if (plinkoIncomeWatch_.Active() || !wallet) return;
+    plinkoIncomeWatch_ = wallet->OnCurrencyChanged.Subscribe(
+        [this](game::PlayerWallet*, const game::TransactionData& transaction) {
+            if (transaction.SourceID != game::PlinkoCoinMultiplier::IncomeID &&
+                transaction.SourceID != game::PlinkoGrinder::PlinkoGrinderEarningPrefKey)
+                return;
+            ++plinkoCoins_;
+            plinkoIncome_ += transaction.ChangeAmount;
+        });
 }
 
 bool GameSession::Finished() const { return levelLimit_ > 0 && levelsFinished_ >= levelLimit_; }
@@ -70,6 +87,8 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["wallet"] = manager && manager->MainWallet() ? manager->MainWallet()->CurrencyAmount() : 0.0f;
     report["levelsFinished"] = levelsFinished_;
     report["deaths"] = deaths_;
+    report["plinkoCoins"] = plinkoCoins_;
+    report["plinkoIncome"] = plinkoIncome_;
 }
 
 }  // namespace app

@@ -27,13 +27,22 @@ public:
     int LevelsFinished() const { return levelsFinished_; }
     /// Player deaths during this run.
     int Deaths() const { return deaths_; }
+    /// Coins the Plinko board paid for (through its multipliers and grinder) during this run.
+    int PlinkoCoins() const { return plinkoCoins_; }
+    /// Money the Plinko board paid into the main wallet during this run.
+    float PlinkoIncome() const { return plinkoIncome_; }
 
 private:
+    void WatchPlinkoIncome();
+
     engine::World* world_ = nullptr;
     game::GameManager* manager_ = nullptr;
     int levelLimit_ = -1;
     int levelsFinished_ = 0;
     int deaths_ = 0;
+    int plinkoCoins_ = 0;
+    float plinkoIncome_ = 0.0f;
+    engine::Subscription plinkoIncomeWatch_;
     engine::SubscriptionBag subscriptions_;
 };
 
