@@ -170,7 +170,7 @@ bool PlinkoCoinMultiplier::CollectCoin(Coin* coin) {
         notifications->ShowNotification(
             target->CreateTextWithIcon(value, true, PlayerWallet::IconPlacement::After),
             at->position(), glm::vec3(0.0f, 1.0f, 0.0f),
-            FadingNotificationCreator::CreationSpace::World, true, {}, true);
+            FadingNotificationCreator::CreationSpace::World, true);
     AudioManager::PlaySound(SoundID::HitMoneyStack);
     return true;
 }

@@ -51,8 +51,7 @@ bool PlinkoGrinder::CollectCoin(Coin* coin) {
     if (FadingNotificationCreator* notifications = FadingNotificationCreator::InstanceIfExists())
         notifications->ShowNotification(
             target->CreateTextWithIcon(_income, true, PlayerWallet::IconPlacement::After), position,
-            glm::vec3(0.0f, 1.0f, 0.0f), FadingNotificationCreator::CreationSpace::World, true, {},
-            true);
+            glm::vec3(0.0f, 1.0f, 0.0f), FadingNotificationCreator::CreationSpace::World, true);
     AudioManager::PlaySound(SoundID::HitMoneyStack);
     return true;
 }

@@ -34,6 +34,13 @@ public:
     /// Its y is how far the dragged multiplier is pulled toward the camera, world units.
     glm::vec3 dragOffset{0.0f, 2.0f, 0.0f};
 
+    /// Reach of the pick-up ray, world units (default 15).
+    float MaxDistance() const { return _maxDistance; }
+    /// Sets the reach of the pick-up ray (a board framed from further away needs more);
+    /// values that are not positive are ignored.
+    void SetMaxDistance(float distance) {
+        if (distance > 0.0f) _maxDistance = distance;
+    }
     /// True once Initialize has run.
     bool IsInitialized() const { return isInitialized_; }
     /// True while it takes input.

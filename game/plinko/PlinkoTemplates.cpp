@@ -269,7 +269,8 @@ engine::GameObject* BuildBoard(const Assets& a, engine::Scene& scene, engine::Tr
     engine::GameObject* root = scene.CreateGameObject(PlinkoTemplates::kBoard, parent);
     auto* controller = root->AddComponent<PlinkoController>();
     engine::GameObject* boardObject =
-        Node(scene, root->transform(), "Board", glm::vec3(0.0f, 0.0f, PlinkoTemplates::kBoardForward));
+        Node(scene, root->transform(), "Board",
+             glm::vec3(0.0f, PlinkoTemplates::kBoardHeight, PlinkoTemplates::kBoardForward));
     engine::Transform* board = boardObject->transform();
 
     // Backdrop and frame.
@@ -279,11 +280,21 @@ engine::GameObject* BuildBoard(const Assets& a, engine::Scene& scene, engine::Tr
         Wall(a, scene, board, "Wall", glm::vec3(side * (kWallX + 0.1f), (kTop + kGrinderY) * 0.5f, 0.0f),
              glm::vec3(0.2f, kTop - kGrinderY + 0.6f, 1.0f), a.frame);
     // Panes in front of and behind the coins' plane; apart from the coins' faces, so they cost
-    // a contact only for a coin knocked out of the plane.
-    for (float z : {-0.5f, 0.5f}) {
-        engine::GameObject* pane = Node(scene, board, "Pane", glm::vec3(0.0f, kTop * 0.5f, z));
-        Box(pane, glm::vec3(2.0f * kWallX, kTop + 1.5f, 0.1f), false);
+    // a contact only for a coin knocked out of the plane. The front one stops above the slots,
+    // which the player reaches into in the upgrade stage.
+    {
+        engine::GameObject* back = Node(scene, board, "BackPane", glm::vec3(0.0f, kTop * 0.5f, 0.5f));
+        Box(back, glm::vec3(2.0f * kWallX, kTop + 1.5f, 0.1f), false);
+        const float frontBottom = kSlotTop + 0.3f;
+        engine::GameObject* front = Node(scene, board, "FrontPane",
+                                         glm::vec3(0.0f, (kTop + frontBottom) * 0.5f, -0.5f));
+        Box(front, glm::vec3(2.0f * kWallX, kTop - frontBottom, 0.1f), false);
     }
+    // The stand the board rests on.
+    for (float side : {-1.0f, 1.0f})
+        Visual(scene, board, "Leg", a.box, a.frame,
+               glm::vec3(side * (kWallX - 0.6f), -0.5f * PlinkoTemplates::kBoardHeight - 1.5f, 0.55f),
+               glm::vec3(0.5f, PlinkoTemplates::kBoardHeight, 0.5f));
     // A lid above the faucet keeps scattered coins in.
     Wall(a, scene, board, "Lid", glm::vec3(0.0f, kTop + 0.1f, 0.0f), glm::vec3(2.0f * kWallX + 0.4f, 0.2f, 1.0f),
          a.frame);
@@ -333,6 +344,8 @@ engine::GameObject* BuildBoard(const Assets& a, engine::Scene& scene, engine::Tr
     auto* stage = stageObject->AddComponent<PlinkoUpgradeStage>();
     auto* input = stageObject->AddComponent<PlinkoInputHandler>();
     stage->inputHandler = input;
+    // The upgrade framing shows the whole board from about 26 units away.
+    input->SetMaxDistance(40.0f);
     for (int i = 0; i < PlinkoTemplates::kHolderCount; ++i) stage->holders.emplace_back(BuildHolder(a, scene, board, i));
     for (int i = 0; i < PlinkoTemplates::kSpawnerCount; ++i)
         stage->spawners.emplace_back(BuildSpawner(a, scene, board, i));

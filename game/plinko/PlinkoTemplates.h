@@ -28,6 +28,9 @@ public:
 
     /// How far in front of the controller (along its forward) the board's plane stands.
     static constexpr float kBoardForward = 4.0f;
+    /// How high above the road the board's own origin (the top of the grinder) stands, so the
+    /// runner below it stays out of the way of the slots.
+    static constexpr float kBoardHeight = 6.0f;
     /// Number of multiplier holders along the bottom.
     static constexpr int kHolderCount = 5;
     /// Number of spawner slots.

@@ -171,7 +171,7 @@ TEST_F(PlinkoMultiplierTest, DraggingWithThePointerPlacesAMergesAndSendsBack) {
     engine::GameObject* camObject = world.scene().CreateGameObject("Camera");
     auto* cam = camObject->AddComponent<engine::Camera>();
     const glm::vec3 boardCenter = board->transform()->TransformPoint(
-        glm::vec3(0.0f, 1.0f, game::PlinkoTemplates::kBoardForward));
+        glm::vec3(0.0f, game::PlinkoTemplates::kBoardHeight + 1.0f, game::PlinkoTemplates::kBoardForward));
     camObject->transform()->SetPosition(boardCenter + glm::vec3(0.0f, 0.0f, -11.0f));
     stage->inputHandler->camera = cam;
     ASSERT_TRUE(stage->TryAddNewCoinMultiplier());
