@@ -297,6 +297,13 @@ BoardAnchor LayOutToPlinko(const LevelDescription& level, std::size_t plinkoInde
 bool ValidatePlinkoRoads(const LevelDescription& level, std::string& error) {
     constexpr float kTolerance = 0.01f;
     int boards = 0;
+    for (const LevelRoadDescription& road : level.roads) {
+        if (road.kind != LevelRoadDescription::Kind::Plinko || road.plinkoController.empty()) continue;
+        if (++boards > 1) {
+            error = level.source + ": " + road.path + ": a level holds one Plinko board; this is a second one";
+            return false;
+        }
+    }
     for (std::size_t i = 0; i < level.roads.size(); ++i) {
         const LevelRoadDescription& road = level.roads[i];
         if (road.kind != LevelRoadDescription::Kind::Plinko || road.plinkoController.empty()) continue;
@@ -304,7 +311,6 @@ bool ValidatePlinkoRoads(const LevelDescription& level, std::string& error) {
             error = level.source + ": " + road.path + ": " + message;
             return false;
         };
-        if (++boards > 1) return fail("a level holds one Plinko board; this is a second one");
         if (i + 1 != level.roads.size())
             return fail("the road carrying the Plinko board must be the last road piece: the "
                         "chain ends at the board");

@@ -49,8 +49,9 @@ struct PlinkoRun {
         ok = session.Setup(world, options, error);
         EXPECT_TRUE(ok) << error;
         manager = game::GameManager::InstanceIfExists();
-        states = manager->OnGameStateChanged.Subscribe([this](game::GameState, game::GameState to) {
+        states = manager->OnGameStateChanged.Subscribe([this](game::GameState from, game::GameState to) {
             seen.push_back(to);
+            if (to == game::GameState::FinishSuccess) enteredFinishFrom.push_back(from);
             // The wallet exists from the first state change on.
             if (!wallet.Active() && manager->MainWallet())
                 wallet = manager->MainWallet()->OnCurrencyChanged.Subscribe(
@@ -72,6 +73,7 @@ struct PlinkoRun {
     bool ok = false;
     game::GameManager* manager = nullptr;
     std::vector<game::GameState> seen;
+    std::vector<game::GameState> enteredFinishFrom;
     std::map<std::string, int> paidBySource;
     engine::Subscription states;
     engine::Subscription wallet;
@@ -101,6 +103,8 @@ TEST(PlinkoSession, ThePlinkoLevelsPlayThroughTheBoardAndTheUpgradeStage) {
         EXPECT_EQ(std::count(run.seen.begin(), run.seen.end(), game::GameState::Plinko), 2);
         EXPECT_EQ(std::count(run.seen.begin(), run.seen.end(), game::GameState::PlinkoUpgrade), 2);
         EXPECT_EQ(std::count(run.seen.begin(), run.seen.end(), game::GameState::FinishSuccess), 2);
+        // Only the upgrade screen's continue finishes a Plinko level, never the chain's end.
+        EXPECT_EQ(run.enteredFinishFrom, std::vector<game::GameState>(2, game::GameState::PlinkoUpgrade));
         nlohmann::json report;
         run.session.FillReport(report);
         EXPECT_EQ(report["deaths"], 0);
