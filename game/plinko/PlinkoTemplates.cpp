@@ -295,9 +295,6 @@ engine::GameObject* BuildBoard(const Assets& a, engine::Scene& scene, engine::Tr
         Visual(scene, board, "Leg", a.box, a.frame,
                glm::vec3(side * (kWallX - 0.6f), -0.5f * PlinkoTemplates::kBoardHeight - 1.5f, 0.55f),
                glm::vec3(0.5f, PlinkoTemplates::kBoardHeight, 0.5f));
-    // A lid above the faucet keeps scattered coins in.
-    Wall(a, scene, board, "Lid", glm::vec3(0.0f, kTop + 0.1f, 0.0f), glm::vec3(2.0f * kWallX + 0.4f, 0.2f, 1.0f),
-         a.frame);
 
     // Pins: staggered rows, each pin's punch scales its look, not its collider.
     for (int r = 0; r < kPinRows; ++r) {
