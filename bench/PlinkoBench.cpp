@@ -16,6 +16,8 @@
 #include "engine/storage/SqliteKeyValueStore.h"
 #include "game/economy/PlayerWallet.h"
 #include "game/flow/GameConfigs.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameState.h"
 #include "game/plinko/Coin.h"
 #include "game/plinko/PlinkoController.h"
 #include "game/plinko/PlinkoGrinder.h"
@@ -159,7 +161,8 @@ void BM_AutoplayPlinkoLevel(benchmark::State& state) {
             if (list["levelDatas"][i]["LevelPrefab"] == "Level13") level = static_cast<int>(i);
     }
     double gameSeconds = 0.0, wallSeconds = 0.0;
-    int plinkoCoins = 0;
+    int plinkoCoins = 0, peakCoins = 0;
+    std::vector<double> plinkoFrameMs;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove(save);
@@ -181,10 +184,18 @@ void BM_AutoplayPlinkoLevel(benchmark::State& state) {
             return;
         }
         state.ResumeTiming();
+        game::GameManager* manager = game::GameManager::InstanceIfExists();
         const auto t0 = Clock::now();
         int frames = 0;
+        plinkoFrameMs.clear();
         while (!session.Finished() && frames < 60 * 300) {
+            const auto f0 = Clock::now();
             world.Step();
+            if (manager && manager->CurrentGameState() == game::GameState::Plinko) {
+                plinkoFrameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
+                peakCoins = std::max(peakCoins,
+                                     static_cast<int>(world.scene().FindObjectsOfType<game::Coin>().size()));
+            }
             ++frames;
         }
         wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -195,6 +206,9 @@ void BM_AutoplayPlinkoLevel(benchmark::State& state) {
     state.counters["game_s"] = gameSeconds;
     state.counters["times_real_time"] = wallSeconds > 0.0 ? gameSeconds / wallSeconds : 0.0;
     state.counters["plinko_coins"] = plinkoCoins;
+    state.counters["plinko_peak_coins_on_board"] = peakCoins;
+    state.counters["plinko_frame_p99_ms"] = Quantile(plinkoFrameMs, 0.99);
+    state.counters["plinko_frame_max_ms"] = Quantile(plinkoFrameMs, 1.0);
 }
 BENCHMARK(BM_AutoplayPlinkoLevel)->Iterations(1)->Unit(benchmark::kMillisecond);
 
