@@ -83,10 +83,8 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
         return false;
 
     auto audioConfigs = std::make_shared<AudioConfigs>();
-    if (!AudioConfigs::LoadFromFile(AssetPath(def, AudioConfigs::kAssetPath), *audioConfigs)) {
-        error = AssetPath(def, AudioConfigs::kAssetPath) + ": cannot be loaded (see the log line above)";
+    if (!AudioConfigs::LoadFromFile(AssetPath(def, AudioConfigs::kAssetPath), *audioConfigs, &error))
         return false;
-    }
 
     // Templates the managers instantiate by name.
     FadingNotificationCreator::RegisterDefaultTemplates(world.templates());
@@ -102,10 +100,8 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     engine::GameObject* marketingObject = scene.CreateGameObject("MarketingManager");
     auto* marketing = marketingObject->AddComponent<VornGames::Marketing::MarketingManager>();
     if (!VornGames::Marketing::MarketingConfigs::LoadFromFile(AssetPath(def, "configs/marketing.json"),
-                                                              marketing->marketingConfigs)) {
-        error = AssetPath(def, "configs/marketing.json") + ": cannot be loaded (see the log line above)";
+                                                              marketing->marketingConfigs, &error))
         return false;
-    }
 
     auto* levels = scene.CreateGameObject("LevelManager")->AddComponent<LevelManager>();
     if (!levels->LoadLevelList(AssetPath(def, "configs/levels.json"), error)) return false;
@@ -117,6 +113,8 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     LevelLibrary::RegisterLevelTemplates(
         world.templates(), AssetPath(def, LevelLibrary::kLevelsFolder), levelNames, &levelErrors);
     if (!levelErrors.empty()) {
+        // The first problem stops start-up; any further ones are listed, a line each.
+        for (std::size_t i = 1; i < levelErrors.size(); ++i) engine::Log::Error("{}", levelErrors[i]);
         error = levelErrors.front();
         return false;
     }
@@ -155,10 +153,9 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     BuildLook(scene, *engineCamera);
     auto* camera = cameraObject->AddComponent<CameraController>();
     auto shakes = std::make_shared<CameraShakeConfigs>();
-    if (!CameraShakeConfigs::LoadFromFile(AssetPath(def, CameraShakeConfigs::kAssetPath), *shakes)) {
-        error = AssetPath(def, CameraShakeConfigs::kAssetPath) + ": cannot be loaded (see the log line above)";
+    if (!CameraShakeConfigs::LoadFromFile(AssetPath(def, CameraShakeConfigs::kAssetPath), *shakes,
+                                          &error))
         return false;
-    }
     camera->cameraShakeConfigs = shakes;
     gameplay->cameraController = camera;
 
@@ -175,10 +172,8 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
 
     // The screens follow the game state; the loading panel hands over to the menu.
     ScreensConfigs screens;
-    if (!ScreensConfigs::LoadFromFile(AssetPath(def, ScreensConfigs::kAssetPath), screens)) {
-        error = AssetPath(def, ScreensConfigs::kAssetPath) + ": cannot be loaded (see the log line above)";
+    if (!ScreensConfigs::LoadFromFile(AssetPath(def, ScreensConfigs::kAssetPath), screens, &error))
         return false;
-    }
     handles.uiManager = ScreensBuilder::Build(scene, manager, screens);
     if (!handles.uiManager) {
         error = "the screens could not be built (see the log line above)";
