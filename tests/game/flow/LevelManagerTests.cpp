@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -220,15 +221,18 @@ TEST_F(LevelManagerTest, TestLevelIsBuiltWhileTheIndexStillAdvances) {
     EXPECT_EQ(manager->LinearLevelIndex(), 3);
 }
 
-TEST_F(LevelManagerTest, ShippedLevelListNamesTheThreeLevelTemplates) {
+TEST_F(LevelManagerTest, ShippedLevelListNamesItsLevelTemplates) {
     std::string error;
     ASSERT_TRUE(manager->LoadLevelList(
         std::string(BLASTLANE_SOURCE_DIR) + "/assets/configs/levels.json", error))
         << error;
-    ASSERT_EQ(manager->levelDatas.size(), 3u);
+    ASSERT_GE(manager->levelDatas.size(), 3u);
     std::vector<int> ids;
     for (std::size_t i = 0; i < manager->levelDatas.size(); ++i) {
-        EXPECT_EQ(manager->levelDatas[i].LevelPrefab, "Level0" + std::to_string(i + 1));
+        if (i < 3) EXPECT_EQ(manager->levelDatas[i].LevelPrefab, "Level0" + std::to_string(i + 1));
+        EXPECT_TRUE(std::filesystem::exists(std::string(BLASTLANE_SOURCE_DIR) + "/assets/levels/" +
+                                            manager->levelDatas[i].LevelPrefab + ".json"))
+            << manager->levelDatas[i].LevelPrefab;
         ids.push_back(manager->levelDatas[i].ID);
     }
     std::sort(ids.begin(), ids.end());

@@ -166,8 +166,11 @@ TEST_F(PlinkoMultiplierTest, StoredSlotLevelsAreCheckedAndLockedHoldersKeepTheir
 }
 
 TEST_F(PlinkoMultiplierTest, DraggingWithThePointerPlacesAMergesAndSendsBack) {
+    // Holder 0 is locked at level 13 and keeps a stored level, but has no multiplier to merge
+    // with: a drop there must send the dragged one back.
+    store->SetInt(game::LevelManager::LinearLevelIndexKey, 12);
+    store->SetInt(PlinkoMultiplierHolder::KeyOf(0), 0);
     game::PlinkoUpgradeStage* stage = ActiveStage();
-    store->SetInt(game::LevelManager::LinearLevelIndexKey, 12);  // holder 0 locked, 1..3 open
     engine::GameObject* camObject = world.scene().CreateGameObject("Camera");
     auto* cam = camObject->AddComponent<engine::Camera>();
     const glm::vec3 boardCenter = board->transform()->TransformPoint(
@@ -200,10 +203,11 @@ TEST_F(PlinkoMultiplierTest, DraggingWithThePointerPlacesAMergesAndSendsBack) {
     drag(screenOf(first->transform()), screenOf(stage->holders[2]->transform()));
     EXPECT_EQ(stage->holders[2]->Multiplier(), first);
     EXPECT_EQ(store->GetInt(PlinkoMultiplierHolder::KeyOf(2), -1), 0);
-    // Onto a locked holder: back to its spawner.
+    // Onto the locked holder: back to its spawner; the holder keeps its stored level.
     drag(screenOf(second->transform()), screenOf(stage->holders[0]->transform()));
     EXPECT_EQ(stage->spawners[1]->Multiplier(), second);
     EXPECT_EQ(second->transform()->parent(), stage->spawners[1]->VisualParent());
+    EXPECT_EQ(store->GetInt(PlinkoMultiplierHolder::KeyOf(0), -1), 0);
     // Onto the first one: merged into holder 2.
     drag(screenOf(second->transform()), screenOf(first->transform()));
     EXPECT_EQ(first->Level(), 1);
