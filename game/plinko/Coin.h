@@ -57,9 +57,11 @@ public:
     /// Raised once, when the coin is taken or lost.
     engine::Event<Coin*> OnCoinCollected;
 
+    /// Takes the body and collider of its object when unset.
     void Awake() override;
     /// Stuck and lost checks every CheckStatusInterval seconds while physics is on.
     void FixedUpdate() override;
+    /// Drops the OnCoinCollected subscribers.
     void OnDestroy() override;
 
 private:

@@ -54,6 +54,7 @@ public:
     /// Raised for every kept coin as it falls, before its physics starts.
     engine::Event<Coin*> OnCoinDropped;
 
+    /// Stops the drop sequence and drops its completion and subscribers.
     void OnDestroy() override;
 
 private:

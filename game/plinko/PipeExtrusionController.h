@@ -91,10 +91,13 @@ public:
     /// Raised when a bulge passes its end.
     engine::Event<> OnExtrusionFinished;
 
+    /// Takes the spline, tube and renderer of its object when unset.
     void Awake() override;
+    /// Initialises when autoInitialize is set.
     void Start() override;
     /// Advances every bulge and writes the deformed mesh.
     void LateUpdate() override;
+    /// Drops the subscribers and every pending completion action.
     void OnDestroy() override;
 
 private:

@@ -73,6 +73,7 @@ public:
 
     /// Counts the active time against the limit.
     void Update() override;
+    /// Cancels the pending upgrade stage and drops every coin subscription.
     void OnDestroy() override;
 
 private:

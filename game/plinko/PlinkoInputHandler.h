@@ -76,6 +76,7 @@ public:
 
     /// Pointer down, held and up, while initialised, active and not over the UI.
     void Update() override;
+    /// Drops the OnMultiplierMoved subscribers.
     void OnDestroy() override;
 
 private:

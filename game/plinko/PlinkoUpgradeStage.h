@@ -63,6 +63,7 @@ public:
     /// Raised when the stage activates.
     engine::Event<> OnActivated;
 
+    /// Drops its input subscription and its subscribers.
     void OnDestroy() override;
 
 private:
