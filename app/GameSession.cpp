@@ -15,10 +15,35 @@
 #include "game/flow/LevelManager.h"
 #include "game/plinko/PlinkoCoinMultiplier.h"
 #include "game/plinko/PlinkoGrinder.h"
+#include "game/player/MainPlayerController.h"
+#include "game/track/PreEndingSplineRoad.h"
+#include "game/track/RoadManager.h"
+#include "game/track/RunnerFollowerBase.h"
+#include "game/track/RunnerLevel.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace app {
+namespace {
+
+// Rows of the live level's pre-ending road the player has passed (0 without either).
+int DepthReached(const game::GameplayController& gameplay) {
+    const game::LevelManager* levels = game::LevelManager::InstanceIfExists();
+    const game::RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    const game::RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    const game::PreEndingSplineRoad* preEnding = roads ? roads->PreEndingRoad() : nullptr;
+    const game::MainPlayerController* player = gameplay.MainPlayerController();
+    const game::RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
+    int depth = 0;
+    if (!preEnding || !follower ||
+        !preEnding->TryGetDepthIndexForRoadDistance(follower->ActiveRoadDistance(), depth))
+        return 0;
+    return depth;
+}
+
+}  // namespace
 
 GameSession::GameSession() = default;
 GameSession::~GameSession() = default;
@@ -45,6 +70,7 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     game::GameSceneHandles handles;
     if (!game::BuildGameScene(world, def, handles, error)) return false;
     manager_ = handles.gameManager;
+    manager_->forceDebugConsole = options.debugConsole;
     if (options.autoplay) world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
 
     // A level is fully finished when the finish panel hands over to the next level's menu.
@@ -53,9 +79,12 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
         WatchPlinkoIncome();
     }));
     if (game::GameplayController* gameplay = manager_->gameplayController.Get()) {
-        subscriptions_.Add(gameplay->OnGameplayFinished.Subscribe([this](bool success) {
-            if (!success) ++deaths_;
-        }));
+        subscriptions_.Add(gameplay->OnGameplayFinished.Subscribe(
+            [this, ref = engine::Ref<game::GameplayController>(gameplay)](bool success) {
+                if (!success) ++deaths_;
+                if (const game::GameplayController* g = ref.Get())
+                    depth_ = std::max(depth_, DepthReached(*g));
+            }));
     }
     return true;
 }
@@ -89,6 +118,7 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["deaths"] = deaths_;
     report["plinkoCoins"] = plinkoCoins_;
     report["plinkoIncome"] = plinkoIncome_;
+    report["depth"] = depth_;
 }
 
 }  // namespace app

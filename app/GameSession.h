@@ -31,6 +31,9 @@ public:
     int PlinkoCoins() const { return plinkoCoins_; }
     /// Money the Plinko board paid into the main wallet during this run.
     float PlinkoIncome() const { return plinkoIncome_; }
+    /// Deepest pre-ending depth reached in this run: rows of blocks the runner passed in one
+    /// level (a level run to its end counts all its rows).
+    int Depth() const { return depth_; }
 
 private:
     void WatchPlinkoIncome();
@@ -43,6 +46,7 @@ private:
     int plinkoCoins_ = 0;
     float plinkoIncome_ = 0.0f;
     engine::Subscription plinkoIncomeWatch_;
+    int depth_ = 0;
     engine::SubscriptionBag subscriptions_;
 };
 

@@ -1,8 +1,10 @@
 #pragma once
 // A built-in player for headless runs and demos. It plays the game the way a person does: it
 // taps the open scene (or presses the start button) in the menu, steers with a finger drag
-// while the runner runs, and presses the panels' buttons through the UI event system. It never
-// calls the game directly, so a run exercises the same paths as a real player.
+// while the runner runs, and presses the panels' buttons through the UI event system. On the
+// pre-ending stretch it steers at the next standing block, as a player aims at it. It looks at
+// the game but never calls it: everything it does goes through input, so a run exercises the
+// same paths as a real player.
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -44,6 +46,8 @@ public:
     float steerAmplitude = 0.3f;
     /// Seconds of one full left-right-left sweep.
     float steerPeriod = 2.0f;
+    /// On the pre-ending stretch, steer at the next standing block instead of sweeping.
+    bool aimAtBlocks = true;
     /// Multipliers bought on the Plinko upgrade screen before continuing.
     int plinkoPurchases = 2;
     /// Most multiplier drags (onto free holders, or onto a twin to merge) per upgrade stage.
@@ -85,6 +89,7 @@ private:
     bool PressFirst(const std::vector<std::string>& buttonNames);
     bool TapOpenScene();
     void Steer();
+    bool AimAtBlock();
     void ReleaseFinger();
     bool PlanPlinkoMove();
     void StepPlinkoDrag();
@@ -113,6 +118,8 @@ private:
     PlinkoDrag plinkoDrag_;
     int plinkoMovesThisState_ = 0;
     int plinkoMovesDone_ = 0;
+    int aimColumn_ = -1;   // lane of pre-ending blocks aimed at, -1 before choosing
+    float aimLaneX_ = 0.0f;  // world x of that lane
     engine::Subscription gameplayFinished_;
     engine::Subscription stateChanged_;
 };

@@ -127,7 +127,7 @@ bool UpgradeItemWidget::IsInteractable() const {
 
 void UpgradeItemWidget::ButtonClicked() {
     OnClick(this);
-    AudioManager::PlaySound(SoundID::Button);
+    AudioManager::PlaySound(SoundID::Button, true, 1.0f, false);
     // Seam: analytics report the button tap "Upgrade_" + UpgradeItem()->SavePrefKey() without
     // parameters, once the analytics manager lands.
 }

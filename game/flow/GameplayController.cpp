@@ -225,7 +225,9 @@ void GameplayController::UnloadGameplay() {
     if (EnvironmentManager* environment = environmentManager.Get())
         environment->DestroyEnvironmentAssets();
     ChangeGameplayStage(GameplayStage::None, true);
-    if (engine::GameObject* player = mainPlayerObject_.Get()) engine::DestroyImmediate(player);
+    // Out of play now, freed at the end of the frame: the unload may run inside one of the
+    // player's own callbacks (its follower raising the end of the roads).
+    if (engine::GameObject* player = mainPlayerObject_.Get()) engine::DeactivateAndDestroy(player);
     mainPlayerController_.Reset();
     mainPlayerObject_.Reset();
 }
@@ -262,7 +264,7 @@ void GameplayController::FinishGameplay(bool success) {
 }
 
 void GameplayController::IncreaseMathGateLimitIndex() {
-    PersistentStore::SetInt(MathGateLimitIndexKey, MathGateLimitIndex() + 1);
+    PersistentStore::SetInt(MathGateLimitIndexKey, PersistentStore::Next(MathGateLimitIndex()));
     // Seam: the level's MathGateManager->UpdateMathGateLimits() once the gates land.
 }
 
@@ -437,7 +439,7 @@ void GameplayController::MainPlayerController_OnLevelFinished() {
         });
     }
     if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->ClearHighScore();
-    SetFullyFinishedLevelCount(FullyFinishedLevelCount() + 1);
+    SetFullyFinishedLevelCount(PersistentStore::Next(FullyFinishedLevelCount()));
     ending->handlerRunning = false;
     if (ending->completed) EndingSequence_OnComplete();
 }

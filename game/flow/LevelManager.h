@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/scene/Singleton.h"
 #include "game/flow/LevelData.h"
+#include "game/flow/PersistentStore.h"
 
 #include <optional>
 #include <string>
@@ -57,7 +58,8 @@ public:
 
     /// Unloads the live level, then builds the one for the index under this object.
     void CreateLevel(int linearLevelIndex);
-    /// Destroys the live level (raising OnBeforeRunnerLevelDestroyed first); nothing when none.
+    /// Takes the live level out of play at once and frees it at the end of the frame (raising
+    /// OnBeforeRunnerLevelDestroyed first); nothing when none.
     void UnloadLevel();
     /// Part of the save-data reset; the level manager keeps nothing beyond the stored index.
     void HardRestart() {}
@@ -67,7 +69,7 @@ public:
     /// Stores the linear level index; false (logged) when the store refused it.
     bool SetLinearLevelIndex(int value);
     /// LinearLevelIndex + 1: the level number the player sees.
-    int ReadableLinearLevelIndex() const { return LinearLevelIndex() + 1; }
+    int ReadableLinearLevelIndex() const { return PersistentStore::Next(LinearLevelIndex()); }
     /// 1 for the first level played in this run of the application, +1 per finished level.
     int ReadableLinearLevelIndexForSession() const {
         return LinearLevelIndex() - _sessionInitialLinearLevelIndex + 1;
