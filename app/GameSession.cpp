@@ -13,6 +13,7 @@
 #include "game/flow/GameplayController.h"
 #include "game/flow/GameplayStage.h"
 #include "game/flow/LevelManager.h"
+#include "game/minigames/SampleMiniGame.h"
 #include "game/plinko/PlinkoCoinMultiplier.h"
 #include "game/plinko/PlinkoGrinder.h"
 #include "game/player/MainPlayerController.h"
@@ -85,6 +86,10 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
                 if (const game::GameplayController* g = ref.Get())
                     depth_ = std::max(depth_, DepthReached(*g));
             }));
+        subscriptions_.Add(gameplay->OnMiniGameActivated.Subscribe([this](game::MiniGameBase* miniGame) {
+            if (auto* sample = dynamic_cast<game::SampleMiniGame*>(miniGame))
+                miniGameCoins_ += sample->HandedOverCoinCount();
+        }));
     }
     return true;
 }
@@ -119,6 +124,7 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["plinkoCoins"] = plinkoCoins_;
     report["plinkoIncome"] = plinkoIncome_;
     report["depth"] = depth_;
+    report["miniGameCoins"] = miniGameCoins_;
 }
 
 }  // namespace app

@@ -34,6 +34,8 @@ public:
     /// Deepest pre-ending depth reached in this run: rows of blocks the runner passed in one
     /// level (a level run to its end counts all its rows).
     int Depth() const { return depth_; }
+    /// Coins the mini-games handed over to their boards in this run.
+    int MiniGameCoins() const { return miniGameCoins_; }
 
 private:
     void WatchPlinkoIncome();
@@ -47,6 +49,7 @@ private:
     float plinkoIncome_ = 0.0f;
     engine::Subscription plinkoIncomeWatch_;
     int depth_ = 0;
+    int miniGameCoins_ = 0;
     engine::SubscriptionBag subscriptions_;
 };
 

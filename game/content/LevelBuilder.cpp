@@ -202,7 +202,8 @@ RoadBase* BuildEndingArea(const LevelRoadDescription& road, engine::GameObject& 
 }
 
 /// Gives each mini-game the first coin receiver (the Plinko board) on its own piece or on a
-/// piece after it, so a level file places the board simply by putting it after the mini-game.
+/// piece after it, so a level file places the board simply by putting it after the mini-game,
+/// and a finish line to a mini-game that has one.
 void ConnectMiniGameReceivers(engine::GameObject& roadsObject) {
     engine::Transform* roads = roadsObject.transform();
     for (int i = 0; i < roads->childCount(); ++i) {
@@ -215,6 +216,9 @@ void ConnectMiniGameReceivers(engine::GameObject& roadsObject) {
             auto receivers = later->GetComponentsInChildren<IMiniGameCoinReceiver>(true);
             if (receivers.empty()) continue;
             miniGame->SetConnectedPlinko(dynamic_cast<engine::Component*>(receivers.front()));
+            // The board ends the level, so the runner stops throwing and steering at the
+            // mini-game; without one the run goes on past it as a runner.
+            MiniGameTemplates::AddFinishLine(*miniGame);
             break;
         }
     }

@@ -20,6 +20,7 @@
 #include "game/flow/PersistentStore.h"
 #include "game/minigames/ItemConsumeStation.h"
 #include "game/minigames/MiniGameBase.h"
+#include "game/minigames/MiniGameItemBase.h"
 #include "game/minigames/MiniGameItemManager.h"
 #include "game/presentation/CameraController.h"
 #include "game/player/GunDataCollectionManager.h"
@@ -294,7 +295,9 @@ void GameplayController::MainPlayerControllerRunnerFollower_OnActiveRoadChanged(
         // Every entry hides the gate again (a no-op once it is gone); the mini-game itself
         // starts only on the first entry of the level.
         miniGame->HideEntryGate();
+        const bool wasActivated = miniGame->IsActivated();
         miniGame->ActivateMiniGame();
+        if (!wasActivated && miniGame->IsActivated()) OnMiniGameActivated(miniGame);
     }
     (void)previous;
 }
@@ -330,12 +333,24 @@ void GameplayController::MiniGameItemManager_OnItemCollected(MiniGameItemBase* i
     game::MainPlayerController* player = mainPlayerController_.Get();
     RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
     if (!item || !level || !follower) return;
-    MiniGameBase* miniGame = level->GetMiniGameFromDistance(follower->ActiveRoadDistance());
-    // Outside every range, or knocked back into the range of a mini-game that has already
-    // handed its coins over: the item stays collected and goes nowhere.
-    if (!miniGame || miniGame->IsActivated()) return;
+    MiniGameBase* miniGame = MiniGameForCollectedItem(*level, follower->ActiveRoadDistance(), *item);
+    if (!miniGame) return;
     if (ItemConsumeStation* station = miniGame->itemConsumeStation.Get())
         station->PushMiniGameItemToConveyorBelt(item);
+}
+
+MiniGameBase* GameplayController::MiniGameForCollectedItem(const RunnerLevel& level,
+                                                           float playerDistance,
+                                                           const MiniGameItemBase& item) {
+    MiniGameBase* miniGame = level.GetMiniGameFromDistance(playerDistance);
+    // The player's step that crosses onto a mini-game road also collects what it passed on
+    // the way, before the road change starts the mini-game: those items belong to the stretch
+    // they lie in.
+    if (!miniGame || miniGame->IsActivated())
+        miniGame = level.GetMiniGameFromDistance(item.RoadDistance());
+    // Outside every range, or in the range of a mini-game that has already handed its coins
+    // over (a knock-back): the item stays collected and goes nowhere.
+    return miniGame && !miniGame->IsActivated() ? miniGame : nullptr;
 }
 
 void GameplayController::UpgradesController_OnItemUpgraded(UpgradeItemBase* item,
@@ -464,6 +479,7 @@ void GameplayController::OnDestroy() {
     miniGameItemCollected_.Reset();
     OnGameplayStageChanged.Clear();
     OnGameplayFinished.Clear();
+    OnMiniGameActivated.Clear();
 }
 
 }  // namespace game

@@ -43,6 +43,7 @@ class RoadBase;
 class YearItemController;
 class YearItem;
 class MiniGameItemBase;
+class MiniGameBase;
 
 /// Scene component driven by GameManager: Initialize once, then PrepareGameplay,
 /// StartGameplay and UnloadGameplay for every level.
@@ -167,6 +168,11 @@ public:
     /// belt of the mini-game whose range holds the player (none, or one already activated:
     /// the item goes nowhere).
     void MiniGameItemManager_OnItemCollected(MiniGameItemBase* item);
+    /// The mini-game a collected item feeds: the one of the player's distance, else the one of
+    /// the item's own distance (an item passed in the step onto a mini-game road); null when
+    /// that mini-game is missing or has already handed its coins over.
+    static MiniGameBase* MiniGameForCollectedItem(const RunnerLevel& level, float playerDistance,
+                                                  const MiniGameItemBase& item);
     /// Handler of the level manager's OnYearItemsDropped: forwarded to the year manager.
     void LevelManager_OnYearItemsDropped(YearItemController* controller, YearItem* item,
                                          const std::vector<engine::Transform*>& droplets);
@@ -175,6 +181,8 @@ public:
     engine::Event<GameplayStage> OnGameplayStageChanged;
     /// Raised when gameplay ends, with whether the level was completed.
     engine::Event<bool> OnGameplayFinished;
+    /// Raised when the player's arrival started a mini-game (once per mini-game and level).
+    engine::Event<MiniGameBase*> OnMiniGameActivated;
 
     /// Cancels a pending death finish and drops its subscriptions and subscribers.
     void OnDestroy() override;

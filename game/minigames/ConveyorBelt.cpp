@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -41,14 +42,17 @@ float ConveyorBelt::TransportDuration(float beltZ, float itemZ, float slideSpeed
 void ConveyorBelt::Initialize() {
     if (engine::MeshRenderer* renderer = beltMesh.Get()) {
         std::vector<engine::MaterialPtr> shared = renderer->sharedMaterials();
-        while (shared.size() < 2) shared.push_back(shared.empty() ? engine::Material::Create("Belt") : shared.back());
+        while (shared.size() < 2)
+            shared.push_back(shared.empty() ? engine::Material::Create("Belt") : shared.back());
         for (int i = 0; i < 2; ++i)
-            _slidingMaterials[i] = engine::Material::CreateCopy(*shared[static_cast<std::size_t>(i)]);
+            _slidingMaterials[i] =
+                engine::Material::CreateCopy(*shared[static_cast<std::size_t>(i)]);
         renderer->SetSharedMaterials({_slidingMaterials[0], _slidingMaterials[1]});
     }
     if (!(uvScale > 0.0f) || !std::isfinite(uvScale)) {
-        engine::Log::Warning("ConveyorBelt '{}': a texture repeat length of {} is not usable; {} is used",
-                             gameObject()->name(), uvScale, kDefaultUvScale);
+        engine::Log::Warning(
+            "ConveyorBelt '{}': a texture repeat length of {} is not usable; {} is used",
+            gameObject()->name(), uvScale, kDefaultUvScale);
         uvScale = kDefaultUvScale;
     }
     _slideSpeed = ConfiguredSlideSpeed();
@@ -69,7 +73,9 @@ void ConveyorBelt::SetLength(float beltLength) {
     if (spline && spline->pointCount() >= 2) {
         const int last = spline->pointCount() - 1;
         engine::SplinePoint point = spline->GetPoint(last, engine::SplineComputer::Space::World);
-        point.position = transform()->position() - transform()->forward() * length_;
+        // A mini-game at the very start of a chain has no stretch before it; a belt stub keeps
+        // the path a line instead of a point.
+        point.position = transform()->position() - transform()->forward() * std::max(length_, 0.1f);
         spline->SetPoint(last, point, engine::SplineComputer::Space::World);
     }
     const int map = ShaderPropertyID::_DoubleColorMap();
@@ -82,7 +88,16 @@ void ConveyorBelt::SetLength(float beltLength) {
         }
     }
     if (spline) spline->Rebuild();
-    if (engine::SplineMesh* mesh = splineMesh.Get()) mesh->Rebuild();
+    if (engine::SplineMesh* mesh = splineMesh.Get()) {
+        mesh->Rebuild();
+        if (engine::MeshRenderer* renderer = beltMesh.Get()) {
+            if (!renderer->sharedMesh())
+                renderer->SetSharedMesh(
+                    engine::Mesh::Create(mesh->mesh(), gameObject()->name() + " Belt"));
+            else
+                renderer->sharedMesh()->SetData(mesh->mesh());
+        }
+    }
 }
 
 void ConveyorBelt::CollectItem(MiniGameItemBase* item) {

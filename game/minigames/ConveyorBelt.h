@@ -46,7 +46,9 @@ public:
     /// Items riding now.
     int ItemsOnBelt() const;
     /// The runtime copies of the renderer's two materials (null before Initialize).
-    const engine::MaterialPtr& SlidingMaterial(int channel) const { return _slidingMaterials[channel & 1]; }
+    const engine::MaterialPtr& SlidingMaterial(int channel) const {
+        return _slidingMaterials[channel & 1];
+    }
 
     /// Gives the renderer its own two materials and takes the belt speed
     /// (ConveyorBeltSlideSpeed; 0 or less falls back to the default with a warning, as does a

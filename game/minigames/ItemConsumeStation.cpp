@@ -26,11 +26,14 @@ void ItemConsumeStation::Initialize(MiniGameBase* miniGame) {
     _connectedMiniGame = miniGame;
     if (ConveyorBelt* belt = conveyorBelt.Get()) {
         belt->Initialize();
-        beltCompleted_ = belt->OnMiniGameItemTransportationCompleted.Subscribe(
-            [this](MiniGameItemBase* item) { ConveyorBelt_OnMiniGameItemTransportationCompleted(item); });
+        beltCompleted_ =
+            belt->OnMiniGameItemTransportationCompleted.Subscribe([this](MiniGameItemBase* item) {
+                ConveyorBelt_OnMiniGameItemTransportationCompleted(item);
+            });
     } else {
-        engine::Log::Warning("ItemConsumeStation '{}': no conveyor belt; items are consumed at once",
-                             gameObject()->name());
+        engine::Log::Warning(
+            "ItemConsumeStation '{}': no conveyor belt; items are consumed at once",
+            gameObject()->name());
     }
     isInitialized_ = true;
 }
@@ -53,20 +56,22 @@ void ItemConsumeStation::CompleteTransportation() {
     if (ConveyorBelt* belt = conveyorBelt.Get()) belt->CompleteTransportation();
 }
 
-void ItemConsumeStation::ConveyorBelt_OnMiniGameItemTransportationCompleted(MiniGameItemBase* item) {
+void ItemConsumeStation::ConveyorBelt_OnMiniGameItemTransportationCompleted(
+    MiniGameItemBase* item) {
     auto it = std::find_if(inTransit_.begin(), inTransit_.end(),
                            [item](const auto& r) { return r.Get() == item; });
     if (it == inTransit_.end()) return;  // not pushed here, or consumed already
     inTransit_.erase(it);
-    inTransit_.erase(std::remove_if(inTransit_.begin(), inTransit_.end(),
-                                    [](const auto& r) { return !r; }),
-                     inTransit_.end());
+    inTransit_.erase(
+        std::remove_if(inTransit_.begin(), inTransit_.end(), [](const auto& r) { return !r; }),
+        inTransit_.end());
     auto* sample = dynamic_cast<SampleMiniGame*>(_connectedMiniGame.Get());
     auto* miniGameItem = dynamic_cast<MiniGameItem*>(item);
     if (!sample || !miniGameItem) return;
     MiniGameCoinHolder* holder = sample->miniGameCoinHolder.Get();
     if (holder) {
-        engine::Transform* target = holder->coinDropPoint ? holder->coinDropPoint.Get() : holder->transform();
+        engine::Transform* target =
+            holder->coinDropPoint ? holder->coinDropPoint.Get() : holder->transform();
         engine::Sequence seq = engine::Tweens::Sequence();
         seq.Append(engine::DOJump(item->transform(), target->position(), 0.2f, 1, 0.4f));
         seq.Join(engine::DOScale(item->transform(), 0.0f, 0.35f));

@@ -31,7 +31,9 @@ public:
     /// True once Initialize has run.
     bool IsInitialized() const { return isInitialized_; }
     /// Scene list (no step fills it).
-    const std::vector<engine::Ref<MiniGameItemBase>>& CollectedItems() const { return collectedItems_; }
+    const std::vector<engine::Ref<MiniGameItemBase>>& CollectedItems() const {
+        return collectedItems_;
+    }
     /// The owning mini-game.
     MiniGameBase* ConnectedMiniGame() const { return _connectedMiniGame.Get(); }
     /// Coins of the items pushed onto the belt and not consumed yet.

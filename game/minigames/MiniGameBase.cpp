@@ -93,7 +93,8 @@ void MiniGameBase::UpdateGate(float fill) {
     gate->SetFillTarget(std::clamp(fill, 0.0f, 1.0f));
 }
 
-void MiniGameBase::LevelFromExperience(int xp, const GameConfigs& configs, int& level, float& fill) {
+void MiniGameBase::LevelFromExperience(int xp, const GameConfigs& configs, int& level,
+                                       float& fill) {
     level = 1;
     fill = 0.0f;
     const int maxLevel = configs.MiniGameMaxLevel;
@@ -116,7 +117,8 @@ void MiniGameBase::LevelFromExperience(int xp, const GameConfigs& configs, int& 
             continue;
         }
         const float span = static_cast<float>(static_cast<long long>(t) - p);
-        fill = span > 0.0f ? std::clamp(static_cast<float>(static_cast<long long>(xp) - p) / span, 0.0f, 1.0f)
+        fill = span > 0.0f ? std::clamp(static_cast<float>(static_cast<long long>(xp) - p) / span,
+                                        0.0f, 1.0f)
                            : 1.0f;
         return;
     }

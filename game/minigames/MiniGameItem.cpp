@@ -1,5 +1,6 @@
 #include "game/minigames/MiniGameItem.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
@@ -40,8 +41,9 @@ void MiniGameItem::OnInitialize() {
             coins_.clear();
             coins_.emplace_back(visual);
         } else {
-            engine::Log::Warning("MiniGameItem '{}': a coin item without a visual counts as one coin",
-                                 gameObject()->name());
+            engine::Log::Warning(
+                "MiniGameItem '{}': a coin item without a visual counts as one coin",
+                gameObject()->name());
             coins_.clear();
             coins_.emplace_back(transform());
         }
@@ -49,6 +51,7 @@ void MiniGameItem::OnInitialize() {
     }
     _miniGameItemContainer = gameObject()->GetComponentInChildren<MiniGameItemContainer>();
     if (MiniGameItemContainer* container = _miniGameItemContainer.Get()) {
+        if (containerHealth != 0.0f) container->_maxHealth = containerHealth;
         container->Initialize(this);
         containerCreated_ = container->OnNewMiniGameItemCreated.Subscribe(
             [this](MiniGameItem* item) { OnMiniGameItemCreated(item); });
@@ -71,6 +74,10 @@ bool MiniGameItem::SetAsCollected() {
 void MiniGameItem::SetActiveState(bool isActive) {
     isActive_ = isActive;
     if (engine::Transform* visual = visualParent.Get()) visual->gameObject()->SetActive(isActive);
+}
+
+void MiniGameItem::VisitLevelValues(engine::FieldVisitor& visitor) {
+    visitor.Field("containerHealth", containerHealth);
 }
 
 void MiniGameItem::OnDestroy() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Event.h"
 #include "game/minigames/MiniGameItemBase.h"
+#include "game/track/IRunnerLevelObjectValues.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace game {
 class MiniGameItemContainer;
 
 /// A coin item (isRawItem) or a container item.
-class MiniGameItem : public MiniGameItemBase {
+class MiniGameItem : public MiniGameItemBase, public IRunnerLevelObjectValues {
 public:
     /// Shown or hidden by SetActiveState.
     engine::Ref<engine::Transform> visualParent;
@@ -27,6 +28,8 @@ public:
     bool isRawItem = true;
     /// The coin's visual.
     engine::Ref<engine::Transform> activeItemVisual;
+    /// Container items: health of the container set by the level (0 keeps the template's).
+    float containerHealth = 0.0f;
 
     /// True when running past the item collects it.
     bool CanBeCollected() const { return canBeCollected_; }
@@ -50,6 +53,8 @@ public:
     /// Re-raises the coin items its container dropped, once they landed.
     engine::Event<MiniGameItem*> OnMiniGameItemCreated;
 
+    /// Level files may set containerHealth.
+    void VisitLevelValues(engine::FieldVisitor& visitor) override;
     /// Drops the subscribers of OnMiniGameItemCreated.
     void OnDestroy() override;
 

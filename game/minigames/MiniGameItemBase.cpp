@@ -22,10 +22,7 @@ float MiniGameItemBase::Progress() const {
 }
 
 game::RunnerLevelObjectTransform* MiniGameItemBase::RunnerLevelObjectTransform() const {
-    if (!placement_ && !placementLooked_) {
-        placement_ = gameObject()->GetComponent<game::RunnerLevelObjectTransform>();
-        placementLooked_ = true;
-    }
+    // Cached once found; until then looked up again, since one may be added at run time.
     if (!placement_) placement_ = gameObject()->GetComponent<game::RunnerLevelObjectTransform>();
     return placement_.Get();
 }

@@ -60,7 +60,6 @@ protected:
 
 private:
     mutable engine::Ref<game::RunnerLevelObjectTransform> placement_;
-    mutable bool placementLooked_ = false;
     bool isInitialized_ = false;
     bool isCollected_ = false;
     float value_ = 0.0f;

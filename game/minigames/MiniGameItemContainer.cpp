@@ -88,8 +88,9 @@ void MiniGameItemContainer::Initialize(MiniGameItem* miniGameItem) {
     isInitialized_ = true;
     isActive_ = true;
     if (!_explosionAnimator)
-        engine::Log::Warning("MiniGameItemContainer '{}': no explosion animator; it explodes at once",
-                             gameObject()->name());
+        engine::Log::Warning(
+            "MiniGameItemContainer '{}': no explosion animator; it explodes at once",
+            gameObject()->name());
 }
 
 void MiniGameItemContainer::Damage(float damage) {
@@ -117,10 +118,10 @@ bool MiniGameItemContainer::DropBombInside() {
 
     engine::World* world = gameObject()->scene() ? gameObject()->scene()->world() : nullptr;
     engine::Transform* parent = transform()->parent();
-    engine::GameObject* effect =
-        world && world->templates().Has(_explosionParticlePrefab)
-            ? world->templates().Instantiate(*gameObject()->scene(), _explosionParticlePrefab, parent)
-            : nullptr;
+    engine::GameObject* effect = world && world->templates().Has(_explosionParticlePrefab)
+                                     ? world->templates().Instantiate(
+                                           *gameObject()->scene(), _explosionParticlePrefab, parent)
+                                     : nullptr;
     AudioManager::PlaySound(SoundID::Explosion);
     if (effect) {
         effect->transform()->SetPosition(transform()->position());
@@ -147,7 +148,7 @@ void MiniGameItemContainer::CheckHealthLimitToDropItem() {
     const std::vector<float>& limits = DropLimits(Configs().MiniGameItemContainerDropLimits);
     const float ratio = std::clamp(currentHealth_ / _maxHealth, 0.0f, 1.0f);
     const int perSequence = std::max(0, Configs().ItemDropCountPerSequence);
-    while (true) {
+    while (_lastDropIndex < kMaxDropBatches) {
         const float limit = GameConfigs::GetContinousData(limits, _lastDropIndex);
         // The continuation of a falling list falls until float steps run out; stop there.
         if (_lastDropIndex > 0 &&
@@ -178,7 +179,8 @@ void MiniGameItemContainer::DropItems(int count) {
     const glm::vec3 hole = _holeTransform ? _holeTransform->position() : centre;
     for (int i = 0; i < count; ++i) {
         const float r = random.Range(moneyDroppingMinRadius, moneyDroppingMaxRadius);
-        const float theta = glm::radians(random.Range(moneyDroppingMinAngle, moneyDroppingMaxAngle));
+        const float theta =
+            glm::radians(random.Range(moneyDroppingMinAngle, moneyDroppingMaxAngle));
         glm::vec3 landing(centre.x + r * std::cos(theta), centre.y, centre.z + r * std::sin(theta));
         float roadDistance = landing.z;
         if (roads) {
@@ -188,7 +190,8 @@ void MiniGameItemContainer::DropItems(int count) {
             landing.y = sample.RoadPoint.Position.y;
             roadDistance = sample.TotalDistance;
         }
-        engine::GameObject* go = world->templates().Instantiate(*scene, miniGameItemCoinPrefab, parent);
+        engine::GameObject* go =
+            world->templates().Instantiate(*scene, miniGameItemCoinPrefab, parent);
         auto* coin = go ? go->GetComponent<MiniGameItem>() : nullptr;
         if (!coin) {
             engine::Log::Error("MiniGameItemContainer '{}': template \"{}\" has no MiniGameItem",

@@ -28,6 +28,9 @@ class MiniGameItemContainer : public engine::Component, public IBombContainer {
 public:
     /// Id shared by the hit shakes of every container: a new shake ends the running ones.
     static constexpr int kShakeTweenId = 999;
+    /// Most coin batches one container throws: a falling list whose steps are tiny would
+    /// otherwise be continued for millions of thresholds before it goes below 0.
+    static constexpr int kMaxDropBatches = 100;
     /// Health used when the template gives none above 0.
     static constexpr float kDefaultMaxHealth = 10.0f;
 

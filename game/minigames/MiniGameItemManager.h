@@ -20,7 +20,9 @@ public:
     bool discardMiniGameItemOnCollect = false;
 
     /// The level's mini-game items; collected ones stay listed.
-    const std::vector<engine::Ref<MiniGameItemBase>>& MiniGameItems() const { return miniGameItems_; }
+    const std::vector<engine::Ref<MiniGameItemBase>>& MiniGameItems() const {
+        return miniGameItems_;
+    }
 
     /// Collects every item the player reached at chain distance d (coins at or behind d,
     /// other items within MiniGameItemExplosionDistance ahead), from the last item to the first.

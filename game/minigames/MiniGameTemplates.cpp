@@ -53,11 +53,16 @@ struct Assets {
     engine::MaterialPtr barrel = engine::Material::Create("Barrel", Rgb(0.86f, 0.26f, 0.22f));
     engine::MaterialPtr hoop = engine::Material::Create("BarrelHoop", Rgb(0.30f, 0.30f, 0.36f));
     engine::MaterialPtr dark = engine::Material::Create("BarrelHole", Rgb(0.12f, 0.10f, 0.10f));
-    engine::MeshPtr coinMesh = LowPoly(engine::MeshPrimitives::Cylinder(0.35f, 0.12f, 12), "MiniGameCoin");
-    engine::MeshPtr barrelMesh = LowPoly(engine::MeshPrimitives::Cylinder(0.7f, 1.4f, 12), "Barrel");
-    engine::MeshPtr hoopMesh = LowPoly(engine::MeshPrimitives::Cylinder(0.74f, 0.12f, 12), "BarrelHoop");
-    engine::MeshPtr holeMesh = LowPoly(engine::MeshPrimitives::Cylinder(0.5f, 0.04f, 12), "BarrelHole");
-    engine::MeshPtr cubeMesh = engine::Mesh::Create(engine::MeshPrimitives::Box(glm::vec3(1.0f)), "MiniGameBox");
+    engine::MeshPtr coinMesh =
+        LowPoly(engine::MeshPrimitives::Cylinder(0.35f, 0.12f, 12), "MiniGameCoin");
+    engine::MeshPtr barrelMesh =
+        LowPoly(engine::MeshPrimitives::Cylinder(0.7f, 1.4f, 12), "Barrel");
+    engine::MeshPtr hoopMesh =
+        LowPoly(engine::MeshPrimitives::Cylinder(0.74f, 0.12f, 12), "BarrelHoop");
+    engine::MeshPtr holeMesh =
+        LowPoly(engine::MeshPrimitives::Cylinder(0.5f, 0.04f, 12), "BarrelHole");
+    engine::MeshPtr cubeMesh =
+        engine::Mesh::Create(engine::MeshPrimitives::Box(glm::vec3(1.0f)), "MiniGameBox");
 };
 
 /// A one-shot burst of coin meshes.
@@ -89,8 +94,8 @@ engine::GameObject* BuildCoin(const Assets& a, engine::Scene& scene, engine::Tra
     engine::GameObject* visual = scene.CreateGameObject("Visual", root->transform());
     item->visualParent = visual->transform();
     // Standing on its rim, turned to face the runner: it reads as a coin from the camera.
-    engine::GameObject* coin = Part(scene, visual->transform(), "Coin", a.coinMesh, a.coin,
-                                    glm::vec3(0.0f, 0.35f, 0.0f));
+    engine::GameObject* coin =
+        Part(scene, visual->transform(), "Coin", a.coinMesh, a.coin, glm::vec3(0.0f, 0.35f, 0.0f));
     coin->transform()->SetLocalEulerAngles(glm::vec3(90.0f, 0.0f, 0.0f));
     item->activeItemVisual = coin->transform();
     return root;
@@ -99,7 +104,8 @@ engine::GameObject* BuildCoin(const Assets& a, engine::Scene& scene, engine::Tra
 engine::AnimatorControllerPtr ExplodeController() {
     auto clip = engine::AnimationClip::Create("BarrelExplode");
     clip->AddCurve("Body", engine::AnimatedProperty::LocalScale,
-                   {{0.0f, glm::vec3(1.0f)}, {0.15f, glm::vec3(1.35f, 0.75f, 1.35f)},
+                   {{0.0f, glm::vec3(1.0f)},
+                    {0.15f, glm::vec3(1.35f, 0.75f, 1.35f)},
                     {0.45f, glm::vec3(1.1f, 0.2f, 1.1f)}},
                    engine::CurveInterpolation::Linear);
     clip->SetLength(0.45f);
@@ -111,7 +117,8 @@ engine::AnimatorControllerPtr ExplodeController() {
     return c;
 }
 
-engine::GameObject* BuildContainer(const Assets& a, engine::Scene& scene, engine::Transform* parent) {
+engine::GameObject* BuildContainer(const Assets& a, engine::Scene& scene,
+                                   engine::Transform* parent) {
     engine::GameObject* root = scene.CreateGameObject(MiniGameTemplates::kContainer, parent);
     auto* item = root->AddComponent<MiniGameItem>();
     item->isRawItem = false;
@@ -122,7 +129,7 @@ engine::GameObject* BuildContainer(const Assets& a, engine::Scene& scene, engine
     const int layer = TagsAndLayers::MiniGameItemLayerIndex();
     if (layer >= 0) go->SetLayer(layer);
     auto* container = go->AddComponent<MiniGameItemContainer>();
-    container->_maxHealth = 10.0f;
+    container->_maxHealth = 5.0f;  // a few bombs of the first gun
     container->miniGameItemCoinPrefab = MiniGameTemplates::kCoin;
     container->_explosionParticlePrefab = MiniGameTemplates::kContainerBurst;
     container->moneyDroppingMinRadius = 1.2f;
@@ -173,26 +180,34 @@ engine::GameObject* BuildBurst(const Assets& a, engine::Scene& scene, engine::Tr
 
 void MiniGameTemplates::RegisterTemplates(engine::TemplateRegistry& templates) {
     auto a = std::make_shared<const Assets>();
-    templates.Register(kCoin, [a](engine::Scene& s, engine::Transform* p) { return BuildCoin(*a, s, p); });
-    templates.Register(kContainer,
-                       [a](engine::Scene& s, engine::Transform* p) { return BuildContainer(*a, s, p); });
-    templates.Register(kContainerBurst,
-                       [a](engine::Scene& s, engine::Transform* p) { return BuildBurst(*a, s, p); });
+    templates.Register(kCoin,
+                       [a](engine::Scene& s, engine::Transform* p) { return BuildCoin(*a, s, p); });
+    templates.Register(kContainer, [a](engine::Scene& s, engine::Transform* p) {
+        return BuildContainer(*a, s, p);
+    });
+    templates.Register(kContainerBurst, [a](engine::Scene& s, engine::Transform* p) {
+        return BuildBurst(*a, s, p);
+    });
 }
 
 SampleMiniGame* MiniGameTemplates::BuildSampleMiniGame(engine::GameObject& road, float roadWidth) {
     static const Assets a;
-    static const engine::MaterialPtr gateBoard = engine::Material::Create("GateBoard", Rgb(0.18f, 0.20f, 0.32f, 0.85f));
-    static const engine::MaterialPtr gateBar = engine::Material::Create("GateBar", Rgb(0.30f, 0.90f, 0.45f));
-    static const engine::MaterialPtr holderBody = engine::Material::Create("CoinHolder", Rgb(0.95f, 0.62f, 0.18f));
-    static const engine::MaterialPtr station = engine::Material::Create("Station", Rgb(0.40f, 0.44f, 0.56f));
+    static const engine::MaterialPtr gateBoard =
+        engine::Material::Create("GateBoard", Rgb(0.18f, 0.20f, 0.32f, 0.85f));
+    static const engine::MaterialPtr gateBar =
+        engine::Material::Create("GateBar", Rgb(0.30f, 0.90f, 0.45f));
+    static const engine::MaterialPtr holderBody =
+        engine::Material::Create("CoinHolder", Rgb(0.95f, 0.62f, 0.18f));
+    static const engine::MaterialPtr station =
+        engine::Material::Create("Station", Rgb(0.40f, 0.44f, 0.56f));
     static const engine::MaterialPtr beltSurface = [] {
         auto m = engine::Material::Create("BeltSurface", Rgb(0.22f, 0.24f, 0.30f), "DoubleColor");
         m->SetSecondColor(Rgb(0.95f, 0.85f, 0.25f));
         m->SetTexture(ShaderPropertyID::_DoubleColorMap(), "Chevron");
         return m;
     }();
-    static const engine::MaterialPtr beltSide = engine::Material::Create("BeltSide", Rgb(0.16f, 0.17f, 0.22f));
+    static const engine::MaterialPtr beltSide =
+        engine::Material::Create("BeltSide", Rgb(0.16f, 0.17f, 0.22f));
 
     engine::Scene& scene = *road.scene();
     engine::Transform* root = road.transform();
@@ -216,9 +231,10 @@ SampleMiniGame* MiniGameTemplates::BuildSampleMiniGame(engine::GameObject& road,
     engine::GameObject* barRoot = scene.CreateGameObject("Bar", gateObject->transform());
     barRoot->transform()->SetLocalPosition(glm::vec3(-half * 0.8f, 1.75f, -0.08f));
     // The fill's origin is at its left end, so scaling x fills from the left.
-    engine::GameObject* fill = Part(scene, barRoot->transform(), "Fill",
-                                    engine::Mesh::Create(engine::MeshPrimitives::Box(glm::vec3(1.0f)), "GateFill"),
-                                    bar, glm::vec3(0.0f), glm::vec3(0.0001f, 1.0f, 1.0f));
+    engine::GameObject* fill =
+        Part(scene, barRoot->transform(), "Fill",
+             engine::Mesh::Create(engine::MeshPrimitives::Box(glm::vec3(1.0f)), "GateFill"), bar,
+             glm::vec3(0.0f), glm::vec3(0.0001f, 1.0f, 1.0f));
     if (auto* r = fill->GetComponent<engine::MeshRenderer>()) {
         engine::MeshData d = engine::MeshPrimitives::Box(glm::vec3(roadWidth * 0.8f, 0.3f, 0.05f));
         for (glm::vec3& p : d.positions) p.x += roadWidth * 0.4f;
@@ -231,46 +247,45 @@ SampleMiniGame* MiniGameTemplates::BuildSampleMiniGame(engine::GameObject& road,
     labelText->SetFontSize(0.7f);
     labelText->SetColor(glm::vec4(1.0f));
     gate->levelText = labelText;
-    engine::GameObject* blocker = scene.CreateGameObject("ProjectileBlocker", gateObject->transform());
-    if (const int layer = TagsAndLayers::ProjectileBlockerLayerIndex(); layer >= 0) blocker->SetLayer(layer);
+    engine::GameObject* blocker =
+        scene.CreateGameObject("ProjectileBlocker", gateObject->transform());
+    if (const int layer = TagsAndLayers::ProjectileBlockerLayerIndex(); layer >= 0)
+        blocker->SetLayer(layer);
     auto* blockerBox = blocker->AddComponent<engine::BoxCollider>();
     blockerBox->SetIsTrigger(true);
     gate->projectileBlockerBox = blockerBox;
     miniGame->entryGate = gate;
 
-    // Finish line just past the gate: the player stops throwing and steering there.
-    engine::GameObject* finish = scene.CreateGameObject("FinishLine", root);
-    finish->transform()->SetLocalPosition(glm::vec3(0.0f, 1.0f, 2.0f));
-    finish->AddComponent<MiniGameFinishChecker>();
-    auto* finishBox = finish->AddComponent<engine::BoxCollider>();
-    finishBox->SetIsTrigger(true);
-    finishBox->SetSize(glm::vec3(roadWidth, 2.0f, 0.5f));
-
     // Station, holder and belt stand right of the track at the piece's start.
-    const float sideX = half + 1.6f;
+    const float sideX = half + 1.1f;  // clear of the road, inside the scenery line
     engine::GameObject* stationObject = scene.CreateGameObject("ItemConsumeStation", root);
     stationObject->transform()->SetLocalPosition(glm::vec3(sideX, 0.0f, 0.0f));
     auto* consume = stationObject->AddComponent<ItemConsumeStation>();
-    Part(scene, stationObject->transform(), "Frame", a.cubeMesh, station, glm::vec3(0.0f, 0.6f, 0.4f),
-         glm::vec3(2.0f, 1.2f, 0.4f));
-    engine::GameObject* consumePoint = scene.CreateGameObject("ConsumePoint", stationObject->transform());
+    Part(scene, stationObject->transform(), "Frame", a.cubeMesh, station,
+         glm::vec3(0.0f, 0.6f, 0.4f), glm::vec3(2.0f, 1.2f, 0.4f));
+    engine::GameObject* consumePoint =
+        scene.CreateGameObject("ConsumePoint", stationObject->transform());
     consumePoint->transform()->SetLocalPosition(glm::vec3(0.0f, 1.0f, 0.0f));
     consume->consumePoint = consumePoint->transform();
 
-    engine::GameObject* beltObject = scene.CreateGameObject("ConveyorBelt", stationObject->transform());
+    engine::GameObject* beltObject =
+        scene.CreateGameObject("ConveyorBelt", stationObject->transform());
     beltObject->transform()->SetLocalPosition(glm::vec3(0.0f, 0.5f, 0.0f));
     auto* belt = beltObject->AddComponent<ConveyorBelt>();
     auto* spline = beltObject->AddComponent<engine::SplineComputer>();
     spline->SetType(engine::SplineComputer::Type::Linear);
     const std::vector<engine::SplinePoint> beltPoints{
-        engine::SplinePoint(glm::vec3(0.0f), 1.6f), engine::SplinePoint(glm::vec3(0.0f, 0.0f, -1.0f), 1.6f)};
+        engine::SplinePoint(glm::vec3(0.0f), 1.6f),
+        engine::SplinePoint(glm::vec3(0.0f, 0.0f, -1.0f), 1.6f)};
     spline->SetPoints(beltPoints, engine::SplineComputer::Space::Local);
     auto* beltMeshBuilder = beltObject->AddComponent<engine::SplineMesh>();
     beltMeshBuilder->settings.shape = engine::SplineMeshShape::FlatStrip;
     beltMeshBuilder->settings.thickness = 0.3f;
     beltMeshBuilder->settings.ringSpacing = 2.0f;
     beltMeshBuilder->settings.uv.mode = engine::SplineMeshUVMode::Normalized;
-    beltMeshBuilder->settings.uv.scale = 1.0f;
+    // The path runs from the belt's end back to its start; v counting the other way makes the
+    // arrows point, and scroll, toward the station.
+    beltMeshBuilder->settings.uv.scale = -1.0f;
     beltMeshBuilder->settings.sideUV.mode = engine::SplineMeshUVMode::Distance;
     beltMeshBuilder->settings.sideUV.scale = 1.0f;
     auto* beltRenderer = beltObject->AddComponent<engine::MeshRenderer>();
@@ -285,8 +300,8 @@ SampleMiniGame* MiniGameTemplates::BuildSampleMiniGame(engine::GameObject& road,
     holderObject->transform()->SetLocalPosition(glm::vec3(sideX, 0.0f, 2.2f));
     auto* holder = holderObject->AddComponent<MiniGameCoinHolder>();
     engine::GameObject* holderVisual = scene.CreateGameObject("Visual", holderObject->transform());
-    Part(scene, holderVisual->transform(), "Box", a.cubeMesh, holderBody, glm::vec3(0.0f, 0.7f, 0.0f),
-         glm::vec3(1.8f, 1.4f, 1.8f));
+    Part(scene, holderVisual->transform(), "Box", a.cubeMesh, holderBody,
+         glm::vec3(0.0f, 0.7f, 0.0f), glm::vec3(1.8f, 1.4f, 1.8f));
     holder->visualParent = holderVisual->transform();
     engine::GameObject* drop = scene.CreateGameObject("CoinDropPoint", holderObject->transform());
     drop->transform()->SetLocalPosition(glm::vec3(0.0f, 1.5f, 0.0f));
@@ -301,6 +316,18 @@ SampleMiniGame* MiniGameTemplates::BuildSampleMiniGame(engine::GameObject& road,
     miniGame->miniGameCoinHolder = holder;
     miniGame->coinCountText = count;
     return miniGame;
+}
+
+void MiniGameTemplates::AddFinishLine(SampleMiniGame& miniGame) {
+    engine::GameObject& road = *miniGame.gameObject();
+    const MiniGameEntryGate* gate = miniGame.entryGate.Get();
+    const float width = gate ? gate->canvasSize.x : 6.0f;
+    engine::GameObject* finish = road.scene()->CreateGameObject("FinishLine", road.transform());
+    finish->transform()->SetLocalPosition(glm::vec3(0.0f, 1.0f, 2.0f));
+    finish->AddComponent<MiniGameFinishChecker>();
+    auto* box = finish->AddComponent<engine::BoxCollider>();
+    box->SetIsTrigger(true);
+    box->SetSize(glm::vec3(width, 2.0f, 0.5f));
 }
 
 }  // namespace game

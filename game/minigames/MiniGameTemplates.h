@@ -27,10 +27,13 @@ public:
     /// Registers the templates above (replacing earlier ones of the same names).
     static void RegisterTemplates(engine::TemplateRegistry& templates);
     /// Turns a built road piece into a coin mini-game: adds the SampleMiniGame on it with its
-    /// entry gate and finish line at the piece's start, and its consume station, coin holder and
-    /// conveyor belt beside the track (the belt runs back along the stretch before the piece).
-    /// roadWidth is the piece's width at its start.
+    /// entry gate at the piece's start, and its consume station, coin holder and conveyor belt
+    /// beside the track (the belt runs back along the stretch before the piece). roadWidth is
+    /// the piece's width at its start.
     static SampleMiniGame* BuildSampleMiniGame(engine::GameObject& road, float roadWidth);
+    /// Adds the finish line just past the mini-game's gate, where the runner stops throwing and
+    /// steering: for a mini-game whose board ends the level.
+    static void AddFinishLine(SampleMiniGame& miniGame);
 };
 
 }  // namespace game

@@ -43,8 +43,9 @@ void SampleMiniGame::OnActivateMiniGame() {
         receiver->SetCoinCount(count);
         receiver->SetActiveState(true);
     } else {
-        engine::Log::Info("SampleMiniGame '{}': {} coins collected, no board connected to take them",
-                          gameObject()->name(), count);
+        engine::Log::Info(
+            "SampleMiniGame '{}': {} coins collected, no board connected to take them",
+            gameObject()->name(), count);
     }
     OnCoinsHandedOver(this, count);
 }

@@ -23,7 +23,7 @@ namespace track_test {
 namespace {
 
 const std::string kAssets = std::string(BLASTLANE_SOURCE_DIR) + "/assets";
-const std::vector<std::string> kLevels = {"Level01", "Level02", "Level03"};
+const std::vector<std::string> kLevels = {"Level01", "Level02", "Level03", "Level11", "Level12"};
 
 /// The real asset folder: the game's content and every level of the level list.
 class ShippedLevelTest : public TrackTestWorld {

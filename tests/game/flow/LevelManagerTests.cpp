@@ -230,7 +230,7 @@ TEST_F(LevelManagerTest, TestLevelIsBuiltWhileTheIndexStillAdvances) {
     EXPECT_EQ(manager->LinearLevelIndex(), 3);
 }
 
-TEST_F(LevelManagerTest, ShippedLevelListNamesItsLevelTemplates) {
+TEST_F(LevelManagerTest, ShippedLevelListNamesEachLevelFileByItsId) {
     std::string error;
     ASSERT_TRUE(manager->LoadLevelList(
         std::string(BLASTLANE_SOURCE_DIR) + "/assets/configs/levels.json", error))
@@ -238,11 +238,13 @@ TEST_F(LevelManagerTest, ShippedLevelListNamesItsLevelTemplates) {
     ASSERT_GE(manager->levelDatas.size(), 3u);
     std::vector<int> ids;
     for (std::size_t i = 0; i < manager->levelDatas.size(); ++i) {
-        if (i < 3) EXPECT_EQ(manager->levelDatas[i].LevelPrefab, "Level0" + std::to_string(i + 1));
+        const int id = manager->levelDatas[i].ID;
+        EXPECT_EQ(manager->levelDatas[i].LevelPrefab,
+                  std::string(id < 10 ? "Level0" : "Level") + std::to_string(id));
         EXPECT_TRUE(std::filesystem::exists(std::string(BLASTLANE_SOURCE_DIR) + "/assets/levels/" +
                                             manager->levelDatas[i].LevelPrefab + ".json"))
             << manager->levelDatas[i].LevelPrefab;
-        ids.push_back(manager->levelDatas[i].ID);
+        ids.push_back(id);
     }
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "level ids must be unique";

@@ -3,7 +3,10 @@
 
 #include "MiniGameTestWorld.h"
 
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh3D.h"
+#include "game/flow/GameplayController.h"
 #include "game/flow/ShaderPropertyID.h"
 #include "game/minigames/ConveyorBelt.h"
 #include "game/minigames/MiniGameBase.h"
@@ -77,8 +80,11 @@ TEST_F(MiniGameLevelTest, EachMiniGameIsFedByTheStretchBeforeItsRoad) {
     const int map = game::ShaderPropertyID::_DoubleColorMap();
     EXPECT_FLOAT_EQ(belt->SlidingMaterial(0)->GetTextureScale(map).y, 150.0f / 8.0f);
     EXPECT_FLOAT_EQ(belt->SlidingMaterial(1)->GetTextureScale(map).y, 1.0f / 8.0f);
+    // The belt's mesh reaches its renderer and spans the stretch.
+    ASSERT_NE(belt->beltMesh->sharedMesh(), nullptr);
+    EXPECT_NEAR(belt->beltMesh->bounds().size().z, 150.0f, 0.5f);
 
-    EXPECT_EQ(level->GetMiniGameFromDistance(100.0f), first);  // both ends belong to the range
+    EXPECT_EQ(level->GetMiniGameFromDistance(100.0f), first);    // both ends belong to the range
     EXPECT_EQ(level->GetMiniGameFromDistance(120.0f), nullptr);  // on the first game's road
     EXPECT_EQ(level->GetMiniGameFromDistance(150.0f), second);
     EXPECT_EQ(level->GetMiniGameFromDistance(360.0f), nullptr);
@@ -176,6 +182,21 @@ TEST_F(MiniGameLevelTest, ActivationHandsTheExactCountOverOnceIncludingCoinsStil
     EXPECT_EQ(Holder()->CurrentCoinCount(), 3);
 }
 
+TEST_F(MiniGameLevelTest, ACollectedItemFeedsTheMiniGameOfItsStretchUntilThatOneHandedOver) {
+    game::MiniGameItem* early = Place(game::MiniGameTemplates::kCoin, 20.0f);
+    game::MiniGameItem* last = Place(game::MiniGameTemplates::kCoin, 99.95f);
+    game::MiniGameItem* beyond = Place(game::MiniGameTemplates::kCoin, 360.0f);
+    Ready(level);
+    using G = game::GameplayController;
+    EXPECT_EQ(G::MiniGameForCollectedItem(*level, 20.0f, *early), miniGames[0]);
+    // The frame that steps onto the mini-game road collects the last coin at 100.1, before
+    // the road change starts the game: the coin still reaches it.
+    EXPECT_EQ(G::MiniGameForCollectedItem(*level, 100.1f, *last), miniGames[0]);
+    EXPECT_EQ(G::MiniGameForCollectedItem(*level, 361.0f, *beyond), nullptr);
+    miniGames[0]->ActivateMiniGame();
+    EXPECT_EQ(G::MiniGameForCollectedItem(*level, 60.0f, *early), nullptr);  // knocked back
+}
+
 TEST_F(MiniGameLevelTest, ExperienceRaisesTheLevelUntilMax) {
     configs.MiniGameMaxLevel = 2;
     Ready(level);
@@ -216,7 +237,7 @@ TEST_F(MiniGameLevelTest, TheGateBarRisesSmoothlyDropsAtOnceAndTheGateFadesAway)
     ASSERT_TRUE(ref);
     EXPECT_LT(gate->Alpha(), 1.0f);
     Seconds(1.0);
-    EXPECT_FALSE(ref);  // destroyed with its blocker box
+    EXPECT_FALSE(ref);              // destroyed with its blocker box
     miniGames[0]->HideEntryGate();  // again: nothing left to hide
 }
 

@@ -43,15 +43,19 @@ protected:
     /// Road lengths: runner, mini-game, runner, mini-game, runner.
     static constexpr float kLengths[5] = {100.0f, 50.0f, 150.0f, 50.0f, 20.0f};
 
-    MiniGameTestWorld() {
+    /// height lifts the whole chain (its first piece starts that high).
+    explicit MiniGameTestWorld(float height = 0.0f) {
         configs.ConveyorBeltSlideSpeed = 20.0f;
         game::MiniGameTemplates::RegisterTemplates(world.templates());
         level = MakeLevel();
         roads = level->roadManager.Get();
         for (int i = 0; i < 5; ++i) {
-            auto* road = AddStraight(roads, kLengths[i]);
+            const float y = i == 0 ? height : 0.0f;
+            auto* road =
+                AddRoad(roads, {glm::vec3(0.0f, y, 0.0f), glm::vec3(0.0f, y, kLengths[i])});
             if (i == 1 || i == 3)
-                miniGames.push_back(game::MiniGameTemplates::BuildSampleMiniGame(*road->gameObject(), 6.0f));
+                miniGames.push_back(
+                    game::MiniGameTemplates::BuildSampleMiniGame(*road->gameObject(), 6.0f));
         }
         engine::GameObject* managerObject =
             world.scene().CreateGameObject("MiniGameItemManager", level->transform());
@@ -76,16 +80,15 @@ protected:
     }
 
     /// Collects what the player reaches at d and pushes it as the gameplay controller does.
-    void PlayerAt(float d) {
-        items->MainPlayerDistanceUpdated(d);
-    }
+    void PlayerAt(float d) { items->MainPlayerDistanceUpdated(d); }
 
     /// Pushes every collected item to the mini-game of the player's distance.
     engine::Subscription PushCollectedItems(const float& playerDistance) {
-        return items->OnMiniGameItemCollected.Subscribe([this, &playerDistance](game::MiniGameItemBase* item) {
-            if (game::MiniGameBase* m = level->GetMiniGameFromDistance(playerDistance))
-                m->itemConsumeStation->PushMiniGameItemToConveyorBelt(item);
-        });
+        return items->OnMiniGameItemCollected.Subscribe(
+            [this, &playerDistance](game::MiniGameItemBase* item) {
+                if (game::MiniGameBase* m = level->GetMiniGameFromDistance(playerDistance))
+                    m->itemConsumeStation->PushMiniGameItemToConveyorBelt(item);
+            });
     }
 
     game::MiniGameCoinHolder* Holder(int index = 0) const {
