@@ -137,8 +137,16 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     for (const LevelData& data : levels->levelDatas) levelNames.push_back(data.LevelPrefab);
     if (levels->enableTestLevel) levelNames.push_back(levels->testLevel.LevelPrefab);
     std::vector<std::string> levelErrors;
-    LevelLibrary::RegisterLevelTemplates(
-        world.templates(), AssetPath(def, LevelLibrary::kLevelsFolder), levelNames, &levelErrors);
+    {
+        // Checking a level builds its entries, whose templates read the tuning: they read the
+        // asset just loaded, as the game will, until the game manager publishes its live copy.
+        GameConfigs* previous = GameConfigs::Instance();
+        if (!previous) GameConfigs::SetInstance(assets->gameConfigs.get());
+        LevelLibrary::RegisterLevelTemplates(world.templates(),
+                                             AssetPath(def, LevelLibrary::kLevelsFolder),
+                                             levelNames, &levelErrors);
+        if (!previous) GameConfigs::SetInstance(nullptr);
+    }
     if (!levelErrors.empty()) {
         // The first problem stops start-up; any further ones are listed, a line each.
         for (std::size_t i = 1; i < levelErrors.size(); ++i) engine::Log::Error("{}", levelErrors[i]);
