@@ -30,6 +30,8 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     services.savePath = options.savePath;
     services.useDefaultSavePath = true;
     services.remoteConfigPath = options.remoteConfigFile;
+    services.analyticsDisabled = options.analyticsPath == "none";
+    if (!services.analyticsDisabled) services.analyticsPath = options.analyticsPath;
     if (!engine::InstallEngineServices(world, services, error)) return false;
 
     if (!options.inputFile.empty()) {

@@ -6,6 +6,9 @@
 #include "marketing/ManagerBase.h"
 #include "marketing/MarketingUtilities.h"
 #include "marketing/SDKLog.h"
+#include "marketing/analytics/AnalyticsManager.h"
+#include "marketing/native/NativeManager.h"
+#include "marketing/tracking/AppTrackingManager.h"
 
 namespace VornGames::Marketing {
 namespace {
@@ -30,6 +33,21 @@ Marketing::GameStatus* MarketingManager::GameStatus() {
     // from a component torn down after the manager must not add objects to a dying scene.
     MarketingManager* manager = InstanceIfExists();
     return manager ? manager->_gameStatus.get() : nullptr;
+}
+
+Analytics::AnalyticsManager* MarketingManager::Analytics() {
+    MarketingManager* manager = InstanceIfExists();
+    return manager ? manager->analyticsManager.Get() : nullptr;
+}
+
+AppTracking::AppTrackingManager* MarketingManager::AppTracking() {
+    MarketingManager* manager = InstanceIfExists();
+    return manager ? manager->appTrackingManager.Get() : nullptr;
+}
+
+Native::NativeManager* MarketingManager::Native() {
+    MarketingManager* manager = InstanceIfExists();
+    return manager ? manager->nativeManager.Get() : nullptr;
 }
 
 void MarketingManager::RunStartUp() {
@@ -101,38 +119,62 @@ void MarketingManager::GameStatus_OnCurrentGameStateChanged(GameState newState,
     if (!_gameStatus || !liveConfigs_) return;
     const int level = _gameStatus->CurrentReadableLevelIndex();
     const int sessionLevel = _gameStatus->CurrentReadableLevelIndexForSession();
+    const std::string levelId = _gameStatus->CurrentLevelUniqueID();
+    Analytics::AnalyticsManager* analytics = analyticsManager.Get();
     switch (newState) {
         case GameState::Menu:
-            if (IsRateUsPopupDue(*liveConfigs_, level, sessionLevel))
-                SkipRequest("Store review prompt", "NativeManager");
+            if (IsRateUsPopupDue(*liveConfigs_, level, sessionLevel)) {
+                if (Native::NativeManager* native = nativeManager.Get())
+                    native->TryShowRateUsPopup();
+                else
+                    SkipRequest("Store review prompt", "NativeManager");
+            }
             break;
         case GameState::Gameplay:
-            SkipRequest("Level start analytics", "AnalyticsManager");
+            if (analytics)
+                analytics->LevelStarted(level, levelId, parameters);
+            else
+                SkipRequest("Level start analytics", "AnalyticsManager");
             break;
         case GameState::FinishSuccess:
             // A platform that runs its own interstitials reports the level at unload instead.
-            if (!IsInterstitialAutoHandled())
+            if (IsInterstitialAutoHandled()) break;
+            if (analytics)
+                analytics->LevelCompleted(level, levelId, parameters);
+            else
                 SkipRequest("Level complete analytics", "AnalyticsManager");
             break;
         case GameState::FinishFail:
-            if (!IsInterstitialAutoHandled())
+            if (IsInterstitialAutoHandled()) break;
+            if (analytics)
+                analytics->LevelFailed(level, levelId, parameters);
+            else
                 SkipRequest("Level fail analytics", "AnalyticsManager");
             break;
         case GameState::Unload:
             if (IsInterstitialAutoHandled()) {
-                SkipRequest("Level complete analytics", "AnalyticsManager");
+                if (analytics)
+                    analytics->LevelCompleted(level, levelId, parameters);
+                else
+                    SkipRequest("Level complete analytics", "AnalyticsManager");
             } else {
                 RunAutomaticInterstitialRule();
             }
-            SkipRequest("Level complete app tracking", "AppTrackingManager");
+            if (AppTracking::AppTrackingManager* tracking = appTrackingManager.Get())
+                tracking->SendLevelCompleteEvent(level);
+            else
+                SkipRequest("Level complete app tracking", "AppTrackingManager");
             break;
         case GameState::None:
             break;
     }
 }
 
-void MarketingManager::GameStatus_OnTotalPlayTimeInMinutesChanged(int /*totalPlayTimeInMinutes*/) {
-    SkipRequest("Time spent app tracking", "AppTrackingManager");
+void MarketingManager::GameStatus_OnTotalPlayTimeInMinutesChanged(int totalPlayTimeInMinutes) {
+    if (AppTracking::AppTrackingManager* tracking = appTrackingManager.Get())
+        tracking->SendTimeSpentEvent(totalPlayTimeInMinutes);
+    else
+        SkipRequest("Time spent app tracking", "AppTrackingManager");
 }
 
 bool MarketingManager::IsInterstitialAutoHandled() const {

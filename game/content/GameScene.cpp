@@ -35,6 +35,9 @@
 #include "game/ui/ScreensConfigs.h"
 #include "marketing/MarketingConfigs.h"
 #include "marketing/MarketingManager.h"
+#include "marketing/analytics/AnalyticsManager.h"
+#include "marketing/native/NativeManager.h"
+#include "marketing/tracking/AppTrackingManager.h"
 
 #include <filesystem>
 #include <vector>
@@ -67,6 +70,14 @@ void BuildLook(engine::Scene& scene, engine::Camera& camera) {
     ground->transform()->SetLocalScale({4000.0f, 1.0f, 4000.0f});
     ground->AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Primitive(engine::PrimitiveType::Plane),
                                                engine::Material::Create("Ground", Rgb(0x93D36F)));
+}
+
+// The analytics, app-tracking and store-review managers live on the marketing object; the
+// marketing manager starts them in its own order.
+void AddMarketingServices(engine::GameObject& object, VornGames::Marketing::MarketingManager& marketing) {
+    marketing.analyticsManager = object.AddComponent<VornGames::Marketing::Analytics::AnalyticsManager>();
+    marketing.appTrackingManager = object.AddComponent<VornGames::Marketing::AppTracking::AppTrackingManager>();
+    marketing.nativeManager = object.AddComponent<VornGames::Marketing::Native::NativeManager>();
 }
 
 }  // namespace
@@ -106,6 +117,7 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
         error = AssetPath(def, "configs/marketing.json") + ": cannot be loaded (see the log line above)";
         return false;
     }
+    AddMarketingServices(*marketingObject, *marketing);
 
     auto* levels = scene.CreateGameObject("LevelManager")->AddComponent<LevelManager>();
     if (!levels->LoadLevelList(AssetPath(def, "configs/levels.json"), error)) return false;

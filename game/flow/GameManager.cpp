@@ -24,6 +24,7 @@
 #include "marketing/GameStatus.h"
 #include "marketing/MarketingManager.h"
 #include "marketing/Parameters.h"
+#include "marketing/analytics/AnalyticsManager.h"
 
 #include <cmath>
 #include <limits>
@@ -233,8 +234,8 @@ void GameManager::MainWallet_OnCurrencyChanged(PlayerWallet* wallet,
                                                const TransactionData& transactionData) {
     const auto money = MoneyTransactionFor(transactionData);
     if (!money) return;
-    // Seam: AnalyticsManager Transaction("money", money->amount, money->finalAmount,
-    // money->source) once the analytics manager lands.
+    if (auto* analytics = MarketingManager::Analytics())
+        analytics->Transaction("money", money->amount, money->finalAmount, money->source);
 }
 
 void GameManager::LateUpdate() {
