@@ -203,11 +203,11 @@ fs::path SqliteEventStore::PathForSave(const fs::path& savePath) {
 
 SqliteEventStore::OpenResult SqliteEventStore::Open(const fs::path& path) {
     OpenResult result;
-    const std::string where = "Analytics store: ";
     if (path.empty()) {
-        result.error = where + "no file path";
+        result.error = "Analytics store: no file path";
         return result;
     }
+    const std::string where = "Analytics store '" + path.string() + "': ";
     const bool inMemory = path == ":memory:";
     std::error_code ec;
     if (!inMemory) {
@@ -219,7 +219,7 @@ SqliteEventStore::OpenResult SqliteEventStore::Open(const fs::path& path) {
             }
         }
         if (fs::is_directory(path, ec)) {
-            result.error = where + "the path '" + path.string() + "' is a folder";
+            result.error = where + "the path is a folder";
             return result;
         }
     }
@@ -228,7 +228,7 @@ SqliteEventStore::OpenResult SqliteEventStore::Open(const fs::path& path) {
         fs::path target;
         std::string moveError;
         if (!MoveAside(path, target, moveError)) {
-            result.error = where + "'" + path.string() + "' is unreadable (" + attempt.error + ") and " + moveError;
+            result.error = where + "the file is unreadable (" + attempt.error + ") and " + moveError;
             return result;
         }
         Log::Error("Analytics store: '{}' is unreadable ({}); moved it to '{}' and started a new log",
@@ -236,13 +236,13 @@ SqliteEventStore::OpenResult SqliteEventStore::Open(const fs::path& path) {
         attempt = TryOpen(path, inMemory);
     }
     if (!attempt.db) {
-        result.error = where + "cannot open '" + path.string() + "': " + attempt.error;
+        result.error = where + "cannot open it: " + attempt.error;
         return result;
     }
     std::unique_ptr<SqliteEventStore> store(new SqliteEventStore(path, attempt.db));
     std::string error;
     if (!store->Prepare(error)) {
-        result.error = where + "cannot use '" + path.string() + "': " + error;
+        result.error = where + "cannot use it: " + error;
         return result;
     }
     result.store = std::move(store);

@@ -51,6 +51,14 @@ LevelReport CurrentLevelReport() {
     return {levels->ReadableLinearLevelIndex(), std::to_string(levels->CurrentLevelUniqueID())};
 }
 
+// The unload names the level that was built: the one the status was last told was prepared. The
+// stored index may already point elsewhere (a debug level jump sets it before the reload), and
+// pairing that number with the built level's id would report a level that never ran.
+void ReportLevelUnloaded() {
+    if (auto* status = Status())
+        status->LevelUnloaded(status->CurrentReadableLevelIndex(), status->CurrentLevelUniqueID());
+}
+
 std::int64_t TruncateToInt64(float value) {
     if (std::isnan(value)) return 0;
     const double t = std::trunc(static_cast<double>(value));
@@ -195,10 +203,7 @@ void GameManager::GameplayController_OnGameplayFinished(bool success) {
 }
 
 void GameManager::FullyFinishGameplay() {
-    if (auto* status = Status()) {
-        const LevelReport level = CurrentLevelReport();  // the level just played
-        status->LevelUnloaded(level.readableIndex, level.uniqueId);
-    }
+    ReportLevelUnloaded();
     if (LevelManager* levels = LevelManager::Instance())
         levels->SetLinearLevelIndex(levels->LinearLevelIndex() + 1);
     if (GameplayController* gameplay = gameplayController.Get()) gameplay->UnloadGameplay();
@@ -206,10 +211,7 @@ void GameManager::FullyFinishGameplay() {
 }
 
 void GameManager::RetryGameplay() {
-    if (auto* status = Status()) {
-        const LevelReport level = CurrentLevelReport();
-        status->LevelUnloaded(level.readableIndex, level.uniqueId);
-    }
+    ReportLevelUnloaded();
     if (GameplayController* gameplay = gameplayController.Get()) gameplay->UnloadGameplay();
     PrepareGameplay();
 }
