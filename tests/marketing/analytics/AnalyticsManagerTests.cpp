@@ -181,6 +181,38 @@ TEST_F(AnalyticsTest, EveryOperationLogsItsRequestAndReachesTheServicesInTheirTe
     }
 }
 
+TEST_F(AnalyticsTest, NamedEventsCarryTheirNameOriginAndChannel) {
+    Start();
+    MarketingManager::GameStatus()->LevelPrepared(2, "102");
+    struct Case {
+        std::function<void(AnalyticsManager&)> send;
+        const char* line;   // the request line after "Send event request for "
+        const char* sdks;   // services that received it
+    };
+    const Case cases[] = {
+        {[](AnalyticsManager& a) { a.PopupShown("o"); }, "popup_shown (Level:2, activity_name:o)", "ByteBrew,Kestrel"},
+        {[](AnalyticsManager& a) { a.PopupAccepted("o"); }, "popup_accepted (Level:2, activity_name:o)", "ByteBrew,Kestrel"},
+        {[](AnalyticsManager& a) { a.PopupRejected("o"); }, "popup_rejected (Level:2, activity_name:o)", "ByteBrew,Kestrel"},
+        {[](AnalyticsManager& a) { a.ButtonTapped("o"); }, "button_tapped (Level:2, activity_name:o)", "ByteBrew,Kestrel"},
+        {[](AnalyticsManager& a) { a.InterstitialStarted(); }, "interstitial_started (Level:2, )", "Vorn"},
+        {[](AnalyticsManager& a) { a.InterstitialCompleted(); }, "interstitial_completed (Level:2, )", "Vorn"},
+        {[](AnalyticsManager& a) { a.InterstitialFailed(); }, "interstitial_failed (Level:2, )", "Vorn"},
+        {[](AnalyticsManager& a) { a.RewardedStarted("o"); }, "rw_tapped (Level:2, activity_name:o)", "Vorn"},
+        {[](AnalyticsManager& a) { a.RewardedCompleted("o"); }, "rw_successful (Level:2, activity_name:o)", "Vorn"},
+        {[](AnalyticsManager& a) { a.RewardedFailed("o"); }, "rw_failed (Level:2, activity_name:o)", "Vorn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        log.Clear();
+        events->Clear();
+        c.send(*analytics);
+        EXPECT_EQ(Messages().at(0), std::string("[Vorn-INFO][0] | Send event request for ") + c.line + " ");
+        std::string sdks;
+        for (const auto& r : events->Records()) sdks += (sdks.empty() ? "" : ",") + r.sdk;
+        EXPECT_EQ(sdks, c.sdks);
+    }
+}
+
 TEST_F(AnalyticsTest, ClashingKeysKeepTheirFirstValueOnTheAnalyticsSdk) {
     Start();
     Parameters bag;
