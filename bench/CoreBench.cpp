@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 struct Ticker : engine::Component {
@@ -30,11 +32,22 @@ void BM_FrameLoop2000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameLoop2000Objects)->Unit(benchmark::kMicrosecond);
 
+// Resolving 4096 references to different objects, visited in a scrambled order, so each
+// resolution is a real lookup and not one cached load repeated.
 void BM_RefResolve(benchmark::State& state) {
     engine::World world;
-    auto* go = world.scene().CreateGameObject("o");
-    engine::Ref<engine::GameObject> ref(go);
-    for (auto _ : state) benchmark::DoNotOptimize(ref.Get());
+    constexpr std::size_t kCount = 4096;
+    std::vector<engine::Ref<engine::GameObject>> refs;
+    refs.reserve(kCount);
+    for (std::size_t i = 0; i < kCount; ++i)
+        refs.emplace_back(world.scene().CreateGameObject("o"));
+    std::vector<std::size_t> order(kCount);
+    for (std::size_t i = 0; i < kCount; ++i) order[i] = (i * 2654435761u) % kCount;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(refs[order[next]].Get());
+        next = (next + 1) & (kCount - 1);
+    }
 }
 BENCHMARK(BM_RefResolve);
 

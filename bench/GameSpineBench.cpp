@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -90,35 +91,82 @@ double ResidentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+struct AutoplayFigures {
+    double residentMB[4] = {0, 0, 0, 0};  // at start and after levels 1, 2, 3
+    double frames = 0;
+    double seconds = 0;
+    bool ok = false;
+};
+
+// Three autoplayed levels headless, in a child process of their own: resident memory there
+// is the game's alone, not what earlier benchmarks of this run left behind.
+AutoplayFigures AutoplayThreeLevelsInChild(const std::filesystem::path& save) {
+    AutoplayFigures figures;
+    int fds[2];
+    if (pipe(fds) != 0) return figures;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return figures;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        AutoplayFigures child;
+        std::filesystem::remove(save);
+        {
+            engine::World world;
+            app::GameSession session;
+            app::AppOptions options = Options(save);
+            options.autoplay = true;
+            options.levels = 3;
+            std::string error;
+            if (session.Setup(world, options, error)) {
+                child.residentMB[0] = ResidentMegabytes();
+                const auto start = std::chrono::steady_clock::now();
+                int frames = 0;
+                while (!session.Finished() && frames < 60 * 600) {
+                    world.Step();
+                    ++frames;
+                    const int done = session.LevelsFinished();
+                    if (done >= 1 && done <= 3 && child.residentMB[done] == 0)
+                        child.residentMB[done] = ResidentMegabytes();
+                }
+                child.seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                child.frames = frames;
+                child.ok = session.LevelsFinished() >= 3;
+            }
+        }
+        const ssize_t written = write(fds[1], &child, sizeof child);
+        close(fds[1]);
+        _exit(written == static_cast<ssize_t>(sizeof child) ? 0 : 1);
+    }
+    close(fds[1]);
+    if (read(fds[0], &figures, sizeof figures) != static_cast<ssize_t>(sizeof figures))
+        figures = AutoplayFigures{};
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return figures;
+}
+
 // Three autoplayed levels headless: resident memory after each level, so growth per level
-// shows (run it on its own: --benchmark_filter=AutoplayThreeLevels).
+// shows, and how many times faster than real time the game plays (60 frames per second).
 void BM_AutoplayThreeLevels(benchmark::State& state) {
     const auto save = std::filesystem::temp_directory_path() / "blastlane-bench-autoplay.db";
     for (auto _ : state) {
-        std::filesystem::remove(save);
-        engine::World world;
-        app::GameSession session;
-        app::AppOptions options = Options(save);
-        options.autoplay = true;
-        options.levels = 3;
-        std::string error;
-        if (!session.Setup(world, options, error)) {
-            state.SkipWithError(error.c_str());
-            return;
+        const AutoplayFigures f = AutoplayThreeLevelsInChild(save);
+        if (!f.ok) {
+            state.SkipWithError("the autoplayed run did not finish three levels");
+            break;
         }
-        double afterLevel[4] = {ResidentMegabytes(), 0, 0, 0};
-        int frames = 0;
-        while (!session.Finished() && frames < 60 * 600) {
-            world.Step();
-            ++frames;
-            const int done = session.LevelsFinished();
-            if (done >= 1 && done <= 3 && afterLevel[done] == 0) afterLevel[done] = ResidentMegabytes();
-        }
-        state.counters["frames"] = frames;
-        state.counters["rss_start_MB"] = afterLevel[0];
-        state.counters["rss_level1_MB"] = afterLevel[1];
-        state.counters["rss_level2_MB"] = afterLevel[2];
-        state.counters["rss_level3_MB"] = afterLevel[3];
+        state.counters["frames"] = f.frames;
+        state.counters["realTimeFactor"] = f.seconds > 0 ? f.frames / 60.0 / f.seconds : 0.0;
+        state.counters["rss_start_MB"] = f.residentMB[0];
+        state.counters["rss_level1_MB"] = f.residentMB[1];
+        state.counters["rss_level2_MB"] = f.residentMB[2];
+        state.counters["rss_level3_MB"] = f.residentMB[3];
     }
     std::filesystem::remove(save);
 }

@@ -2,7 +2,7 @@
 // and turning the HUD into vertices, on the demo level (about two thousand objects).
 
 #include "app/AppOptions.h"
-#include "app/DemoSession.h"
+#include "DemoSession.h"
 #include "app/gl/Font.h"
 #include "app/gl/SceneBatcher.h"
 #include "app/gl/SpriteSheet.h"

@@ -3,6 +3,7 @@
 // iteration is one frame (input, UI pointer, components, tweens, layout of the screens). Also
 // the menu at rest and the money counter with a full coin blast in the air.
 
+#include "AllocationCounter.h"
 #include "engine/core/EngineServices.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -111,12 +112,22 @@ void BM_FullLevelFrame(benchmark::State& state) {
     engine::Transform* runner = game.AimCamera();
     const bool standIn = runner->gameObject()->name() == "PlayerStandIn";
     int gameplayFrames = 0;
+    std::uint64_t gameplayAllocations = 0;
     for (auto _ : state) {
         if (standIn) runner->Translate(glm::vec3(0.0f, 0.0f, 10.0f / 60.0f));
+        const std::uint64_t before = bench::AllocationCount();
+        const bool inGameplay = game.manager->CurrentGameState() == game::GameState::Gameplay;
         game.world.Step();
-        if (game.manager->CurrentGameState() == game::GameState::Gameplay) ++gameplayFrames;
+        if (inGameplay && game.manager->CurrentGameState() == game::GameState::Gameplay) {
+            ++gameplayFrames;
+            gameplayAllocations += bench::AllocationCount() - before;
+        }
     }
     state.counters["gameplayFrames"] = gameplayFrames;
+    // Heap allocations per frame that began and ended in Gameplay (throws, hits and the
+    // hand-overs of a level are part of it; a steady frame should make none).
+    state.counters["allocsPerGameplayFrame"] =
+        gameplayFrames ? static_cast<double>(gameplayAllocations) / gameplayFrames : 0.0;
     state.counters["playerStandIn"] = standIn;
     state.counters["sceneObjects"] = CountObjects(game.world.scene());
     state.counters["levelsFinished"] = game.player->LevelsFinished();

@@ -33,6 +33,14 @@ void AudioMixer::Mix(float* out, int frames) {
     framesMixed_ += frames;
 }
 
+void AudioMixer::Skip(int frames) {
+    if (frames <= 0) return;
+    for (AudioSource* s : sources_) {
+        if (s->IsPlaying()) s->SkipFrames(frames, sampleRate_);
+    }
+    framesMixed_ += frames;
+}
+
 void AudioMixer::SetMasterVolume(float volume) {
     if (std::isnan(volume)) {
         Log::Warning("AudioMixer: master volume NaN refused; keeping {}", masterVolume_);

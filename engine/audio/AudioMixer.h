@@ -30,6 +30,9 @@ public:
     /// Writes `frames` stereo frames (2 × frames floats, each in -1..1) into `out`, replacing
     /// its contents, and advances every voice by that much time.
     void Mix(float* out, int frames);
+    /// Advances every voice by `frames` frames without producing samples: sources end, loop
+    /// and report IsPlaying exactly as Mix would leave them, for outputs nobody listens to.
+    void Skip(int frames);
 
     /// Overall gain applied after the sources, 0..1.
     float MasterVolume() const { return masterVolume_; }

@@ -105,6 +105,30 @@ void AudioSource::MixInto(float* out, int frames, int outputRate, float gain) {
     });
 }
 
+void AudioSource::SkipFrames(int frames, int outputRate) {
+    if (playing_ && !SkipVoice(main_, loop_, frames, outputRate)) {
+        playing_ = false;
+        main_.position = 0.0;
+    }
+    std::erase_if(oneShots_, [&](Voice& v) { return !SkipVoice(v, false, frames, outputRate); });
+}
+
+bool AudioSource::SkipVoice(Voice& voice, bool loop, int frames, int outputRate) const {
+    const double length = static_cast<double>(voice.clip->Samples().size());
+    const double step = static_cast<double>(pitch_) * voice.clip->SampleRate() / outputRate;
+    const double position = voice.position + step * frames;
+    if (position < length) {
+        voice.position = position;
+        return true;
+    }
+    if (!loop || length <= 0.0) {
+        voice.position = 0.0;
+        return false;
+    }
+    voice.position = std::fmod(position, length);
+    return true;
+}
+
 bool AudioSource::RenderVoice(Voice& voice, bool loop, float* out, int frames, int outputRate,
                               float gain) {
     const std::vector<float>& data = voice.clip->Samples();

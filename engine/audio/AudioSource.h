@@ -77,6 +77,11 @@ private:
     /// Adds this source's voices into `out` (interleaved stereo) and advances them. Called by
     /// the mixer only.
     void MixInto(float* out, int frames, int outputRate, float gain);
+    /// Advances this source's voices by `frames` output frames without rendering them. Called
+    /// by the mixer only.
+    void SkipFrames(int frames, int outputRate);
+    /// Moves one voice on by `frames` output frames; false when it reached its end.
+    bool SkipVoice(Voice& voice, bool loop, int frames, int outputRate) const;
     /// Renders one voice; false when it reached its end.
     bool RenderVoice(Voice& voice, bool loop, float* out, int frames, int outputRate, float gain);
 

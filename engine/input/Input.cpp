@@ -30,10 +30,12 @@ void Input::BeginFrame() {
     for (auto& source : sources_) source->Poll(frame_, pending_);
     StartFrameState();
 
-    std::vector<InputEvent> queue;
-    queue.swap(pending_);
+    // The two queues trade places every frame and keep their capacity, so feeding input
+    // allocates nothing once they have grown to a frame's worth of events.
+    applying_.clear();
+    applying_.swap(pending_);
     FrameScratch scratch;
-    for (const InputEvent& event : queue) {
+    for (const InputEvent& event : applying_) {
         const bool applied =
             IsPointer(event.type) ? ApplyPointer(event, scratch) : ApplyKey(event, scratch);
         if (!applied) pending_.push_back(event);

@@ -137,6 +137,7 @@ private:
 
     int frame_ = -1;
     std::vector<InputEvent> pending_;
+    std::vector<InputEvent> applying_;  // this frame's events while they are applied
     std::vector<std::unique_ptr<InputSource>> sources_;
 
     bool mouseHeld_ = false;

@@ -7,8 +7,9 @@ namespace engine {
 
 /// An upright capsule moved by Move. It stops at and slides along solid colliders, climbs
 /// ledges up to stepOffset, and reports the sides it touched. It applies no gravity of its
-/// own: callers add gravity to the motion they pass (as the original engine's controller
-/// does). Trigger colliders it overlaps are reported through the usual trigger callbacks.
+/// own: callers add gravity to the motion they pass, so a runner that follows a road decides
+/// for itself when it falls. Trigger colliders it overlaps are reported through the usual
+/// trigger callbacks.
 /// The capsule ignores the object's rotation; its centre, radius and height scale with the
 /// object. isTrigger is ignored: a controller is always solid.
 class CharacterController final : public Collider {

@@ -24,10 +24,10 @@ glm::vec3 Physics::gravity() {
     return w ? w->gravity() : PhysicsSettings{}.gravity;
 }
 
-int Physics::OverlapSphereNonAlloc(const glm::vec3& center, float radius, Collider** results,
+int Physics::OverlapSphere(const glm::vec3& center, float radius, Collider** results,
                                    int capacity, unsigned layerMask,
                                    QueryTriggerInteraction triggers) {
-    PhysicsWorld* w = Require("OverlapSphereNonAlloc");
+    PhysicsWorld* w = Require("OverlapSphere");
     return w ? w->OverlapSphere(center, radius, results, capacity, layerMask, triggers) : 0;
 }
 
@@ -37,10 +37,10 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
     return w && w->Raycast(origin, direction, maxDistance, hit, layerMask, triggers);
 }
 
-int Physics::RaycastNonAlloc(const glm::vec3& origin, const glm::vec3& direction,
+int Physics::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                              RaycastHit* results, int capacity, float maxDistance,
                              unsigned layerMask, QueryTriggerInteraction triggers) {
-    PhysicsWorld* w = Require("RaycastNonAlloc");
+    PhysicsWorld* w = Require("RaycastAll");
     return w ? w->RaycastAll(origin, direction, maxDistance, results, capacity, layerMask, triggers)
              : 0;
 }

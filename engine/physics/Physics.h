@@ -1,5 +1,6 @@
 #pragma once
-// Shortcuts to the current World's PhysicsWorld, in the original engine's static style.
+// Static shortcuts to the current World's PhysicsWorld, so gameplay code can query physics
+// without carrying the world around.
 
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Layers.h"
@@ -22,7 +23,7 @@ public:
     /// Gravity of the current physics world (the default when there is none).
     static glm::vec3 gravity();
     /// PhysicsWorld::OverlapSphere on the current world.
-    static int OverlapSphereNonAlloc(
+    static int OverlapSphere(
         const glm::vec3& center, float radius, Collider** results, int capacity,
         unsigned layerMask = Layers::kAll,
         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
@@ -32,7 +33,7 @@ public:
                         unsigned layerMask = Layers::kAll,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     /// PhysicsWorld::RaycastAll on the current world.
-    static int RaycastNonAlloc(
+    static int RaycastAll(
         const glm::vec3& origin, const glm::vec3& direction, RaycastHit* results, int capacity,
         float maxDistance = std::numeric_limits<float>::infinity(),
         unsigned layerMask = Layers::kAll,

@@ -52,7 +52,7 @@ bool Finite(const glm::quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-// As in the original engine, two touching surfaces use the average of their values.
+// Two touching surfaces use the average of their values, so neither side's material wins.
 btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
     return (a->getFriction() + b->getFriction()) * btScalar(0.5);
 }
@@ -1230,13 +1230,9 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     impl_->layersChanged = true;
 }
 
-void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
-    SetLayerCollision(a, b, !ignore);
-}
-
-bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-    return !impl_->LayersMeet(a, b);
+bool PhysicsWorld::GetLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+    return impl_->LayersMeet(a, b);
 }
 
 unsigned PhysicsWorld::GetLayerCollisionMask(int layer) const {

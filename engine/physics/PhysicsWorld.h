@@ -52,7 +52,8 @@ struct PhysicsSettings {
 /// step it pushes moved transforms to the simulation, steps it, writes the poses of moving
 /// bodies back to their transforms, and then delivers trigger exits, trigger enters and
 /// collision enters (in that order) to every component of both objects (and of a collider's
-/// rigid body object), including disabled components, as the original engine does; the
+/// rigid body object), including disabled components (a disabled script still learns what
+/// touched its object, so it can act when it is enabled again); the
 /// collider that joined the world first hears each event first. A collider that is disabled or
 /// destroyed gets no further callbacks and causes no trigger exit, for either side; enabling it
 /// inside a trigger reports a new enter. Trigger pairs need one side that can move (a rigid
@@ -82,10 +83,8 @@ public:
 
     /// Whether colliders on layers a and b meet (contacts and triggers; queries ignore this).
     void SetLayerCollision(int layerA, int layerB, bool collide);
-    /// The original engine's form: ignore = true stops layers a and b from meeting.
-    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
-    /// True when layers a and b do not meet.
-    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    /// True when colliders on layers a and b meet.
+    bool GetLayerCollision(int layerA, int layerB) const;
     /// Mask of the layers that layer meets.
     unsigned GetLayerCollisionMask(int layer) const;
 
@@ -102,13 +101,6 @@ public:
     int OverlapSphere(const glm::vec3& center, float radius, Collider** results, int capacity,
                       unsigned layerMask = Layers::kAll,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    /// The original engine's name for OverlapSphere.
-    int OverlapSphereNonAlloc(
-        const glm::vec3& center, float radius, Collider** results, int capacity,
-        unsigned layerMask = Layers::kAll,
-        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
-        return OverlapSphere(center, radius, results, capacity, layerMask, triggers);
-    }
     /// The nearest collider a ray meets within maxDistance (infinity: no limit). Rays that
     /// start inside a collider do not report it.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,

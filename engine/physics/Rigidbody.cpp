@@ -182,8 +182,8 @@ void Rigidbody::AddExplosionForce(float explosionForce, const glm::vec3& explosi
     origin.y -= upwardsModifier;
     const glm::vec3 dir = at - origin;
     const float len = glm::length(dir);
-    // A blast centred exactly on the point has no direction, and (as in the original engine)
-    // pushes nothing.
+    // A blast centred exactly on the point has no direction, so it pushes nothing rather than
+    // picking one at random.
     if (len <= 1e-6f) return;
     physics_->ApplyBodyForce(this, dir * (explosionForce * falloff / len), &at, mode);
 }

@@ -68,7 +68,7 @@ public:
     /// Applies a force at a world point, which also turns the body.
     void AddForceAtPosition(const glm::vec3& force, const glm::vec3& position,
                             ForceMode mode = ForceMode::Force);
-    /// The original engine's explosion: nothing happens beyond explosionRadius (0 = any
+    /// A blast at a point: nothing happens beyond explosionRadius (0 = any
     /// distance). The force acts at the point of the body's colliders nearest the explosion
     /// (the centre of mass when the explosion is inside the body or it has no collider), scaled
     /// by 1 - distance / radius. Its direction runs from the explosion position moved down by

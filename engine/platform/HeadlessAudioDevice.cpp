@@ -8,9 +8,10 @@
 
 namespace engine {
 
-HeadlessAudioDevice::HeadlessAudioDevice(AudioMixer& mixer, int chunkFrames)
-    : AudioDevice(mixer), chunkFrames_(std::max(1, chunkFrames)) {
-    scratch_.resize(static_cast<std::size_t>(chunkFrames_) * AudioMixer::kChannels);
+HeadlessAudioDevice::HeadlessAudioDevice(AudioMixer& mixer, Mode mode, int chunkFrames)
+    : AudioDevice(mixer), mode_(mode), chunkFrames_(std::max(1, chunkFrames)) {
+    if (mode_ == Mode::Measure)
+        scratch_.resize(static_cast<std::size_t>(chunkFrames_) * AudioMixer::kChannels);
 }
 
 void HeadlessAudioDevice::Advance(double seconds) {
@@ -23,6 +24,11 @@ void HeadlessAudioDevice::Advance(double seconds) {
     const auto target =
         static_cast<std::int64_t>(std::floor(secondsAdvanced_ * Mixer().SampleRate() + 1e-6));
     lastPeak_ = 0.0f;
+    if (mode_ == Mode::Silent) {
+        if (target > framesConsumed_) Mixer().Skip(static_cast<int>(target - framesConsumed_));
+        framesConsumed_ = std::max(framesConsumed_, target);
+        return;
+    }
     while (framesConsumed_ < target) {
         const int frames =
             static_cast<int>(std::min<std::int64_t>(chunkFrames_, target - framesConsumed_));

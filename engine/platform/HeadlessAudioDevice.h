@@ -1,5 +1,5 @@
 #pragma once
-// The device of headless runs and tests: mixes into nothing, but keeps real timing.
+// The device of headless runs and tests: outputs nothing, but keeps real timing.
 
 #include "engine/platform/AudioDevice.h"
 
@@ -8,13 +8,22 @@
 
 namespace engine {
 
-/// Pulls exactly as many frames as the elapsed time covers and throws them away, so that
-/// sources end, loop and report IsPlaying as they would when heard. Fractions of a frame carry
-/// over between calls: many small steps pull the same total as one long step.
+/// Advances the mixer by exactly as many frames as the elapsed time covers, so that sources
+/// end, loop and report IsPlaying as they would when heard. Fractions of a frame carry over
+/// between calls: many small steps pull the same total as one long step. Nobody hears a
+/// headless run, so by default the voices are only moved on (no samples are rendered); a
+/// measuring device renders them too and keeps the loudest sample of each step.
 class HeadlessAudioDevice final : public AudioDevice {
 public:
-    /// A device fed by `mixer`; mixing happens in chunks of at most `chunkFrames` frames.
-    explicit HeadlessAudioDevice(AudioMixer& mixer, int chunkFrames = 1024);
+    /// What the device does with the frames it pulls.
+    enum class Mode {
+        Silent,   ///< advance the voices only: the cost of a headless frame stays tiny
+        Measure,  ///< render every frame and keep LastPeak (tests of what would be heard)
+    };
+
+    /// A device fed by `mixer`; measuring mixes in chunks of at most `chunkFrames` frames.
+    explicit HeadlessAudioDevice(AudioMixer& mixer, Mode mode = Mode::Silent,
+                                 int chunkFrames = 1024);
 
     /// Mixes the frames covering `seconds` of time. Negative or non-finite times are refused
     /// with a warning.
@@ -26,11 +35,13 @@ public:
     std::int64_t FramesConsumed() const { return framesConsumed_; }
     /// Seconds of time advanced since construction.
     double SecondsAdvanced() const { return secondsAdvanced_; }
-    /// Largest absolute sample value of the most recent Advance (0 when nothing sounded).
+    /// Largest absolute sample value of the most recent Advance (0 when nothing sounded, and
+    /// always 0 on a silent device).
     float LastPeak() const { return lastPeak_; }
 
 private:
     std::vector<float> scratch_;
+    Mode mode_;
     int chunkFrames_;
     double secondsAdvanced_ = 0.0;
     std::int64_t framesConsumed_ = 0;

@@ -18,7 +18,7 @@ namespace engine {
 namespace {
 
 // Keeps a point on the camera plane from dividing by zero; its screen position is meaningless
-// anyway (as in the original engine), but it must stay finite.
+// anyway, but it must stay finite.
 constexpr float kMinClipW = 1e-6f;
 
 bool FinitePositive(float v) {

@@ -36,7 +36,7 @@ enum class BlendMode {
     Additive,     ///< adds its colour (glows, sparks), drawn back to front
 };
 
-/// Depth test of the "_ZTestMode" float (the original engine's compare function values).
+/// Depth test of the "_ZTestMode" float; the numbers are the ones tuning assets store.
 enum class CompareFunction {
     Disabled = 0,
     Never = 1,

@@ -43,8 +43,9 @@ struct SubMesh {
     std::uint32_t indexCount = 0;
 };
 
-/// Triangle mesh data in local space. Triangles wind clockwise seen from the front
-/// (the original engine's convention); normals point out of the front face.
+/// Triangle mesh data in local space. Triangles wind clockwise seen from the front (the
+/// left-handed axes of Transform make that the outward side); normals point out of the front
+/// face.
 struct MeshData {
     std::vector<glm::vec3> positions;
     std::vector<glm::vec3> normals;

@@ -196,7 +196,7 @@ MeshData MeshPrimitives::Capsule(float radius, float height, int segments) {
     const float r = PositiveOr(radius, 0.5f, "Capsule", "radius");
     float total = PositiveOr(height, 2.0f * r, "Capsule", "height");
     if (total < 2.0f * r)
-        total = 2.0f * r;              // the original engine also grows a short capsule to a sphere
+        total = 2.0f * r;              // a capsule shorter than its width is a sphere
     const float c = total * 0.5f - r;  // centre height of each hemisphere
     const int around = ClampSegments(segments, 4, "Capsule");
     const int quarter = std::max(1, around / 4);

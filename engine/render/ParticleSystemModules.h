@@ -1,6 +1,6 @@
 #pragma once
-// Settings of a particle system, grouped like the original engine's modules. Templates set
-// these public fields directly; defaults are the common case.
+// Settings of a particle system, grouped in modules by what they control (main, emission,
+// shape, ...). Templates set these public fields directly; defaults are the common case.
 
 #include "engine/render/AnimationCurve.h"
 #include "engine/render/Gradient.h"
@@ -73,8 +73,8 @@ enum class ParticleSystemStopBehavior {
     StopEmittingAndClear,  ///< they are removed at once
 };
 
-/// Shapes particles are emitted from. Directions follow the original engine: cone, box and
-/// hemisphere emit along local +Z; circles lie in the local XY plane.
+/// Shapes particles are emitted from. Cone, box and hemisphere emit along local +Z (the
+/// object's forward); circles lie in the local XY plane.
 enum class ParticleSystemShapeType { None, Sphere, Hemisphere, Cone, Box, Circle };
 
 /// How particles are drawn.

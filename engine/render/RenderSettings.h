@@ -1,6 +1,6 @@
 #pragma once
-// Scene-wide look: fog and ambient light. Process-wide like the original engine's (the game has
-// one scene); Reset returns to the defaults.
+// Scene-wide look: fog and ambient light. Process-wide (the game has one scene, and the
+// renderer reads them without a scene at hand); Reset returns to the defaults.
 
 #include <glm/vec4.hpp>
 

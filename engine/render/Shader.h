@@ -13,8 +13,8 @@
 namespace engine {
 
 /// Static access to property ids and to the values every shader can read
-/// ("_BackgroundDesaturation"). Ids and globals are process-wide, like the original engine's; the
-/// game runs on one thread.
+/// ("_BackgroundDesaturation"). Ids and globals are process-wide (a material and the renderer
+/// must agree on an id without sharing an object); the game runs on one thread.
 class Shader {
 public:
     /// Id of a property name: the same id for the same name for the whole run, never 0.

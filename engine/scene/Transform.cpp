@@ -18,7 +18,8 @@ bool Finite(const glm::quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-// Euler order of the original engine: roll about Z, then pitch about X, then yaw about Y.
+// Euler angles apply roll about Z, then pitch about X, then yaw about Y: yaw stays a turn
+// about the world's up axis whatever the pitch, which is what a runner's heading needs.
 glm::quat FromEuler(const glm::vec3& deg) {
     const glm::vec3 r = glm::radians(deg);
     return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *

@@ -1,7 +1,7 @@
 #pragma once
 // Position, rotation and scale of a GameObject in a parent/child hierarchy. The parent
-// owns its children. Axes: +X right, +Y up, +Z forward; rotations are applied as in the
-// game's original engine (yaw about Y turns +Z toward +X).
+// owns its children. Axes: +X right, +Y up, +Z forward (left-handed); a positive yaw about
+// Y turns +Z toward +X, so level files and tuning read the same in every tool.
 
 #include "engine/scene/Component.h"
 

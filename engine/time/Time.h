@@ -1,5 +1,6 @@
 #pragma once
-// Frame timing values, read by game code the way the original engine's Time class is.
+// Frame timing values, read by game code through static accessors (Time::deltaTime() and the
+// rest), so any component can ask without holding the world.
 
 namespace engine {
 

@@ -19,6 +19,11 @@
 namespace engine {
 namespace {
 
+std::uint64_t& RegistryVersionCounter() {
+    static std::uint64_t version = 0;
+    return version;
+}
+
 // Every enabled canvas of every live world; filtered by scene when read.
 std::vector<Canvas*>& Registry() {
     static std::vector<Canvas*> canvases;
@@ -52,15 +57,22 @@ void HierarchyPath(const Transform* t, std::vector<int>& out) {
 
 Canvas::~Canvas() {
     std::erase(Registry(), this);
+    ++RegistryVersionCounter();
 }
 
 void Canvas::OnEnable() {
     auto& r = Registry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+    ++RegistryVersionCounter();
 }
 
 void Canvas::OnDisable() {
     std::erase(Registry(), this);
+    ++RegistryVersionCounter();
+}
+
+std::uint64_t Canvas::RegistryVersion() {
+    return RegistryVersionCounter();
 }
 
 float Canvas::ComputeScaleFactor(glm::vec2 screen, glm::vec2 reference, float match) {
@@ -226,22 +238,28 @@ void Canvas::CollectRootCanvases(const Scene& scene, std::vector<Canvas*>& out) 
         if (c->gameObject()->scene() == &scene && c->isActiveAndEnabled() && c->isRootCanvas())
             out.push_back(c);
     if (out.size() < 2) return;
+    // Runs every frame: the scratch below keeps its capacity (and that of each path) between
+    // calls, and an insertion sort (stable, in place) orders the handful of root canvases, so a
+    // steady frame allocates nothing here.
     struct Keyed {
-        Canvas* canvas;
+        Canvas* canvas = nullptr;
         std::vector<int> path;
     };
-    std::vector<Keyed> keyed;
-    keyed.reserve(out.size());
-    for (Canvas* c : out) {
-        keyed.push_back({c, {}});
-        HierarchyPath(c->transform(), keyed.back().path);
+    static thread_local std::vector<Keyed> keyed;
+    if (keyed.size() < out.size()) keyed.resize(out.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        keyed[i].canvas = out[i];
+        HierarchyPath(out[i]->transform(), keyed[i].path);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    const auto before = [](const Keyed& a, const Keyed& b) {
         if (a.canvas->sortingOrder != b.canvas->sortingOrder)
             return a.canvas->sortingOrder < b.canvas->sortingOrder;
         return a.path < b.path;
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].canvas;
+    };
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(keyed[j], keyed[j - 1]); --j)
+            std::swap(keyed[j], keyed[j - 1]);
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = keyed[i].canvas;
 }
 
 void Canvas::ForceUpdateCanvases() {

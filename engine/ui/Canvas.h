@@ -15,6 +15,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -93,6 +94,9 @@ public:
 
     /// Enabled root canvases of a scene, bottom first: by sortingOrder, then hierarchy order.
     static void CollectRootCanvases(const Scene& scene, std::vector<Canvas*>& out);
+    /// A number that changes whenever a canvas is enabled, disabled or destroyed, so a caller
+    /// holding a collected list knows when to collect again.
+    static std::uint64_t RegistryVersion();
 
     /// Leaves the canvas registry.
     ~Canvas() override;

@@ -85,10 +85,11 @@ void EventSystem::SortedCanvases() {
 }
 
 void EventSystem::UpdateLayouts() {
+    const std::uint64_t version = Canvas::RegistryVersion();
     SortedCanvases();
     for (Canvas* c : canvases_) c->UpdateLayout();
     // A layout pass may run state-change code that enables or disables canvases.
-    SortedCanvases();
+    if (Canvas::RegistryVersion() != version) SortedCanvases();
 }
 
 Graphic* EventSystem::RaycastCanvases(const std::vector<Canvas*>& canvases, glm::vec2 pos,

@@ -36,8 +36,8 @@ public:
         c.a = alpha;
         SetColor(c);
     }
-    /// Multiplier set by selectable transitions and toggles (the original engine keeps it on
-    /// the renderer, apart from the colour that tweens change), RGBA 0..1.
+    /// Multiplier set by selectable transitions and toggles, RGBA 0..1. It is kept apart from
+    /// the colour so that a colour tween and a pressed-state tint never overwrite each other.
     glm::vec4 tintColor() const { return tint_; }
     void SetTintColor(const glm::vec4& c);
     /// Colour the renderer uses: color() times tintColor().

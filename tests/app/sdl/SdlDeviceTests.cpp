@@ -1,6 +1,7 @@
 #include "app/sdl/SdlAudioDevice.h"
 #include "app/sdl/SdlHapticsBackend.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/HapticPreset.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,12 @@ TEST(SdlHapticsBackend, EveryPresetHasARumbleAndNoneIsSilent) {
 }
 
 TEST(SdlHapticsBackend, PlaysNothingWithoutAController) {
+    engine::LogCapture log;
     app::SdlHapticsBackend backend;  // no controller is plugged into the test machine
     if (backend.HasController()) GTEST_SKIP() << "a game controller is connected";
-    backend.Play(engine::HapticPreset::HeavyImpact);  // must neither fail nor log an error
-    SUCCEED();
+    backend.Play(engine::HapticPreset::HeavyImpact);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
 }
 
 }  // namespace

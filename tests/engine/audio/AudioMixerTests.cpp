@@ -40,10 +40,47 @@ std::vector<float> MixLeft(AudioMixer& mixer, int frames) {
 class AudioMixerTest : public testing::Test {
 protected:
     AudioMixer mixer;
-    HeadlessAudioDevice device{mixer};
+    HeadlessAudioDevice device{mixer, HeadlessAudioDevice::Mode::Measure};
 };
 
 }  // namespace
+
+TEST(HeadlessAudioDeviceTest, SilentDeviceEndsAndLoopsVoicesWhenAMeasuringOneDoes) {
+    struct Case {
+        float pitch;
+        bool loop;
+        bool oneShot;
+    };
+    const Case cases[] = {{1.0f, false, false}, {1.7f, false, false}, {0.5f, true, false},
+                          {1.0f, false, true},  {2.0f, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " loop " << c.loop << " oneShot "
+                                        << c.oneShot);
+        AudioMixer heardMixer, silentMixer;
+        HeadlessAudioDevice heard{heardMixer, HeadlessAudioDevice::Mode::Measure};
+        HeadlessAudioDevice silent{silentMixer};
+        AudioSource a(&heardMixer), b(&silentMixer);
+        for (AudioSource* s : {&a, &b}) {
+            s->SetPitch(c.pitch);
+            s->SetLoop(c.loop);
+            if (c.oneShot) {
+                s->PlayOneShot(ConstantClip(0.5f, 0.1));
+            } else {
+                s->SetClip(ConstantClip(0.5f, 0.1));
+                s->Play();
+            }
+        }
+        for (int frame = 0; frame < 30; ++frame) {
+            heard.Advance(1.0 / 60.0);
+            silent.Advance(1.0 / 60.0);
+            ASSERT_EQ(a.IsPlaying(), b.IsPlaying()) << "frame " << frame;
+            EXPECT_NEAR(a.Time(), b.Time(), 1e-4f) << "frame " << frame;
+        }
+        EXPECT_EQ(silent.LastPeak(), 0.0f) << "a silent device renders nothing";
+        EXPECT_EQ(heard.FramesConsumed(), silent.FramesConsumed());
+        EXPECT_EQ(heardMixer.FramesMixed(), silentMixer.FramesMixed());
+    }
+}
 
 TEST_F(AudioMixerTest, VoiceEndsOnceTheDeviceHasPlayedPastTheClip) {
     AudioSource source(&mixer);

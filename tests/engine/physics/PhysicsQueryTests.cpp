@@ -115,7 +115,7 @@ TEST_F(OverlapTest, BufferSizeCapsTheResultAndBadInputIsRefused) {
     Collider* one[1] = {nullptr};
     EXPECT_EQ(physics->OverlapSphere({1.5f, 0, 0}, 10.0f, one, 1), 1);
     EXPECT_EQ(one[0]->gameObject()->name(), "wall");  // the earliest created wins the slot
-    EXPECT_EQ(Physics::OverlapSphereNonAlloc({1.5f, 0, 0}, 10.0f, one, 1, Layers::MaskOf(kEnemy)),
+    EXPECT_EQ(Physics::OverlapSphere({1.5f, 0, 0}, 10.0f, one, 1, Layers::MaskOf(kEnemy)),
               1);
     EXPECT_EQ(one[0]->gameObject()->name(), "enemy");
 

@@ -196,9 +196,9 @@ TEST_F(PhysicsTest, ExplosionForceFallsOffWithDistanceAndLiftsWithTheModifier) {
 
 TEST_F(PhysicsTest, LayerMatrixDecidesWhatMeets) {
     physics->SetLayerCollision(8, 9, false);
-    EXPECT_TRUE(physics->GetIgnoreLayerCollision(8, 9));
-    EXPECT_TRUE(physics->GetIgnoreLayerCollision(9, 8));
-    EXPECT_FALSE(physics->GetIgnoreLayerCollision(8, 8));
+    EXPECT_FALSE(physics->GetLayerCollision(8, 9));
+    EXPECT_FALSE(physics->GetLayerCollision(9, 8));
+    EXPECT_TRUE(physics->GetLayerCollision(8, 8));
     EXPECT_EQ(physics->GetLayerCollisionMask(8) & (1u << 9), 0u);
 
     Box("floor", {0, 0, 0}, {10, 1, 10}, false, 9);
@@ -215,8 +215,8 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhatMeets) {
     // Queries ignore the matrix.
     Collider* buf[4];
     EXPECT_EQ(physics->OverlapSphere({0, 0, 0}, 0.1f, buf, 4), 1);
-    physics->IgnoreLayerCollision(8, 9, false);
-    EXPECT_FALSE(physics->GetIgnoreLayerCollision(8, 9));
+    physics->SetLayerCollision(8, 9, true);
+    EXPECT_TRUE(physics->GetLayerCollision(8, 9));
 }
 
 TEST_F(PhysicsTest, DestroyingInsideACallbackSilencesThatColliderAtOnce) {

@@ -26,6 +26,9 @@ protected:
         store = world.Provide(std::make_unique<engine::MemoryKeyValueStore>());
         world.Expose<engine::KeyValueStore>(store);
         audio = world.Add<engine::AudioSystem>();
+        // These tests check what would be heard, so the device renders its samples.
+        audio->SetDevice(std::make_unique<engine::HeadlessAudioDevice>(
+            audio->Mixer(), engine::HeadlessAudioDevice::Mode::Measure));
         auto backend = std::make_unique<engine::HeadlessHapticsBackend>();
         hapticsBackend = backend.get();
         haptics = world.Provide(std::make_unique<engine::HapticsService>(std::move(backend)));

@@ -1,4 +1,4 @@
-#include "app/DemoSession.h"
+#include "DemoSession.h"
 
 #include "engine/core/Random.h"
 #include "engine/core/World.h"

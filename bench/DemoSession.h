@@ -1,7 +1,7 @@
 #pragma once
-// A stand-in level, run while no game content is wired in: a road with gates, coins, blocks
-// with health numbers, trees, a runner steered by dragging, sparks and a HUD. It exercises every
-// kind of drawing the renderer does, at the object count of a full level.
+// A stand-in level for the renderer's benchmarks: a road with gates, coins, blocks with health
+// numbers, trees, a runner steered by dragging, sparks and a HUD. It exercises every kind of
+// drawing the renderer does, at the object count of a full level, without game content.
 
 #include "app/Session.h"
 #include "engine/core/Event.h"
