@@ -21,6 +21,8 @@
 #include "engine/ui/EventSystem.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -80,6 +82,13 @@ void InstallEventStore(World& world, const EngineServicesDef& def, const std::st
         !def.analyticsPath.empty() ? std::filesystem::path(def.analyticsPath)
                                    : SqliteEventStore::PathForSave(savePath);
     if (path.empty()) return;  // an in-memory save keeps no file behind either
+    std::error_code ec;
+    if (!savePath.empty() && std::filesystem::weakly_canonical(path, ec) ==
+                                 std::filesystem::weakly_canonical(savePath, ec)) {
+        Log::Error("Analytics store '{}' is the save file; the game runs without recording "
+                   "analytics events", path.string());
+        return;
+    }
     auto opened = SqliteEventStore::Open(path);
     if (!opened.store) {
         Log::Error("{}; the game runs without recording analytics events", opened.error);

@@ -191,6 +191,13 @@ TEST_F(EventStoreTest, AnUnusablePathIsLoggedAndTheGameRunsWithoutALog) {
     EXPECT_EQ(world.Get<engine::EventStore>(), nullptr);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains(bad.string()));
+
+    // The save file itself is never taken for the log.
+    engine::World second;
+    def.analyticsPath = def.savePath;
+    ASSERT_TRUE(engine::InstallEngineServices(second, def, error)) << error;
+    EXPECT_EQ(second.Get<engine::EventStore>(), nullptr);
+    EXPECT_TRUE(log.Contains("is the save file"));
 }
 
 TEST_F(EventStoreTest, TheLogSitsBesideTheSaveUnlessTurnedOff) {
