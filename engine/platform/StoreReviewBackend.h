@@ -33,6 +33,7 @@ public:
     /// Called with the finished operation.
     using LaunchDone = std::function<void(const StoreReviewOperation&)>;
 
+    /// Pending operations are dropped with the backend.
     virtual ~StoreReviewBackend() = default;
     /// Asks the store for a review flow.
     virtual void RequestReviewFlow(RequestDone done) = 0;

@@ -17,6 +17,7 @@ public:
     StoreReviewService();
     /// A service on `backend` (nullptr: a HeadlessStoreReviewBackend).
     explicit StoreReviewService(std::unique_ptr<StoreReviewBackend> backend);
+    /// Drops the backend and whatever it still had pending.
     ~StoreReviewService() override;
 
     /// Replaces the backend (nullptr: a HeadlessStoreReviewBackend). Operations the old one

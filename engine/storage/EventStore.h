@@ -11,6 +11,7 @@ namespace engine {
 /// a store that cannot write reports it in the log, and the game goes on.
 class EventStore {
 public:
+    /// Implementations write what is still waiting before they go.
     virtual ~EventStore() = default;
     /// Adds one record to the current session. Cheap: the record may be kept until the end of
     /// the frame and written together with the frame's other records.

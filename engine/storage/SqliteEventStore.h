@@ -51,7 +51,9 @@ public:
 
     /// Writes what is still waiting, then closes the file.
     ~SqliteEventStore() override;
+    /// One connection per log: not copyable.
     SqliteEventStore(const SqliteEventStore&) = delete;
+    /// Not assignable either.
     SqliteEventStore& operator=(const SqliteEventStore&) = delete;
 
     /// Keeps the record for the end-of-frame write (or writes at once past a large batch).

@@ -19,6 +19,7 @@ public:
     ByteBrewAnalyticsPlatform();
     /// A platform on the given SDK client (nullptr: the local stand-in).
     explicit ByteBrewAnalyticsPlatform(std::unique_ptr<ByteBrewSdk> sdk);
+    /// Drops the SDK client.
     ~ByteBrewAnalyticsPlatform() override;
 
     /// A custom event whose map holds "LevelIndex", then the bag's texts, integers and doubles

@@ -17,6 +17,7 @@ public:
     /// A custom event's values, in the order they were added; keys are unique.
     using StringMap = std::vector<std::pair<std::string, std::string>>;
 
+    /// Clients are owned by their platform.
     virtual ~ByteBrewSdk() = default;
     /// Starts the SDK.
     virtual void Initialize() = 0;

@@ -17,6 +17,7 @@ public:
     KestrelGamekitAnalyticsPlatform();
     /// A platform on the given SDK client (nullptr: the local stand-in).
     explicit KestrelGamekitAnalyticsPlatform(std::unique_ptr<KestrelGamekitSdk> sdk);
+    /// Drops the SDK client.
     ~KestrelGamekitAnalyticsPlatform() override;
 
     /// Custom event with the converted bag, or no bag when `parameters` is null.

@@ -11,6 +11,7 @@ namespace VornGames::Marketing::Analytics {
 /// The publisher SDK's analytics calls as the game uses them. A null bag means none.
 class KestrelGamekitSdk {
 public:
+    /// Clients are owned by their platform.
     virtual ~KestrelGamekitSdk() = default;
     /// A level was started.
     virtual void LevelStarted(int level, const KestrelParameters& parameters) = 0;

@@ -53,7 +53,9 @@ public:
     /// Milestones by value.
     using EventInfoTable = std::map<int, EventInfo>;
 
+    /// No platforms and empty tables.
     AppTrackingManager();
+    /// Drops the platforms.
     ~AppTrackingManager() override;
 
     /// The attribution platforms, set before initialisation (none in the shipped game).
