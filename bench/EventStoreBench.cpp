@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 /// Appends `state.range(0)` transactions and ends the frame (one commit), per iteration.
 void BM_EventStoreFrame(benchmark::State& state) {
-    const fs::path folder = fs::temp_directory_path() / ("blastlane-bench-events-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("blastlane-bench-events-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     auto opened = engine::SqliteEventStore::Open(folder / "analytics.db");
     if (!opened) {

@@ -15,7 +15,8 @@ void StoreReviewPrompt::RequestReviewFlow(RequestDone done) {
 
 void StoreReviewPrompt::LaunchReviewFlow(const engine::StoreReviewInfo& info, LaunchDone done) {
     if (IsShowing() || info.ticket.empty()) {
-        const std::string error = IsShowing() ? "a review prompt is already showing" : "no review flow was requested";
+        const std::string error =
+            IsShowing() ? "a review prompt is already showing" : "no review flow was requested";
         due_.push_back([done = std::move(done), error] {
             if (done) done({"LaunchReviewFlow", false, error});
         });
@@ -40,7 +41,8 @@ void StoreReviewPrompt::Poll() {
 
 void StoreReviewPrompt::Draw(int drawableWidth, int drawableHeight) {
     if (!IsShowing()) return;
-    const ImVec2 centre(static_cast<float>(drawableWidth) * 0.5f, static_cast<float>(drawableHeight) * 0.45f);
+    const ImVec2 centre(static_cast<float>(drawableWidth) * 0.5f,
+                        static_cast<float>(drawableHeight) * 0.45f);
     ImGui::SetNextWindowPos(centre, ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowBgAlpha(0.95f);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |

@@ -24,9 +24,9 @@ constexpr const char* kCreateEvents =
     "name TEXT, level INTEGER, level_id TEXT, parameters TEXT, tx_type TEXT, tx_amount INTEGER, "
     "tx_final_amount INTEGER, tx_source TEXT)";
 constexpr const char* kEventColumns[] = {
-    "id",       "session",    "frame",   "real_time", "sdk",       "call",
-    "name",     "level",      "level_id", "parameters", "tx_type", "tx_amount",
-    "tx_final_amount", "tx_source"};
+    "id",      "session",   "frame",           "real_time", "sdk",
+    "call",    "name",      "level",           "level_id",  "parameters",
+    "tx_type", "tx_amount", "tx_final_amount", "tx_source"};
 constexpr const char* kInsertSql =
     "INSERT INTO events(session, frame, real_time, sdk, call, name, level, level_id, parameters, "
     "tx_type, tx_amount, tx_final_amount, tx_source) "
@@ -62,7 +62,8 @@ bool MoveAside(const fs::path& path, fs::path& target, std::string& error) {
     const std::string base = ".corrupt-" + UtcNow("%Y%m%dT%H%M%SZ");
     target = WithSuffix(path, base);
     std::error_code ec;
-    for (int n = 2; fs::exists(target, ec); ++n) target = WithSuffix(path, base + "-" + std::to_string(n));
+    for (int n = 2; fs::exists(target, ec); ++n)
+        target = WithSuffix(path, base + "-" + std::to_string(n));
     fs::rename(path, target, ec);
     if (ec) {
         error = "could not move it to '" + target.string() + "': " + ec.message();
@@ -81,7 +82,8 @@ bool MoveAside(const fs::path& path, fs::path& target, std::string& error) {
 // Binds text, or NULL for an empty text ("not part of this call").
 int BindTextOrNull(sqlite3_stmt* s, int index, const std::string& text) {
     if (text.empty()) return sqlite3_bind_null(s, index);
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return SQLITE_TOOBIG;
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return SQLITE_TOOBIG;
     return sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
@@ -103,12 +105,14 @@ struct StatementUse {
 // True when the events table has exactly the columns of the format, in order.
 bool HasEventColumns(sqlite3* db) {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA table_info(events)", -1, &s, nullptr) != SQLITE_OK) return false;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(events)", -1, &s, nullptr) != SQLITE_OK)
+        return false;
     std::size_t count = 0;
     bool ok = true;
     while (sqlite3_step(s) == SQLITE_ROW) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-        if (count >= std::size(kEventColumns) || !name || std::string_view(name) != kEventColumns[count])
+        if (count >= std::size(kEventColumns) || !name ||
+            std::string_view(name) != kEventColumns[count])
             ok = false;
         ++count;
     }
@@ -126,8 +130,9 @@ struct Attempt {
 // success; on failure it is closed.
 Attempt TryOpen(const fs::path& path, bool inMemory) {
     Attempt a;
-    int rc = sqlite3_open_v2(path.c_str(), &a.db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &a.db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](const std::string& what) {
         a.error = what + (a.db ? std::string(": ") + sqlite3_errmsg(a.db) : std::string());
         a.unreadableFile = IsUnreadableFile(rc);
@@ -145,7 +150,8 @@ Attempt TryOpen(const fs::path& path, bool inMemory) {
     // Reading the schema is the first thing that touches the file's content: a file that is
     // not a database fails here, before anything was written to it.
     sqlite3_stmt* s = nullptr;
-    rc = sqlite3_prepare_v2(a.db, "SELECT count(*) FROM sqlite_master WHERE name = 'events'", -1, &s, nullptr);
+    rc = sqlite3_prepare_v2(a.db, "SELECT count(*) FROM sqlite_master WHERE name = 'events'", -1,
+                            &s, nullptr);
     bool hasEvents = false;
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(s);
@@ -161,11 +167,13 @@ Attempt TryOpen(const fs::path& path, bool inMemory) {
         a.db = nullptr;
         return a;
     }
-    if (!inMemory && (rc = sqlite3_exec(a.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    if (!inMemory && (rc = sqlite3_exec(a.db, "PRAGMA journal_mode=WAL", nullptr, nullptr,
+                                        nullptr)) != SQLITE_OK)
         return fail("setting WAL mode failed");
     // NORMAL under WAL: a commit survives the game being killed; only power loss may drop the
     // last frames, which an analytics log can afford.
-    if ((rc = sqlite3_exec(a.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    if ((rc = sqlite3_exec(a.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) !=
+        SQLITE_OK)
         return fail("setting the sync mode failed");
     if ((rc = sqlite3_exec(a.db, kCreateSessions, nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail("creating the sessions table failed");
@@ -214,7 +222,8 @@ SqliteEventStore::OpenResult SqliteEventStore::Open(const fs::path& path) {
         if (const fs::path folder = path.parent_path(); !folder.empty()) {
             fs::create_directories(folder, ec);
             if (ec) {
-                result.error = where + "cannot create the folder '" + folder.string() + "': " + ec.message();
+                result.error =
+                    where + "cannot create the folder '" + folder.string() + "': " + ec.message();
                 return result;
             }
         }
@@ -228,11 +237,13 @@ SqliteEventStore::OpenResult SqliteEventStore::Open(const fs::path& path) {
         fs::path target;
         std::string moveError;
         if (!MoveAside(path, target, moveError)) {
-            result.error = where + "the file is unreadable (" + attempt.error + ") and " + moveError;
+            result.error =
+                where + "the file is unreadable (" + attempt.error + ") and " + moveError;
             return result;
         }
-        Log::Error("Analytics store: '{}' is unreadable ({}); moved it to '{}' and started a new log",
-                   path.string(), attempt.error, target.string());
+        Log::Error(
+            "Analytics store: '{}' is unreadable ({}); moved it to '{}' and started a new log",
+            path.string(), attempt.error, target.string());
         attempt = TryOpen(path, inMemory);
     }
     if (!attempt.db) {
@@ -256,13 +267,15 @@ bool SqliteEventStore::Prepare(std::string& error) {
     };
     for (const Entry& e : {Entry{&insert_, kInsertSql}, Entry{&begin_, "BEGIN"},
                            Entry{&commit_, "COMMIT"}, Entry{&rollback_, "ROLLBACK"}}) {
-        if (sqlite3_prepare_v3(db_, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.target, nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(db_, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.target, nullptr) !=
+            SQLITE_OK) {
             error = std::string("preparing a statement failed: ") + sqlite3_errmsg(db_);
             return false;
         }
     }
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db_, "INSERT INTO sessions(started_utc) VALUES(?1)", -1, &s, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "INSERT INTO sessions(started_utc) VALUES(?1)", -1, &s, nullptr) !=
+        SQLITE_OK) {
         error = std::string("preparing the session row failed: ") + sqlite3_errmsg(db_);
         return false;
     }
@@ -317,7 +330,8 @@ bool SqliteEventStore::WriteBatch(std::string& error) {
         if (rc == SQLITE_OK) rc = BindIntOrNull(insert_, 11, r.transactionAmount);
         if (rc == SQLITE_OK) rc = BindIntOrNull(insert_, 12, r.transactionFinalAmount);
         if (rc == SQLITE_OK) rc = BindTextOrNull(insert_, 13, r.transactionSource);
-        if (rc == SQLITE_OK) rc = sqlite3_step(insert_) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(insert_) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
         if (rc != SQLITE_OK) {
             error = std::string("writing an event failed: ") + sqlite3_errstr(rc);
             step(rollback_);

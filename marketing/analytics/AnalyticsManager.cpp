@@ -61,7 +61,8 @@ void AnalyticsManager::LevelCompleted(int readableLinearLevelIndex, std::string_
                                       const Parameters* parameters) {
     SDKLog::Info("Send event request for Level Complete (Level:{0}, LevelID:{1}, {2})",
                  readableLinearLevelIndex, levelID, MarketingUtilities::ParamsToString(parameters));
-    for (const auto& p : platforms_) p->LevelCompleted(readableLinearLevelIndex, levelID, parameters);
+    for (const auto& p : platforms_)
+        p->LevelCompleted(readableLinearLevelIndex, levelID, parameters);
 }
 
 void AnalyticsManager::LevelFailed(int readableLinearLevelIndex, std::string_view levelID,

@@ -30,12 +30,14 @@ void ByteBrewAnalyticsPlatform::OnInitialize() {
 void ByteBrewAnalyticsPlatform::Progression(ByteBrewSdk::ProgressionKind kind, const char* label,
                                             int level, std::string_view levelID) {
     sdk_->NewProgressionEvent(kind, std::to_string(level), levelID);
-    SDKLog::Info("ByteBrew event sent for Level {0} (Level:{1}, LevelID:{2})", label, level, levelID);
+    SDKLog::Info("ByteBrew event sent for Level {0} (Level:{1}, LevelID:{2})", label, level,
+                 levelID);
 }
 
 void ByteBrewAnalyticsPlatform::LevelStarted(int readableLinearLevelIndex, std::string_view levelID,
                                              const Parameters*) {
-    Progression(ByteBrewSdk::ProgressionKind::Started, "Started", readableLinearLevelIndex, levelID);
+    Progression(ByteBrewSdk::ProgressionKind::Started, "Started", readableLinearLevelIndex,
+                levelID);
 }
 
 void ByteBrewAnalyticsPlatform::LevelCompleted(int readableLinearLevelIndex,
@@ -75,8 +77,8 @@ void ByteBrewAnalyticsPlatform::SendEvent(std::string_view eventName, int readab
             Add(eventName, key, engine::Format::Number(value, "G"));
     }
     sdk_->NewCustomEvent(eventName, *_tempDictionary);
-    SDKLog::Info("ByteBrew event sent for {0} (Level:{1}, {2})", eventName, readableLinearLevelIndex,
-                 MarketingUtilities::ParamsToString(parameters));
+    SDKLog::Info("ByteBrew event sent for {0} (Level:{1}, {2})", eventName,
+                 readableLinearLevelIndex, MarketingUtilities::ParamsToString(parameters));
 }
 
 }  // namespace VornGames::Marketing::Analytics

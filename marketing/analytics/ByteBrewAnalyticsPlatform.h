@@ -39,7 +39,8 @@ public:
     void LevelFailed(int readableLinearLevelIndex, std::string_view levelID,
                      const Parameters* parameters) override;
     /// Dropped.
-    void Transaction(std::string_view, int, std::int64_t, std::int64_t, std::string_view) override {}
+    void Transaction(std::string_view, int, std::int64_t, std::int64_t, std::string_view) override {
+    }
 
 protected:
     /// Makes the reusable map, starts the SDK and completes at once.

@@ -19,7 +19,8 @@ public:
     /// Does nothing.
     void LevelFailed(int, std::string_view, const Parameters*) override {}
     /// Does nothing.
-    void Transaction(std::string_view, int, std::int64_t, std::int64_t, std::string_view) override {}
+    void Transaction(std::string_view, int, std::int64_t, std::int64_t, std::string_view) override {
+    }
 
 protected:
     /// Done at once.

@@ -24,7 +24,8 @@ KestrelGamekitAnalyticsPlatform::~KestrelGamekitAnalyticsPlatform() = default;
 
 void KestrelGamekitAnalyticsPlatform::Level(LevelCall call, int level, std::string_view levelID,
                                             const Parameters* parameters) {
-    KestrelParameters bag = KestrelHelper::ConvertForKestrel(parameters).value_or(KestrelParameters{});
+    KestrelParameters bag =
+        KestrelHelper::ConvertForKestrel(parameters).value_or(KestrelParameters{});
     bag.Set("level_id", levelID);
     const char* label = "Started";
     switch (call) {

@@ -35,8 +35,8 @@ public:
     void LevelFailed(int readableLinearLevelIndex, std::string_view levelID,
                      const Parameters* parameters) override;
     /// The SDK's transaction with the same five values.
-    void Transaction(std::string_view type, int level, std::int64_t amount, std::int64_t finalAmount,
-                     std::string_view source) override;
+    void Transaction(std::string_view type, int level, std::int64_t amount,
+                     std::int64_t finalAmount, std::string_view source) override;
 
 protected:
     /// Completes at once.

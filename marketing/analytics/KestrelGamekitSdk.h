@@ -20,7 +20,8 @@ public:
     /// A level was failed.
     virtual void LevelFailed(int level, const KestrelParameters& parameters) = 0;
     /// A custom event in a level, with or without a bag.
-    virtual void CustomEvent(std::string_view name, int level, const KestrelParameters* parameters) = 0;
+    virtual void CustomEvent(std::string_view name, int level,
+                             const KestrelParameters* parameters) = 0;
     /// A currency transaction.
     virtual void Transaction(std::string_view type, int level, std::int64_t amount,
                              std::int64_t finalAmount, std::string_view source) = 0;

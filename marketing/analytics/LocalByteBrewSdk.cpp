@@ -10,9 +10,12 @@ namespace VornGames::Marketing::Analytics {
 
 const char* ByteBrewSdk::ProgressionKindName(ProgressionKind kind) {
     switch (kind) {
-        case ProgressionKind::Started: return "started";
-        case ProgressionKind::Completed: return "completed";
-        case ProgressionKind::Failed: return "failed";
+        case ProgressionKind::Started:
+            return "started";
+        case ProgressionKind::Completed:
+            return "completed";
+        case ProgressionKind::Failed:
+            return "failed";
     }
     return "unknown";
 }

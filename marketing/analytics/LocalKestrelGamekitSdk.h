@@ -20,10 +20,11 @@ public:
     /// Records the level failure.
     void LevelFailed(int level, const KestrelParameters& parameters) override;
     /// Records the custom event.
-    void CustomEvent(std::string_view name, int level, const KestrelParameters* parameters) override;
+    void CustomEvent(std::string_view name, int level,
+                     const KestrelParameters* parameters) override;
     /// Records the transaction.
-    void Transaction(std::string_view type, int level, std::int64_t amount, std::int64_t finalAmount,
-                     std::string_view source) override;
+    void Transaction(std::string_view type, int level, std::int64_t amount,
+                     std::int64_t finalAmount, std::string_view source) override;
 };
 
 }  // namespace VornGames::Marketing::Analytics

@@ -62,7 +62,8 @@ TEST(AnalyticsProgram, ThreeAutoplayedLevelsLeaveALogWhoseSummaryShowsLevelsAndM
         ASSERT_TRUE(save) << save.error;
         ASSERT_TRUE(save.store->SetFloat("MainWallet", 500.0f));
     }
-    ASSERT_EQ(std::system(Program(dir, "--autoplay --levels 3").c_str()), 0) << Read(dir / "run.log");
+    ASSERT_EQ(std::system(Program(dir, "--autoplay --levels 3").c_str()), 0)
+        << Read(dir / "run.log");
     const fs::path log = dir / "save.analytics.db";
     ASSERT_TRUE(fs::exists(log));
 
@@ -92,7 +93,8 @@ TEST(AnalyticsProgram, ThreeAutoplayedLevelsLeaveALogWhoseSummaryShowsLevelsAndM
 
 TEST(AnalyticsProgram, AnalyticsNoneWritesNoLog) {
     const fs::path dir = FreshFolder("none");
-    ASSERT_EQ(std::system(Program(dir, "--frames 240 --analytics none").c_str()), 0) << Read(dir / "run.log");
+    ASSERT_EQ(std::system(Program(dir, "--frames 240 --analytics none").c_str()), 0)
+        << Read(dir / "run.log");
     for (const auto& e : fs::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().find("analytics"), std::string::npos) << e.path();
 }

@@ -12,10 +12,11 @@ TEST(StoreReviewPrompt, ALaunchWaitsForThePlayersChoiceThenSucceeds) {
     app::StoreReviewPrompt prompt;
     std::vector<std::string> done;
     engine::StoreReviewInfo granted;
-    prompt.RequestReviewFlow([&](const engine::StoreReviewOperation& op, const engine::StoreReviewInfo& info) {
-        done.push_back(op.ToString());
-        granted = info;
-    });
+    prompt.RequestReviewFlow(
+        [&](const engine::StoreReviewOperation& op, const engine::StoreReviewInfo& info) {
+            done.push_back(op.ToString());
+            granted = info;
+        });
     EXPECT_TRUE(done.empty());  // answered at the next frame
     prompt.Poll();
     ASSERT_EQ(done, std::vector<std::string>{"StoreReviewOperation(RequestReviewFlow, Success)"});
@@ -25,7 +26,8 @@ TEST(StoreReviewPrompt, ALaunchWaitsForThePlayersChoiceThenSucceeds) {
     EXPECT_TRUE(prompt.IsShowing());
     prompt.LaunchReviewFlow(granted, record);  // one prompt at a time
     for (int frame = 0; frame < 3; ++frame) prompt.Poll();
-    EXPECT_EQ(done.back(), "StoreReviewOperation(LaunchReviewFlow, Error: a review prompt is already showing)");
+    EXPECT_EQ(done.back(),
+              "StoreReviewOperation(LaunchReviewFlow, Error: a review prompt is already showing)");
     EXPECT_TRUE(prompt.IsShowing());  // the player has not chosen yet
 
     prompt.Choose(4);

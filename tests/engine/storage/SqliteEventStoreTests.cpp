@@ -50,7 +50,9 @@ class RawDb {
 public:
     explicit RawDb(const fs::path& path) { sqlite3_open(path.c_str(), &db_); }
     ~RawDb() { sqlite3_close(db_); }
-    int Exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+    int Exec(const std::string& sql) {
+        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    }
     // Every row of a query, its columns joined by '|' (NULL printed as "NULL").
     std::vector<std::string> Rows(const std::string& sql) {
         std::vector<std::string> out;
@@ -110,11 +112,13 @@ TEST_F(EventStoreTest, RecordsLandInTheFixedSchemaWithNullsForWhatACallDoesNotCa
     EXPECT_EQ(raw.Rows("SELECT group_concat(name, ',') FROM pragma_table_info('events')"),
               std::vector<std::string>{"id,session,frame,real_time,sdk,call,name,level,level_id,"
                                        "parameters,tx_type,tx_amount,tx_final_amount,tx_source"});
-    EXPECT_EQ(raw.Rows("SELECT session, frame, real_time, sdk, call, name, level, level_id, parameters, "
-                       "tx_type, tx_amount, tx_final_amount, tx_source FROM events ORDER BY id"),
-              (std::vector<std::string>{
-                  "1|7|1.25|ByteBrew|progression_event|started|2|102|NULL|NULL|NULL|NULL|NULL",
-                  "1|8|0.5|Kestrel|transaction|NULL|3|NULL|NULL|money|-30|70|x'); DROP TABLE events; --"}));
+    EXPECT_EQ(
+        raw.Rows("SELECT session, frame, real_time, sdk, call, name, level, level_id, parameters, "
+                 "tx_type, tx_amount, tx_final_amount, tx_source FROM events ORDER BY id"),
+        (std::vector<std::string>{
+            "1|7|1.25|ByteBrew|progression_event|started|2|102|NULL|NULL|NULL|NULL|NULL",
+            "1|8|0.5|Kestrel|transaction|NULL|3|NULL|NULL|money|-30|70|x'); DROP TABLE events; "
+            "--"}));
 
     // The next run is a new session of the same log.
     auto again = Open();
@@ -150,11 +154,12 @@ TEST_F(EventStoreTest, AFailingWriteIsLoggedOnceDropsItsBatchAndRecovers) {
     EXPECT_TRUE(store->IsFailing());
     EXPECT_EQ(store->PendingCount(), 0u);
 
-    ASSERT_EQ(raw.Exec("CREATE TABLE events(id INTEGER PRIMARY KEY, session INTEGER NOT NULL, frame "
-                       "INTEGER NOT NULL, real_time REAL NOT NULL, sdk TEXT NOT NULL, call TEXT NOT "
-                       "NULL, name TEXT, level INTEGER, level_id TEXT, parameters TEXT, tx_type TEXT, "
-                       "tx_amount INTEGER, tx_final_amount INTEGER, tx_source TEXT)"),
-              SQLITE_OK);
+    ASSERT_EQ(
+        raw.Exec("CREATE TABLE events(id INTEGER PRIMARY KEY, session INTEGER NOT NULL, frame "
+                 "INTEGER NOT NULL, real_time REAL NOT NULL, sdk TEXT NOT NULL, call TEXT NOT "
+                 "NULL, name TEXT, level INTEGER, level_id TEXT, parameters TEXT, tx_type TEXT, "
+                 "tx_amount INTEGER, tx_final_amount INTEGER, tx_source TEXT)"),
+        SQLITE_OK);
     store->Append(Transaction(9, 5, "breakable_reward"));
     store->EndFrame();
     EXPECT_FALSE(store->IsFailing());
@@ -229,8 +234,9 @@ TEST_F(EventStoreTest, TheLogSitsBesideTheSaveUnlessTurnedOff) {
             for (const auto& e : fs::directory_iterator(folder_ / "run"))
                 EXPECT_EQ(e.path().filename().string().find("analytics"), std::string::npos);
     }
-    EXPECT_EQ(SqliteEventStore::PathForSave(SqliteEventStore::DefaultPath().parent_path() / "save.db"),
-              SqliteEventStore::DefaultPath());
+    EXPECT_EQ(
+        SqliteEventStore::PathForSave(SqliteEventStore::DefaultPath().parent_path() / "save.db"),
+        SqliteEventStore::DefaultPath());
     EXPECT_EQ(SqliteEventStore::DefaultPath().filename(), "analytics.db");
 }
 

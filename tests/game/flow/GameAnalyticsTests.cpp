@@ -42,7 +42,8 @@ protected:
         VornGames::Marketing::MarketingConfigs::ResetInstance();
         engine::Shader::ResetGlobals();
         std::string error;
-        EXPECT_TRUE(engine::InstallEngineServices(world, engine::EngineServicesDef{}, error)) << error;
+        EXPECT_TRUE(engine::InstallEngineServices(world, engine::EngineServicesDef{}, error))
+            << error;
         events = world.Provide(std::make_unique<engine::MemoryEventStore>());
         world.Expose<engine::EventStore>(events);
         store = world.Get<engine::KeyValueStore>();
@@ -60,7 +61,8 @@ protected:
         std::string error;
         ASSERT_TRUE(game::BuildGameScene(world, def, handles, error)) << error;
         manager = handles.gameManager;
-        for (int i = 0; i < 600 && manager->CurrentGameState() != GameState::Menu; ++i) world.Step();
+        for (int i = 0; i < 600 && manager->CurrentGameState() != GameState::Menu; ++i)
+            world.Step();
         ASSERT_EQ(manager->CurrentGameState(), GameState::Menu);
         levels = game::LevelManager::InstanceIfExists();
         SDKLog::SetLogLevel(LogLevel::Info);
@@ -69,7 +71,8 @@ protected:
 
     // The finish panel hands over to the next level's menu.
     void StepToNextMenu() {
-        for (int i = 0; i < 3600 && manager->CurrentGameState() != GameState::Menu; ++i) world.Step();
+        for (int i = 0; i < 3600 && manager->CurrentGameState() != GameState::Menu; ++i)
+            world.Step();
         ASSERT_EQ(manager->CurrentGameState(), GameState::Menu);
     }
 
@@ -78,16 +81,17 @@ protected:
         std::vector<std::string> out;
         for (const auto& r : events->Records())
             if (r.sdk == sdk && r.call == call)
-                out.push_back(r.name + "|" + (r.level ? std::to_string(*r.level) : "") + "|" + r.levelId +
-                              "|" + r.parameters);
+                out.push_back(r.name + "|" + (r.level ? std::to_string(*r.level) : "") + "|" +
+                              r.levelId + "|" + r.parameters);
         return out;
     }
     std::vector<std::string> Transactions() const {
         std::vector<std::string> out;
         for (const auto& r : events->Records())
             if (r.call == "transaction")
-                out.push_back(std::to_string(*r.level) + "|" + std::to_string(*r.transactionAmount) + "|" +
-                              std::to_string(*r.transactionFinalAmount) + "|" + r.transactionSource);
+                out.push_back(
+                    std::to_string(*r.level) + "|" + std::to_string(*r.transactionAmount) + "|" +
+                    std::to_string(*r.transactionFinalAmount) + "|" + r.transactionSource);
         return out;
     }
     std::string LevelId(int linearIndex) const {
@@ -119,7 +123,8 @@ TEST_F(GameAnalyticsTest, ALevelPlayedThroughReportsItsStartAndEndWithTheReadabl
     ASSERT_EQ(kestrel.size(), 1u);
     EXPECT_EQ(kestrel[0], "|1|" + id1 + R"(|{"strings":{"level_id":")" + id1 +
                               R"("},"ints":{"PreEndingBlockReadableIndex":-1}})");
-    EXPECT_EQ(Rows("Kestrel", "level_started")[0], "|1|" + id1 + R"(|{"strings":{"level_id":")" + id1 + R"("}})");
+    EXPECT_EQ(Rows("Kestrel", "level_started")[0],
+              "|1|" + id1 + R"(|{"strings":{"level_id":")" + id1 + R"("}})");
 }
 
 TEST_F(GameAnalyticsTest, WalletChangesWithASourceBecomeTransactionsInWholeUnits) {
@@ -151,8 +156,10 @@ TEST_F(GameAnalyticsTest, AnUpgradeTapIsReportedAfterItsPurchase) {
     ASSERT_EQ(transactions.size(), 1u);
     const std::string key = transactions[0].substr(transactions[0].rfind('|') + 1);
     EXPECT_FALSE(key.empty());
-    EXPECT_EQ(Rows("ByteBrew", "custom_event"),
-              std::vector<std::string>{R"(button_tapped|||{"LevelIndex":"2","activity_name":"Upgrade_)" + key + R"("})"});
+    EXPECT_EQ(
+        Rows("ByteBrew", "custom_event"),
+        std::vector<std::string>{R"(button_tapped|||{"LevelIndex":"2","activity_name":"Upgrade_)" +
+                                 key + R"("})"});
     // The purchase is reported before the tap.
     EXPECT_EQ(events->Records().front().call, "transaction");
 }

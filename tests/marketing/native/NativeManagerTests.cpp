@@ -38,7 +38,7 @@ TEST_F(NativeTest, StartUpLogsTheStoredFlag) {
     ASSERT_TRUE(store->SetInt("IsRateUsPopupShown", 1));
     Start();
     EXPECT_TRUE(native->IsInitialized());
-    EXPECT_EQ(Matching("NativeManager initialize") ,
+    EXPECT_EQ(Matching("NativeManager initialize"),
               (std::vector<std::string>{"[Vorn-INFO][0] | NativeManager initialize started. ",
                                         "[Vorn-INFO][0] | NativeManager initialize done. "}));
     EXPECT_EQ(Matching("Rate us popup ever shown status"),

@@ -46,7 +46,8 @@ TEST_F(AppTrackingTest, EventInfoKeysFollowTheirPrefixesAndOnlyAPositiveFlagCoun
     EXPECT_EQ(info.DataPrefKey(), "LevelComplete_5");
     EXPECT_EQ(info.FirebaseEventKey(), "level_complete_5");
     EXPECT_EQ(EventInfo(5, "X_", "t", "", "fb").FirebaseEventKey(), "");
-    for (const auto& [stored, sent] : std::vector<std::pair<int, bool>>{{0, false}, {-1, false}, {1, true}, {3, true}}) {
+    for (const auto& [stored, sent] :
+         std::vector<std::pair<int, bool>>{{0, false}, {-1, false}, {1, true}, {3, true}}) {
         ASSERT_TRUE(store->SetInt("LevelComplete_5", stored));
         EXPECT_EQ(info.IsSent(), sent) << stored;
     }
@@ -54,14 +55,16 @@ TEST_F(AppTrackingTest, EventInfoKeysFollowTheirPrefixesAndOnlyAPositiveFlagCoun
     info.SetAsSent();
     EXPECT_EQ(store->GetInt("LevelComplete_5"), 1);
     EXPECT_EQ(Matching("marked as sent"),
-              std::vector<std::string>{"[Vorn-INFO][0] | App tracking event LevelComplete_5 marked as sent. "});
+              std::vector<std::string>{
+                  "[Vorn-INFO][0] | App tracking event LevelComplete_5 marked as sent. "});
 }
 
 TEST_F(AppTrackingTest, AMilestoneGoesToEveryPlatformOncePerInstall) {
     std::vector<std::string> sent;
     tracking->AppTrackingPlatforms.push_back(std::make_unique<RecordingPlatform>(&sent));
     tracking->AppTrackingPlatforms.push_back(std::make_unique<RecordingPlatform>(&sent));
-    tracking->LevelCompleteEventInfoTable.emplace(3, EventInfo(3, "LevelComplete_", "lc3", "", "fb"));
+    tracking->LevelCompleteEventInfoTable.emplace(3,
+                                                  EventInfo(3, "LevelComplete_", "lc3", "", "fb"));
     tracking->TimeSpentEventInfoTable.emplace(0, EventInfo(0, "Minutes_", "m0", "", "fb"));
     tracking->TimeSpentEventInfoTable.emplace(10, EventInfo(10, "Minutes_", "m10", "", "fb"));
     MarketingManager::Initialize();
