@@ -70,10 +70,15 @@ TEST_F(AppTrackingTest, AMilestoneGoesToEveryPlatformOncePerInstall) {
     MarketingManager::Initialize();
     EXPECT_TRUE(tracking->IsInitialized());
 
-    EXPECT_FALSE(tracking->TrySendEventFromInfoTable(tracking->LevelCompleteEventInfoTable, 2));
-    EXPECT_TRUE(tracking->TrySendEventFromInfoTable(tracking->LevelCompleteEventInfoTable, 3));
-    EXPECT_FALSE(tracking->TrySendEventFromInfoTable(tracking->LevelCompleteEventInfoTable, 3));
+    // Unloading a level hands its readable level to the level-complete table.
+    auto* status = MarketingManager::GameStatus();
+    for (int i = 0; i < 2; ++i) {
+        status->LevelPrepared(3, "103");
+        status->LevelUnloaded(3, "103");
+    }
     EXPECT_EQ(sent, (std::vector<std::string>{"lc3", "lc3"}));
+    EXPECT_FALSE(tracking->TrySendEventFromInfoTable(tracking->LevelCompleteEventInfoTable, 3));
+    EXPECT_FALSE(tracking->TrySendEventFromInfoTable(tracking->LevelCompleteEventInfoTable, 2));
 
     // The game status's first play-time save (minute 0) reaches the time-spent table through
     // the marketing manager.
