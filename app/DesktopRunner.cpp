@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "app/FrameStats.h"
 #include "app/RunReport.h"
+#include "app/SaveAtExit.h"
 #include "app/Session.h"
 #include "app/gl/GlRenderer.h"
 #include "app/gl/Screenshot.h"
@@ -244,6 +245,10 @@ int RunInWindow(SdlWindow& window, const AppOptions& options, Session& session) 
         Pace(frameStart, window, world.time().targetFrameRate);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
+    if (std::string saveError; !WritePendingSave(world, saveError)) {
+        std::fprintf(stderr, "blastlane: %s\n", saveError.c_str());
+        status = 1;
+    }
 
     if (!options.reportFile.empty()) {
         nlohmann::json report = BuildRunReport(frames, simulation, session);

@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "app/FrameStats.h"
 #include "app/RunReport.h"
+#include "app/SaveAtExit.h"
 #include "app/Session.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -41,13 +42,18 @@ int RunHeadless(const AppOptions& options, Session& session) {
         if (session.Finished()) break;
     }
 
+    int status = 0;
+    if (!WritePendingSave(world, error)) {
+        std::fprintf(stderr, "blastlane: %s\n", error.c_str());
+        status = 1;
+    }
     if (!options.reportFile.empty()) {
         if (!WriteRunReport(options.reportFile, BuildRunReport(frames, stats, session), error)) {
             std::fprintf(stderr, "blastlane: %s\n", error.c_str());
             return 1;
         }
     }
-    return 0;
+    return status;
 }
 
 }  // namespace app

@@ -64,11 +64,16 @@ void MarketingConfigs::ApplyRemoteConfig(const engine::RemoteConfigStore* store)
     isRemoteConfigApplied_ = true;
 }
 
-bool MarketingConfigs::LoadFromFile(const std::string& path, MarketingConfigs& configs) {
+bool MarketingConfigs::LoadFromFile(const std::string& path, MarketingConfigs& configs,
+                             std::string* errorOut) {
     // Read into a scratch copy so a bad file cannot leave the asset half overwritten.
     MarketingConfigs loaded = configs;
     std::string error;
     if (!engine::JsonFieldReader::Load(path, loaded, error)) {
+        if (errorOut) {
+            *errorOut = error;
+            return false;
+        }
         engine::Log::Error("Marketing configuration not loaded, keeping the current values: {}",
                            error);
         return false;

@@ -72,9 +72,11 @@ public:
     void ApplyRemoteConfig(const engine::RemoteConfigStore* store);
 
     /// Loads the asset from a JSON file into `configs` (missing keys keep their current values).
-    /// On failure logs an error naming the file and the JSON path, leaves `configs` unchanged
+    /// On failure logs an error naming the file and the JSON path (or, when
+    /// `error` is given, puts that one line there instead of logging it), leaves `configs` unchanged
     /// and returns false.
-    static bool LoadFromFile(const std::string& path, MarketingConfigs& configs);
+    static bool LoadFromFile(const std::string& path, MarketingConfigs& configs,
+                             std::string* error = nullptr);
 
 private:
     bool isRemoteConfigApplied_ = false;

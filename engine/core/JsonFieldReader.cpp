@@ -1,5 +1,7 @@
 #include "engine/core/JsonFieldReader.h"
 
+#include "engine/core/JsonParse.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -178,7 +180,8 @@ private:
     static bool ToFloat(const json& j, T& out) {
         if (!j.is_number()) return false;
         const double v = j.get<double>();
-        if (!std::isfinite(v)) return false;
+        // Checked after narrowing too: 1e300 is a fine double but an infinite float.
+        if (!std::isfinite(v) || !std::isfinite(static_cast<T>(v))) return false;
         out = static_cast<T>(v);
         return true;
     }
@@ -194,10 +197,9 @@ private:
 bool JsonFieldReader::LoadText(const std::string& text, const std::string& sourceName,
                                const std::function<void(FieldVisitor&)>& visit, std::string& error) {
     json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = sourceName + ": malformed JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+    std::string problem;
+    if (!JsonParse::Parse(text, root, problem)) {
+        error = sourceName + ": malformed JSON at " + problem;
         return false;
     }
     if (!root.is_object()) {

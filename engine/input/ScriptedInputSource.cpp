@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/JsonParse.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -17,13 +19,28 @@ using nlohmann::json;
 
 constexpr const char* kKnownKeys[] = {"frame", "action", "x", "y"};
 
+/// A recorded session of an hour at 60 frames with a move every frame fits in a few MB; beyond
+/// this a file is not a script anybody wrote, and reading it would stall the start.
+constexpr std::size_t kMaxFileBytes = 16u * 1024u * 1024u;
+/// One finger gives at most a down, a few moves and an up per frame.
+constexpr int kMaxEntriesPerFrame = 64;
+
+/// A value as JSON text for a message, cut to a short prefix so a huge bad value never
+/// floods the log.
+std::string Shown(const json& value) {
+    constexpr std::size_t kMax = 60;
+    std::string text = value.dump();
+    if (text.size() > kMax) text = text.substr(0, kMax) + "...";
+    return text;
+}
+
 /// Reads one entry, or returns the reason it is wrong (without the file and index prefix).
 std::string ReadEntry(const json& item, int previousFrame, ScriptedInputSource::Entry& entry) {
     if (!item.is_object())
         return fmt::format(
             "must be an object like {{\"frame\": 0, \"action\": \"down\", "
             "\"x\": 0, \"y\": 0}}, got {}",
-            item.dump());
+            Shown(item));
     for (const char* key : kKnownKeys)
         if (!item.contains(key)) return fmt::format("missing \"{}\"", key);
     for (const auto& [key, value] : item.items()) {
@@ -34,7 +51,7 @@ std::string ReadEntry(const json& item, int previousFrame, ScriptedInputSource::
 
     const json& frame = item["frame"];
     if (!frame.is_number_unsigned() || frame.get<std::uint64_t>() > INT_MAX)
-        return fmt::format("\"frame\" must be a non-negative integer, got {}", frame.dump());
+        return fmt::format("\"frame\" must be a non-negative integer, got {}", Shown(frame));
     entry.frame = static_cast<int>(frame.get<std::uint64_t>());
     if (entry.frame < previousFrame)
         return fmt::format(
@@ -51,13 +68,14 @@ std::string ReadEntry(const json& item, int previousFrame, ScriptedInputSource::
     } else if (name == "up") {
         entry.event.type = InputEventType::PointerUp;
     } else {
-        return fmt::format("\"action\" must be down, move or up, got {}", action.dump());
+        return fmt::format("\"action\" must be down, move or up, got {}", Shown(action));
     }
 
     for (const char* axis : {"x", "y"}) {
         const json& v = item[axis];
-        if (!v.is_number() || !std::isfinite(v.get<double>()))
-            return fmt::format("\"{}\" must be a number of pixels, got {}", axis, v.dump());
+        // Checked as the float it becomes: 1e300 is a finite double but an infinite float.
+        if (!v.is_number() || !std::isfinite(v.get<float>()))
+            return fmt::format("\"{}\" must be a number of pixels, got {}", axis, Shown(v));
     }
     entry.event.position = glm::vec2(item["x"].get<float>(), item["y"].get<float>());
     entry.event.fingerId = 0;
@@ -76,7 +94,15 @@ std::optional<ScriptedInputSource> ScriptedInputSource::FromFile(const std::stri
     std::string text;
     char buffer[4096];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, n);
+        if (text.size() > kMaxFileBytes) {
+            std::fclose(file);
+            error = fmt::format("{}: larger than {} MB; an input script is refused beyond that",
+                                path, kMaxFileBytes / (1024 * 1024));
+            return std::nullopt;
+        }
+    }
     const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
     if (readFailed) {
@@ -90,10 +116,9 @@ std::optional<ScriptedInputSource> ScriptedInputSource::FromJson(std::string_vie
                                                                  std::string_view name,
                                                                  std::string& error) {
     json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        error = fmt::format("{}: not valid JSON: {}", name, e.what());
+    std::string problem;
+    if (!JsonParse::Parse(std::string(text), doc, problem)) {
+        error = fmt::format("{}: not valid JSON: {}", name, problem);
         return std::nullopt;
     }
     if (!doc.is_array()) {
@@ -104,10 +129,17 @@ std::optional<ScriptedInputSource> ScriptedInputSource::FromJson(std::string_vie
     std::vector<Entry> entries;
     entries.reserve(doc.size());
     int previousFrame = 0;
+    int sameFrame = 0;
     for (std::size_t i = 0; i < doc.size(); ++i) {
         Entry entry;
         if (std::string why = ReadEntry(doc[i], previousFrame, entry); !why.empty()) {
             error = fmt::format("{}: entry {}: {}", name, i, why);
+            return std::nullopt;
+        }
+        sameFrame = i > 0 && entry.frame == previousFrame ? sameFrame + 1 : 1;
+        if (sameFrame > kMaxEntriesPerFrame) {
+            error = fmt::format("{}: entry {}: more than {} entries for frame {}", name, i,
+                                kMaxEntriesPerFrame, entry.frame);
             return std::nullopt;
         }
         previousFrame = entry.frame;

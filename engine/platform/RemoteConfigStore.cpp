@@ -1,5 +1,6 @@
 #include "engine/platform/RemoteConfigStore.h"
 
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -66,28 +67,6 @@ std::optional<T> WholeInRange(const std::variant<bool, std::int64_t, double, std
         return static_cast<T>(*d);
     }
     return std::nullopt;
-}
-
-/// Line and column (both from 1) of the byte at `offset` in `text`.
-std::pair<int, int> LineAndColumn(std::string_view text, std::size_t offset) {
-    int line = 1, column = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
-/// The parser's explanation without its own prefix and position.
-std::string ParseProblem(const nlohmann::json::parse_error& e) {
-    std::string what = e.what();
-    const std::size_t column = what.find("column ");
-    const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
-    return colon == std::string::npos ? what : what.substr(colon + 2);
 }
 
 /// Array text of a JSON array of numbers, or nothing when an element is not a number.
@@ -221,17 +200,9 @@ bool RemoteConfigStore::LoadFromFile(const std::string& path) {
 
 bool RemoteConfigStore::LoadFromString(std::string_view json, std::string_view sourceName) {
     Json root;
-    try {
-        root = Json::parse(json.begin(), json.end());
-    } catch (const Json::parse_error& e) {
-        // The parser counts the offending byte from 1.
-        const auto [line, column] = LineAndColumn(json, e.byte > 0 ? e.byte - 1 : 0);
-        Log::Error("RemoteConfigStore: '{}' is not valid JSON at line {}, column {}: {}",
-                   sourceName, line, column, ParseProblem(e));
-        return false;
-    } catch (const Json::exception& e) {
-        // Not a syntax error but still unreadable, such as a number beyond the double range.
-        Log::Error("RemoteConfigStore: '{}' cannot be read: {}", sourceName, e.what());
+    std::string problem;
+    if (!JsonParse::Parse(std::string(json), root, problem)) {
+        Log::Error("RemoteConfigStore: '{}' is not valid JSON at {}", sourceName, problem);
         return false;
     }
     if (!root.is_object()) {

@@ -20,9 +20,11 @@ public:
     /// The int under the key, or defaultValue when there is none or it is not an int.
     virtual int GetInt(std::string_view key, int defaultValue = 0) const = 0;
 
-    /// Stores a float under the key. NaN is refused (false). False when the write failed.
+    /// Stores a float under the key. NaN and infinities are refused (false). False when the
+    /// write failed.
     [[nodiscard]] virtual bool SetFloat(std::string_view key, float value) = 0;
-    /// The float under the key, or defaultValue when there is none or it is not a float.
+    /// The float under the key (an int stored there reads as that number), or defaultValue
+    /// when there is none, it is neither, or it is not finite.
     virtual float GetFloat(std::string_view key, float defaultValue = 0.0f) const = 0;
 
     /// Stores a string (any bytes) under the key. False when the write failed.
@@ -37,6 +39,13 @@ public:
     [[nodiscard]] virtual bool DeleteKey(std::string_view key) = 0;
     /// Removes every key. False when the write failed (then nothing was removed).
     [[nodiscard]] virtual bool DeleteAll() = 0;
+
+    /// Changes accepted (reads already see them) but not yet in permanent storage, because
+    /// another program held the storage busy. 0 for stores that write at once.
+    virtual int PendingWriteCount() const { return 0; }
+    /// Tries to write the pending changes, waiting up to timeoutMs milliseconds for the storage
+    /// to be free. True when nothing remains pending.
+    virtual bool FlushPendingWrites(int timeoutMs) { return true; }
 };
 
 }  // namespace engine

@@ -27,9 +27,10 @@ bool MemoryKeyValueStore::SetInt(std::string_view key, int value) {
 }
 
 bool MemoryKeyValueStore::SetFloat(std::string_view key, float value) {
-    // Refused like the SQLite store does (SQLite cannot hold NaN), so tests see the same result.
-    if (std::isnan(value)) {
-        Log::Error("Memory store: refused to store NaN under key '{}'", key);
+    // Refused like the SQLite store does, so tests see the same result.
+    if (!std::isfinite(value)) {
+        Log::Error("Memory store: refused to store the non-finite value {} under key '{}'", value,
+                   key);
         return false;
     }
     return Write(key, value);
@@ -49,8 +50,9 @@ int MemoryKeyValueStore::GetInt(std::string_view key, int defaultValue) const {
 float MemoryKeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    const float* v = std::get_if<float>(&it->second);
-    return v ? *v : defaultValue;
+    if (const float* v = std::get_if<float>(&it->second)) return *v;
+    if (const int* v = std::get_if<int>(&it->second)) return static_cast<float>(*v);
+    return defaultValue;
 }
 
 std::string MemoryKeyValueStore::GetString(std::string_view key,

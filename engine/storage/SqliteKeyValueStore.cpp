@@ -2,7 +2,10 @@
 
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +40,12 @@ constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 bool IsUnreadableFile(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Another connection holds the write lock: the change can wait, nothing is wrong with it.
+bool IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 // Resets a statement and drops its bindings when leaving the scope, on every path: the bound text
@@ -164,8 +173,11 @@ SqliteKeyValueStore::SqliteKeyValueStore(fs::path path, sqlite3* db)
     : path_(std::move(path)), db_(db) {}
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
+    // A last try; the program's exit (app::WritePendingSave) is where a loss is reported.
+    if (HasPending()) FlushPendingWrites(0);
     for (sqlite3_stmt* s : {set_, delete_, deleteAll_}) sqlite3_finalize(s);
     sqlite3_close_v2(db_);
+    if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 fs::path SqliteKeyValueStore::DefaultSavePath() {
@@ -203,6 +215,21 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Open(const fs::path& path,
         return result;
     }
 
+    // One copy of the game per save: two would overwrite each other's progress.
+    const fs::path lockPath = WithSuffix(path, ".lock");
+    const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd < 0) {
+        result.error = "Save store: cannot create the lock file '" + lockPath.string() + "'";
+        return result;
+    }
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lockFd);
+        result.error = "Save store: '" + path.string() +
+                       "' is in use by another copy of the game; close it or pass --save with "
+                       "another file";
+        return result;
+    }
+
     Attempt attempt = TryOpen(path, options);
     if (!attempt.store && attempt.unreadableFile) {
         fs::path target;
@@ -217,10 +244,13 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Open(const fs::path& path,
         attempt = TryOpen(path, options);
     }
     if (!attempt.store) {
+        ::close(lockFd);
         result.error = "Save store: cannot open '" + path.string() + "': " + attempt.error;
         return result;
     }
     result.store = std::move(attempt.store);
+    result.store->lockFd_ = lockFd;
+    result.store->busyTimeoutMs_ = options.busyTimeoutMs;
     return result;
 }
 
@@ -258,10 +288,15 @@ SqliteKeyValueStore::Attempt SqliteKeyValueStore::TryOpen(const fs::path& path,
         attempt.unreadableFile = true;
         return attempt;
     }
-    if (!QueryText(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'kv'", text,
-                   rc))
+    if (!QueryText(db, "SELECT type FROM sqlite_master WHERE name = 'kv'", text, rc))
         return fail("reading the schema failed");
     const bool needsTable = text.empty();
+    if (!needsTable && text != "table") {
+        // Something else of that name (a view, an index) is not our store and would block it.
+        attempt.error = "its kv is a " + text + ", not a table";
+        attempt.unreadableFile = true;
+        return attempt;
+    }
     if (!needsTable && !HasExpectedColumns(db, rc)) {
         if (rc != SQLITE_OK) return fail("reading the kv table failed");
         attempt.error = "its kv table does not have the columns key, type, value";
@@ -305,17 +340,106 @@ bool SqliteKeyValueStore::PrepareStatements(std::string& error) {
     return true;
 }
 
-bool SqliteKeyValueStore::RunWrite(sqlite3_stmt* statement, std::string_view what,
-                                   std::string_view key) {
-    if (sqlite3_step(statement) == SQLITE_DONE) return true;
-    Log::Error("Save store: {} key '{}' in '{}' failed: {}", what, key, path_.string(),
-               sqlite3_errmsg(db_));
-    return false;
+void SqliteKeyValueStore::ReportBusy() {
+    if (busyReported_) return;
+    busyReported_ = true;
+    Log::Warning(
+        "Save store: '{}' is busy (another program holds its write lock); changes wait in "
+        "memory and are written once it is free",
+        path_.string());
+}
+
+void SqliteKeyValueStore::Queue(std::string_view key, std::optional<Value> value) {
+    if (value) {
+        values_.insert_or_assign(std::string(key), *value);
+    } else if (auto it = values_.find(key); it != values_.end()) {
+        values_.erase(it);
+    }
+    pending_.insert_or_assign(std::string(key), std::move(value));
+}
+
+int SqliteKeyValueStore::PendingWriteCount() const {
+    return static_cast<int>(pending_.size()) + (pendingDeleteAll_ ? 1 : 0);
+}
+
+void SqliteKeyValueStore::EndFrame() {
+    if (HasPending()) FlushPendingWrites(0);
+}
+
+bool SqliteKeyValueStore::FlushPendingWrites(int timeoutMs) {
+    if (!HasPending()) return true;
+    sqlite3_busy_timeout(db_, std::max(0, timeoutMs));
+    auto restore = [this] { sqlite3_busy_timeout(db_, busyTimeoutMs_); };
+    // All waiting changes go in one transaction: the file never holds half of them.
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        restore();
+        return false;
+    }
+    auto stepped = [&](sqlite3_stmt* statement) {
+        rc = sqlite3_step(statement);
+        return rc == SQLITE_DONE;
+    };
+    bool ok = true;
+    if (pendingDeleteAll_) {
+        StatementUse use(deleteAll_);
+        ok = stepped(deleteAll_);
+    }
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+        const auto& [key, value] = *it;
+        if (!value) {
+            StatementUse use(delete_);
+            ok = BindText(delete_, 1, key) == SQLITE_OK && stepped(delete_);
+            continue;
+        }
+        StatementUse use(set_);
+        ok = BindText(set_, 1, key) == SQLITE_OK;
+        if (const int* i = std::get_if<int>(&*value)) {
+            ok = ok && sqlite3_bind_text(set_, 2, "int", -1, SQLITE_STATIC) == SQLITE_OK &&
+                 sqlite3_bind_int64(set_, 3, *i) == SQLITE_OK;
+        } else if (const float* f = std::get_if<float>(&*value)) {
+            ok = ok && sqlite3_bind_text(set_, 2, "float", -1, SQLITE_STATIC) == SQLITE_OK &&
+                 sqlite3_bind_double(set_, 3, static_cast<double>(*f)) == SQLITE_OK;
+        } else if (const std::string* t = std::get_if<std::string>(&*value)) {
+            ok = ok && sqlite3_bind_text(set_, 2, "string", -1, SQLITE_STATIC) == SQLITE_OK &&
+                 BindText(set_, 3, *t) == SQLITE_OK;
+        }
+        ok = ok && stepped(set_);
+    }
+    if (ok) {
+        rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        ok = rc == SQLITE_OK;
+    }
+    if (!ok) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        restore();
+        // Busy again: try later. Anything else stays waiting too (nothing is dropped), said once.
+        if (!IsBusy(rc) && !flushFailureReported_) {
+            flushFailureReported_ = true;
+            Log::Error("Save store: writing {} waiting changes to '{}' failed: {}",
+                       PendingWriteCount(), path_.string(), sqlite3_errstr(rc));
+        }
+        return false;
+    }
+    restore();
+    Log::Info("Save store: '{}' is free again; wrote {} waiting changes", path_.string(),
+              PendingWriteCount());
+    pending_.clear();
+    pendingDeleteAll_ = false;
+    busyReported_ = false;
+    flushFailureReported_ = false;
+    return true;
 }
 
 template <typename BindValue>
 bool SqliteKeyValueStore::Write(std::string_view key, const char* type, BindValue bindValue,
                                 Value value) {
+    // Changes already waiting go first: this one joins them, so the file gets them in order.
+    if (HasPending()) {
+        Queue(key, std::move(value));
+        FlushPendingWrites(0);
+        return true;
+    }
     StatementUse use(set_);
     int rc = BindText(set_, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text(set_, 2, type, -1, SQLITE_STATIC);
@@ -325,12 +449,19 @@ bool SqliteKeyValueStore::Write(std::string_view key, const char* type, BindValu
                    sqlite3_errstr(rc));
         return false;
     }
-    if (!RunWrite(set_, "writing", key)) return false;
+    rc = sqlite3_step(set_);
+    if (IsBusy(rc)) {
+        Queue(key, std::move(value));
+        ReportBusy();
+        return true;
+    }
+    if (rc != SQLITE_DONE) {
+        Log::Error("Save store: writing key '{}' in '{}' failed: {}", key, path_.string(),
+                   sqlite3_errmsg(db_));
+        return false;
+    }
     // The copy changes only once the file has: a failed write leaves both as they were.
-    if (auto it = values_.find(key); it != values_.end())
-        it->second = std::move(value);
-    else
-        values_.emplace(std::string(key), std::move(value));
+    values_.insert_or_assign(std::string(key), std::move(value));
     return true;
 }
 
@@ -340,9 +471,11 @@ bool SqliteKeyValueStore::SetInt(std::string_view key, int value) {
 }
 
 bool SqliteKeyValueStore::SetFloat(std::string_view key, float value) {
-    // SQLite turns NaN into NULL, which the table refuses; say so plainly instead.
-    if (std::isnan(value)) {
-        Log::Error("Save store: refused to store NaN under key '{}'", key);
+    // SQLite turns NaN into NULL, which the table refuses, and an infinite amount read back
+    // would make every price affordable: only finite floats are stored.
+    if (!std::isfinite(value)) {
+        Log::Error("Save store: refused to store the non-finite value {} under key '{}'", value,
+                   key);
         return false;
     }
     return Write(
@@ -377,8 +510,10 @@ int SqliteKeyValueStore::LoadValues() {
                 value = static_cast<int>(v);
         } else if (type == "float" &&
                    (columnType == SQLITE_FLOAT || columnType == SQLITE_INTEGER)) {
-            // Another tool may well have written a whole float as an integer.
-            value = static_cast<float>(sqlite3_column_double(s, 2));
+            // Another tool may well have written a whole float as an integer. A value beyond the
+            // float range (or infinite) is refused like a write of it would be.
+            const float f = static_cast<float>(sqlite3_column_double(s, 2));
+            if (std::isfinite(f)) value = f;
         } else if (type == "string" && columnType == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
             value =
@@ -405,8 +540,10 @@ int SqliteKeyValueStore::GetInt(std::string_view key, int defaultValue) const {
 float SqliteKeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    const float* v = std::get_if<float>(&it->second);
-    return v ? *v : defaultValue;
+    if (const float* v = std::get_if<float>(&it->second)) return *v;
+    // A whole amount stored as an int (by another tool or an older build) is still that amount.
+    if (const int* v = std::get_if<int>(&it->second)) return static_cast<float>(*v);
+    return defaultValue;
 }
 
 std::string SqliteKeyValueStore::GetString(std::string_view key,
@@ -422,21 +559,54 @@ bool SqliteKeyValueStore::HasKey(std::string_view key) const {
 }
 
 bool SqliteKeyValueStore::DeleteKey(std::string_view key) {
+    if (HasPending()) {
+        Queue(key, std::nullopt);
+        FlushPendingWrites(0);
+        return true;
+    }
     StatementUse use(delete_);
-    if (const int rc = BindText(delete_, 1, key); rc != SQLITE_OK) {
+    int rc = BindText(delete_, 1, key);
+    if (rc != SQLITE_OK) {
         Log::Error("Save store: deleting key '{}' in '{}' failed: {}", key, path_.string(),
                    sqlite3_errstr(rc));
         return false;
     }
-    if (!RunWrite(delete_, "deleting", key)) return false;
+    rc = sqlite3_step(delete_);
+    if (IsBusy(rc)) {
+        Queue(key, std::nullopt);
+        ReportBusy();
+        return true;
+    }
+    if (rc != SQLITE_DONE) {
+        Log::Error("Save store: deleting key '{}' in '{}' failed: {}", key, path_.string(),
+                   sqlite3_errmsg(db_));
+        return false;
+    }
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
     return true;
 }
 
 bool SqliteKeyValueStore::DeleteAll() {
-    StatementUse use(deleteAll_);
-    if (sqlite3_step(deleteAll_) == SQLITE_DONE) {
+    const auto queueAll = [this] {
+        // Everything before the wipe is moot: only the wipe (and what follows it) waits.
+        pending_.clear();
+        pendingDeleteAll_ = true;
         values_.clear();
+    };
+    if (HasPending()) {
+        queueAll();
+        FlushPendingWrites(0);
+        return true;
+    }
+    StatementUse use(deleteAll_);
+    const int rc = sqlite3_step(deleteAll_);
+    if (rc == SQLITE_DONE) {
+        values_.clear();
+        return true;
+    }
+    if (IsBusy(rc)) {
+        queueAll();
+        ReportBusy();
         return true;
     }
     Log::Error("Save store: deleting every key in '{}' failed: {}", path_.string(),

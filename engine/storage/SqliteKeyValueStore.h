@@ -1,11 +1,13 @@
 #pragma once
 // The save file: a KeyValueStore in one SQLite file that other tools can read.
 
+#include "engine/core/FrameSystem.h"
 #include "engine/storage/KeyValueStore.h"
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -23,7 +25,14 @@ namespace engine {
 /// not a readable store is moved aside to `<path>.corrupt-<UTC timestamp>` (with one error line)
 /// and a new store starts in its place; a file or folder that cannot be used is an error from Open
 /// and nothing is moved.
-class SqliteKeyValueStore final : public KeyValueStore {
+///
+/// One process at a time: Open takes an exclusive lock on `<path>.lock` (released when the store
+/// closes or the process dies), so a second copy of the game is refused instead of sharing the
+/// save. Another program (a database tool) may still hold the file's write lock for a while: a
+/// set or delete made then is accepted into memory (reads see it at once), one warning says so,
+/// and the waiting changes are written at the end of each frame once the file is free, without
+/// waiting in the frame. PendingWriteCount tells what is still waiting.
+class SqliteKeyValueStore final : public KeyValueStore, public FrameSystem {
 public:
     /// How the store talks to SQLite.
     struct Options {
@@ -31,8 +40,8 @@ public:
         /// Off, a commit still survives the game crashing or being killed.
         bool syncEveryCommit = false;
         /// How long a write waits for another process holding the file's write lock, in
-        /// milliseconds, before it fails.
-        int busyTimeoutMs = 200;
+        /// milliseconds, before its change is kept waiting in memory. 0: never wait in a frame.
+        int busyTimeoutMs = 0;
     };
 
     /// What Open gives back: a store, or the reason there is none.
@@ -70,6 +79,11 @@ public:
     bool HasKey(std::string_view key) const override;
     [[nodiscard]] bool DeleteKey(std::string_view key) override;
     [[nodiscard]] bool DeleteAll() override;
+    int PendingWriteCount() const override;
+    bool FlushPendingWrites(int timeoutMs) override;
+
+    /// End of each frame: writes the waiting changes when the file is free again.
+    void EndFrame() override;
 
 private:
     struct Attempt;
@@ -84,7 +98,10 @@ private:
     int LoadValues();
     template <typename BindValue>
     bool Write(std::string_view key, const char* type, BindValue bindValue, Value value);
-    bool RunWrite(sqlite3_stmt* statement, std::string_view what, std::string_view key);
+    /// Keeps a change (nullopt: delete) waiting for the file, visible to reads at once.
+    void Queue(std::string_view key, std::optional<Value> value);
+    void ReportBusy();
+    bool HasPending() const { return pendingDeleteAll_ || !pending_.empty(); }
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
@@ -92,6 +109,12 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     std::map<std::string, Value, std::less<>> values_;
+    std::map<std::string, std::optional<Value>, std::less<>> pending_;  // nullopt: delete
+    bool pendingDeleteAll_ = false;  // runs before the pending entries
+    bool busyReported_ = false;
+    bool flushFailureReported_ = false;
+    int busyTimeoutMs_ = 0;
+    int lockFd_ = -1;
 };
 
 }  // namespace engine

@@ -94,10 +94,8 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
         return false;
 
     auto audioConfigs = std::make_shared<AudioConfigs>();
-    if (!AudioConfigs::LoadFromFile(AssetPath(def, AudioConfigs::kAssetPath), *audioConfigs)) {
-        error = AssetPath(def, AudioConfigs::kAssetPath) + ": cannot be loaded (see the log line above)";
+    if (!AudioConfigs::LoadFromFile(AssetPath(def, AudioConfigs::kAssetPath), *audioConfigs, &error))
         return false;
-    }
 
     // Templates the managers instantiate by name.
     FadingNotificationCreator::RegisterDefaultTemplates(world.templates());
@@ -113,10 +111,8 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     engine::GameObject* marketingObject = scene.CreateGameObject("MarketingManager");
     auto* marketing = marketingObject->AddComponent<VornGames::Marketing::MarketingManager>();
     if (!VornGames::Marketing::MarketingConfigs::LoadFromFile(AssetPath(def, "configs/marketing.json"),
-                                                              marketing->marketingConfigs)) {
-        error = AssetPath(def, "configs/marketing.json") + ": cannot be loaded (see the log line above)";
+                                                              marketing->marketingConfigs, &error))
         return false;
-    }
     AddMarketingServices(*marketingObject, *marketing);
 
     auto* levels = scene.CreateGameObject("LevelManager")->AddComponent<LevelManager>();
@@ -129,6 +125,8 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     LevelLibrary::RegisterLevelTemplates(
         world.templates(), AssetPath(def, LevelLibrary::kLevelsFolder), levelNames, &levelErrors);
     if (!levelErrors.empty()) {
+        // The first problem stops start-up; any further ones are listed, a line each.
+        for (std::size_t i = 1; i < levelErrors.size(); ++i) engine::Log::Error("{}", levelErrors[i]);
         error = levelErrors.front();
         return false;
     }
@@ -167,10 +165,9 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     BuildLook(scene, *engineCamera);
     auto* camera = cameraObject->AddComponent<CameraController>();
     auto shakes = std::make_shared<CameraShakeConfigs>();
-    if (!CameraShakeConfigs::LoadFromFile(AssetPath(def, CameraShakeConfigs::kAssetPath), *shakes)) {
-        error = AssetPath(def, CameraShakeConfigs::kAssetPath) + ": cannot be loaded (see the log line above)";
+    if (!CameraShakeConfigs::LoadFromFile(AssetPath(def, CameraShakeConfigs::kAssetPath), *shakes,
+                                          &error))
         return false;
-    }
     camera->cameraShakeConfigs = shakes;
     gameplay->cameraController = camera;
 
@@ -187,10 +184,8 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
 
     // The screens follow the game state; the loading panel hands over to the menu.
     ScreensConfigs screens;
-    if (!ScreensConfigs::LoadFromFile(AssetPath(def, ScreensConfigs::kAssetPath), screens)) {
-        error = AssetPath(def, ScreensConfigs::kAssetPath) + ": cannot be loaded (see the log line above)";
+    if (!ScreensConfigs::LoadFromFile(AssetPath(def, ScreensConfigs::kAssetPath), screens, &error))
         return false;
-    }
     handles.uiManager = ScreensBuilder::Build(scene, manager, screens);
     if (!handles.uiManager) {
         error = "the screens could not be built (see the log line above)";

@@ -1,5 +1,7 @@
 #include "game/content/LevelFile.h"
 
+#include "engine/core/JsonParse.h"
+
 #include <nlohmann/json.hpp>
 
 #include <glm/geometric.hpp>
@@ -312,10 +314,9 @@ private:
 bool LevelFile::Parse(const std::string& text, const std::string& sourceName, LevelDescription& out,
                       std::string& error) {
     Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = sourceName + ": not valid JSON: " + e.what();
+    std::string problem;
+    if (!engine::JsonParse::Parse(text, json, problem)) {
+        error = sourceName + ": not valid JSON at " + problem;
         return false;
     }
     LevelDescription level;

@@ -36,8 +36,12 @@ int LevelLibrary::RegisterLevelTemplates(engine::TemplateRegistry& templates,
         auto level = std::make_shared<LevelDescription>();
         std::string error;
         if (!LoadChecked(path, templates, *level, error)) {
-            engine::Log::Error("LevelLibrary: {}", error);
-            if (errors) errors->push_back(error);
+            // A caller collecting the errors reports them itself: one line per problem.
+            if (errors) {
+                errors->push_back(error);
+            } else {
+                engine::Log::Error("LevelLibrary: {}", error);
+            }
             continue;
         }
         // The template builds the level under the name the list knows it by.
@@ -67,8 +71,11 @@ int LevelLibrary::RegisterFromLevelList(engine::TemplateRegistry& templates,
         },
         error);
     if (!ok) {
-        engine::Log::Error("LevelLibrary: {}", error);
-        if (errors) errors->push_back(error);
+        if (errors) {
+            errors->push_back(error);
+        } else {
+            engine::Log::Error("LevelLibrary: {}", error);
+        }
         return 0;
     }
     std::vector<std::string> names;

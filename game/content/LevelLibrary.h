@@ -24,8 +24,8 @@ public:
 
     /// Reads <levelsDirectory>/<name>.json for every name, checks it against the templates
     /// registered so far, and registers a template of that name that builds it. A file with a
-    /// problem is logged (file, entry, what) and gets no template. Returns how many were
-    /// registered; errors, when given, receives one line per failed file.
+    /// problem gets no template; its line (file, entry, what) goes to `errors` when given, else
+    /// to the log. Returns how many were registered.
     static int RegisterLevelTemplates(engine::TemplateRegistry& templates,
                                       const std::string& levelsDirectory,
                                       const std::vector<std::string>& levelNames,

@@ -38,11 +38,16 @@ const AudioClipData* AudioConfigs::Find(SoundID id) const {
     return nullptr;
 }
 
-bool AudioConfigs::LoadFromFile(const std::string& path, AudioConfigs& configs) {
+bool AudioConfigs::LoadFromFile(const std::string& path, AudioConfigs& configs,
+                             std::string* errorOut) {
     // A scratch copy, so a bad file cannot leave the asset half overwritten.
     AudioConfigs loaded = configs;
     std::string error;
     if (!engine::JsonFieldReader::Load(path, loaded, error)) {
+        if (errorOut) {
+            *errorOut = error;
+            return false;
+        }
         engine::Log::Error("Audio configuration not loaded, keeping the current values: {}", error);
         return false;
     }

@@ -43,11 +43,16 @@ const CameraShakeConfig* CameraShakeConfigs::Find(CameraShakeId id) const {
     return nullptr;
 }
 
-bool CameraShakeConfigs::LoadFromFile(const std::string& path, CameraShakeConfigs& configs) {
+bool CameraShakeConfigs::LoadFromFile(const std::string& path, CameraShakeConfigs& configs,
+                             std::string* errorOut) {
     // A scratch copy, so a bad file cannot leave the presets half overwritten.
     CameraShakeConfigs loaded = configs;
     std::string error;
     if (!engine::JsonFieldReader::Load(path, loaded, error)) {
+        if (errorOut) {
+            *errorOut = error;
+            return false;
+        }
         engine::Log::Error("Camera shakes not loaded, keeping the current presets: {}", error);
         return false;
     }

@@ -28,9 +28,11 @@ public:
     const CameraShakeConfig* Find(CameraShakeId id) const;
 
     /// Loads the asset from a JSON file into `configs`, then checks the values (see Validate).
-    /// On a read failure logs an error naming the file and the JSON path, leaves `configs`
+    /// On a read failure logs an error naming the file and the JSON path (or, when
+    /// `error` is given, puts that one line there instead of logging it), leaves `configs`
     /// unchanged and returns false.
-    static bool LoadFromFile(const std::string& path, CameraShakeConfigs& configs);
+    static bool LoadFromFile(const std::string& path, CameraShakeConfigs& configs,
+                             std::string* error = nullptr);
     /// Same from JSON text; `sourceName` stands for the file in messages.
     static bool LoadFromText(const std::string& text, const std::string& sourceName,
                              CameraShakeConfigs& configs);

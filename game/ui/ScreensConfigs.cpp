@@ -16,10 +16,15 @@ void ScreensConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Field("ChineseSunAngularSpeed", ChineseSunAngularSpeed);
 }
 
-bool ScreensConfigs::LoadFromFile(const std::string& path, ScreensConfigs& configs) {
+bool ScreensConfigs::LoadFromFile(const std::string& path, ScreensConfigs& configs,
+                             std::string* errorOut) {
     ScreensConfigs loaded = configs;
     std::string error;
     if (!engine::JsonFieldReader::Load(path, loaded, error)) {
+        if (errorOut) {
+            *errorOut = error;
+            return false;
+        }
         engine::Log::Error("Screens configuration not loaded, keeping the current values: {}",
                            error);
         return false;

@@ -26,9 +26,11 @@ public:
     /// Describes the fields for loading and the debug console.
     void VisitFields(engine::FieldVisitor& v);
     /// Loads the asset from a JSON file into `configs`, then checks the values. On a read
-    /// failure logs an error naming the file and the JSON path, leaves `configs` unchanged and
+    /// failure logs an error naming the file and the JSON path (or, when
+    /// `error` is given, puts that one line there instead of logging it), leaves `configs` unchanged and
     /// returns false.
-    static bool LoadFromFile(const std::string& path, ScreensConfigs& configs);
+    static bool LoadFromFile(const std::string& path, ScreensConfigs& configs,
+                             std::string* error = nullptr);
     /// Same from JSON text; `sourceName` stands for the file in messages.
     static bool LoadFromText(const std::string& text, const std::string& sourceName,
                              ScreensConfigs& configs);

@@ -129,7 +129,8 @@ TEST_F(GameStatusTest, FailedSaveIsReportedOnceAndRetried) {
 }
 
 TEST_F(GameStatusTest, UnusableStoredTotalRestartsFromZero) {
-    for (float stored : {-5.0f, std::numeric_limits<float>::infinity()}) {
+    // (An infinite total cannot be stored at all: the store refuses non-finite floats.)
+    for (float stored : {-5.0f, -0.001f}) {
         SCOPED_TRACE(stored);
         ASSERT_TRUE(store->SetFloat("TotalPlayTime", stored));
         log.Clear();

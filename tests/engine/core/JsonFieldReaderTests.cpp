@@ -82,6 +82,10 @@ TEST(JsonFieldReader, ErrorsNameFilePathAndExpectation) {
         {R"({"Items": [{"Volume": "loud"}]})", "test.json: $.Items[0].Volume: expected a number"},
         {R"({"Main": {"Pitch": 1}})", "test.json: $.Main.Pitch: unknown key"},
         {R"({"Colour": 1})", "test.json: $.Colour: unknown key"},
+        {"{\n  \"Ratio\": 1e999}",
+         "test.json: malformed JSON at line 2, column 12: number 1e999 is too large"},
+        {R"({"Items": [{"Volume": 1e300}]})", "test.json: $.Items[0].Volume: expected a number"},
+        {R"({"Tint": [1, 1, 1, -1e39]})", "test.json: $.Tint: expected an array of 4 numbers"},
         {R"({"Tint": [1, 0]})", "test.json: $.Tint: expected an array of 4 numbers"},
         {R"([1, 2])", "test.json: $: expected an object"},
     };
@@ -94,7 +98,7 @@ TEST(JsonFieldReader, ErrorsNameFilePathAndExpectation) {
     Config config;
     std::string error;
     EXPECT_FALSE(Load("{\"Count\": ", config, error));
-    EXPECT_NE(error.find("test.json: malformed JSON at byte"), std::string::npos) << error;
+    EXPECT_NE(error.find("test.json: malformed JSON at line"), std::string::npos) << error;
     EXPECT_FALSE(JsonFieldReader::Load("/nonexistent/x.json", config, error));
     EXPECT_EQ(error, "/nonexistent/x.json: cannot be opened");
 }

@@ -82,7 +82,10 @@ TEST(ScriptedInputSource, RejectsMalformedScriptsNamingEntryAndField) {
          "input.json: entry 0: \"x\" must be a number of pixels, got \"10\""},
         {R"([{"frame": 0, "action": "down", "x": 1, "y": null}])",
          "input.json: entry 0: \"y\" must be a number of pixels, got null"},
-        {R"([{"frame": 0, "action": "down", "x": 1e999, "y": 0}])", "input.json: not valid JSON: "},
+        {R"([{"frame": 0, "action": "down", "x": 1e999, "y": 0}])",
+         "input.json: not valid JSON: line 1, column 38: number 1e999 is too large"},
+        {R"([{"frame": 0, "action": "down", "x": 1e300, "y": 0}])",
+         "input.json: entry 0: \"x\" must be a number of pixels, got 1e+300"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -90,6 +93,22 @@ TEST(ScriptedInputSource, RejectsMalformedScriptsNamingEntryAndField) {
         EXPECT_FALSE(ScriptedInputSource::FromJson(c.json, "input.json", error));
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
+}
+
+TEST(ScriptedInputSource, HugeValuesAndFloodsAreRefusedBriefly) {
+    std::string error;
+    const std::string huge(1 << 20, 'a');
+    EXPECT_FALSE(ScriptedInputSource::FromJson(
+        R"([{"frame": 0, "action": ")" + huge + R"(", "x": 1, "y": 2}])", "input.json", error));
+    EXPECT_LT(error.size(), 200u) << "a bad value is quoted only in part";
+    EXPECT_NE(error.find("\"aaaa"), std::string::npos) << error;
+
+    std::string flood = "[";
+    for (int i = 0; i < 65; ++i)
+        flood += std::string(i ? "," : "") + R"({"frame": 3, "action": "move", "x": 1, "y": 2})";
+    flood += "]";
+    EXPECT_FALSE(ScriptedInputSource::FromJson(flood, "input.json", error));
+    EXPECT_EQ(error, "input.json: entry 64: more than 64 entries for frame 3");
 }
 
 TEST(ScriptedInputSource, PollDeliversDueEntriesOnceAndLateRatherThanNever) {

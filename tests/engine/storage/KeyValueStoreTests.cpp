@@ -77,7 +77,7 @@ TEST_P(KeyValueStoreContract, MissingOrOtherTypeGivesTheDefault) {
     EXPECT_EQ(s.GetString("Nothing", "x"), "x");
 
     ASSERT_TRUE(s.SetInt("Sound", 1));
-    EXPECT_EQ(s.GetFloat("Sound", -1.0f), -1.0f);
+    EXPECT_EQ(s.GetFloat("Sound", -1.0f), 1.0f) << "a whole number reads as that float";
     EXPECT_EQ(s.GetString("Sound", "none"), "none");
 
     // A set of another type replaces the value and its type.
@@ -110,15 +110,15 @@ TEST_P(KeyValueStoreContract, HasKeyDeleteKeyAndDeleteAll) {
     EXPECT_EQ(s.GetInt("A"), 4);
 }
 
-TEST_P(KeyValueStoreContract, NaNIsRefusedAndLeavesTheOldValue) {
+TEST_P(KeyValueStoreContract, NonFiniteFloatsAreRefusedAndLeaveTheOldValue) {
     engine::LogCapture log;
     ASSERT_TRUE(store_->SetFloat("Speed", 3.0f));
-    EXPECT_FALSE(store_->SetFloat("Speed", std::nanf("")));
-    EXPECT_EQ(store_->GetFloat("Speed"), 3.0f);
+    for (const float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+        EXPECT_FALSE(store_->SetFloat("Speed", bad));
+        EXPECT_EQ(store_->GetFloat("Speed"), 3.0f);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 3);
     EXPECT_TRUE(log.Contains("Speed"));
-    // Infinity is a number SQLite holds; only NaN has no stored form.
-    ASSERT_TRUE(store_->SetFloat("Speed", INFINITY));
-    EXPECT_EQ(store_->GetFloat("Speed"), INFINITY);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -187,21 +187,22 @@ TEST_F(EventStoreTest, AnUnusablePathIsLoggedAndTheGameRunsWithoutALog) {
     EXPECT_FALSE(SqliteEventStore::Open(folder_));  // a folder
 
     engine::LogCapture log;
-    engine::World world;
     engine::EngineServicesDef def;
     def.savePath = (folder_ / "save.db").string();
     def.analyticsPath = bad.string();
     std::string error;
+    {
+        engine::World world;
+        ASSERT_TRUE(engine::InstallEngineServices(world, def, error)) << error;
+        EXPECT_EQ(world.Get<engine::EventStore>(), nullptr);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains(bad.string()));
+    }
+    // The save file itself is never taken for the log.
+    engine::World world;
+    def.analyticsPath = def.savePath;
     ASSERT_TRUE(engine::InstallEngineServices(world, def, error)) << error;
     EXPECT_EQ(world.Get<engine::EventStore>(), nullptr);
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
-    EXPECT_TRUE(log.Contains(bad.string()));
-
-    // The save file itself is never taken for the log.
-    engine::World second;
-    def.analyticsPath = def.savePath;
-    ASSERT_TRUE(engine::InstallEngineServices(second, def, error)) << error;
-    EXPECT_EQ(second.Get<engine::EventStore>(), nullptr);
     EXPECT_TRUE(log.Contains("is the save file"));
 }
 

@@ -133,20 +133,28 @@ TEST_F(SqliteStoreTest, ReadsRowsWrittenByOtherToolsAndReportsMalformedOnesOnce)
     {
         RawDb raw(path_);
         ASSERT_EQ(raw.Exec("INSERT INTO kv VALUES ('Whole', 'float', 2), ('Coins', 'int', 5), "
-                           "('Bad', 'int', 'lots'), ('Huge', 'int', 99999999999)"),
+                           "('Bad', 'int', 'lots'), ('Huge', 'int', 99999999999), "
+                           "('Wallet', 'int', 250), ('Inf', 'float', 9e999), "
+                           "('TooBig', 'float', 1e39)"),
                   SQLITE_OK);
     }
     engine::LogCapture log;
     auto store = OpenStore();
     EXPECT_EQ(store->GetFloat("Whole"), 2.0f);
     EXPECT_EQ(store->GetInt("Coins"), 5);
+    EXPECT_EQ(store->GetFloat("Wallet"), 250.0f) << "an amount stored as an int is kept";
     EXPECT_EQ(store->GetInt("Bad", -1), -1);
     EXPECT_EQ(store->GetInt("Bad", -1), -1);   // read every frame, reported once
     EXPECT_EQ(store->GetInt("Huge", -1), -1);  // does not fit an int
     EXPECT_TRUE(store->HasKey("Bad"));         // the key is there, its value is not usable
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
+    // Non-finite amounts (or ones beyond a float) would make every price affordable.
+    EXPECT_EQ(store->GetFloat("Inf", 7.0f), 7.0f);
+    EXPECT_EQ(store->GetFloat("TooBig", 7.0f), 7.0f);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 4);
     EXPECT_TRUE(log.Contains("'Bad'"));
     EXPECT_TRUE(log.Contains("'Huge'"));
+    EXPECT_TRUE(log.Contains("'Inf'"));
+    EXPECT_TRUE(log.Contains("'TooBig'"));
 
     ASSERT_TRUE(store->SetInt("Bad", 3));  // setting it again repairs the row
     EXPECT_EQ(store->GetInt("Bad", -1), 3);
@@ -217,6 +225,12 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const fs::path& p) {
                            RawDb raw(p);
                            raw.Exec("CREATE TABLE kv(name, amount)");
+                       }},
+        UnreadableCase{"KvIsAView",
+                       [](const fs::path& p) {
+                           RawDb raw(p);
+                           raw.Exec("CREATE TABLE t(key, type, value)");
+                           raw.Exec("CREATE VIEW kv AS SELECT key, type, value FROM t");
                        }}),
     [](const ::testing::TestParamInfo<UnreadableCase>& info) {
         return std::string(info.param.name);
@@ -261,29 +275,66 @@ TEST_F(SqliteStoreTest, UnwritableFolderOrReadOnlyFileIsAStartUpErrorAndNothingI
     EXPECT_TRUE(MovedAside().empty());
 }
 
-// Another process holding the write lock is a real way for a save to fail: every write must say
-// so, and none may half-apply.
-TEST_F(SqliteStoreTest, WritesBlockedByAnotherProcessAreReported) {
-    SqliteKeyValueStore::Options options;
-    options.busyTimeoutMs = 0;
-    auto store = OpenStore(options);
+// Another program holding the write lock must neither lose a change nor stall a frame: changes
+// wait in memory (reads see them), in order, and reach the file once it is free.
+TEST_F(SqliteStoreTest, ChangesMadeWhileAnotherProgramHoldsTheFileWaitAndAreWrittenLater) {
+    auto store = OpenStore();
     ASSERT_TRUE(store->SetInt("Coins", 10));
+    ASSERT_TRUE(store->SetString("Old", "x"));
 
+    auto other = std::make_unique<RawDb>(path_);
+    ASSERT_EQ(other->Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    engine::LogCapture log;
+    EXPECT_TRUE(store->SetInt("Coins", 20));
+    EXPECT_TRUE(store->SetFloat("Wallet", 5.5f));
+    EXPECT_TRUE(store->DeleteKey("Old"));
+    EXPECT_TRUE(store->SetInt("Coins", 30));  // the newest value of a key wins
+    store->EndFrame();                        // still busy: nothing written, nothing lost
+    EXPECT_EQ(store->GetInt("Coins"), 30);
+    EXPECT_EQ(store->GetFloat("Wallet"), 5.5f);
+    EXPECT_FALSE(store->HasKey("Old"));
+    EXPECT_EQ(store->PendingWriteCount(), 3);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1) << "one line per busy spell";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+
+    ASSERT_EQ(other->Exec("COMMIT"), SQLITE_OK);
+    other.reset();
+    store->EndFrame();
+    EXPECT_EQ(store->PendingWriteCount(), 0);
+    store.reset();
+    auto reopened = OpenStore();
+    EXPECT_EQ(reopened->GetInt("Coins"), 30);
+    EXPECT_EQ(reopened->GetFloat("Wallet"), 5.5f);
+    EXPECT_FALSE(reopened->HasKey("Old"));
+}
+
+TEST_F(SqliteStoreTest, AWipeWhileBusyDropsTheEarlierWaitingChangesAndKeepsLaterOnes) {
+    auto store = OpenStore();
+    ASSERT_TRUE(store->SetInt("A", 1));
     RawDb other(path_);
     ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
-    engine::LogCapture log;
-    EXPECT_FALSE(store->SetInt("Coins", 20));
-    EXPECT_FALSE(store->SetString("Name", "x"));
-    EXPECT_FALSE(store->DeleteKey("Coins"));
-    EXPECT_FALSE(store->DeleteAll());
-    EXPECT_EQ(log.Count(engine::LogLevel::Error), 4);
-    EXPECT_TRUE(log.Contains("'Coins'"));
-    EXPECT_EQ(store->GetInt("Coins"), 10);  // reads still work while the lock is held
-
+    EXPECT_TRUE(store->SetInt("B", 2));
+    EXPECT_TRUE(store->DeleteAll());
+    EXPECT_TRUE(store->SetInt("C", 3));
+    EXPECT_FALSE(store->FlushPendingWrites(0));
     ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
-    EXPECT_TRUE(store->SetInt("Coins", 20));
-    EXPECT_EQ(store->GetInt("Coins"), 20);
-    EXPECT_FALSE(store->HasKey("Name"));
+    EXPECT_TRUE(store->FlushPendingWrites(0));
+    store.reset();
+    auto reopened = OpenStore();
+    EXPECT_FALSE(reopened->HasKey("A"));
+    EXPECT_FALSE(reopened->HasKey("B"));
+    EXPECT_EQ(reopened->GetInt("C"), 3);
+}
+
+TEST_F(SqliteStoreTest, ASecondCopyOfTheGameCannotOpenTheSameSave) {
+    auto first = OpenStore();
+    ASSERT_TRUE(first->SetInt("Coins", 1));
+    auto second = SqliteKeyValueStore::Open(path_);
+    EXPECT_FALSE(second);
+    EXPECT_NE(second.error.find("in use by another copy of the game"), std::string::npos)
+        << second.error;
+    first.reset();
+    EXPECT_TRUE(SqliteKeyValueStore::Open(path_)) << "the lock goes with the store";
 }
 
 TEST(SqliteKeyValueStorePath, DefaultSavePathFollowsXdgThenHome) {

@@ -30,6 +30,9 @@ TEST(LevelFileTest, BadInputNamesTheFileTheEntryAndTheProblem) {
     };
     const Case cases[] = {
         {"syntax", "{\"roads\": [", "bad.json: not valid JSON"},
+        {"number beyond a double",
+         Level(R"({"kind": "spline", "width": 6, "points": [[0,0,0],[0,0,1e999]]})"),
+         "bad.json: not valid JSON at line 1, column"},
         {"missing roads", R"({"name": "x"})", "bad.json: $: missing key \"roads\""},
         {"no roads", Level(""), "bad.json: $.roads: a level needs at least one road piece"},
         {"one point", Level(R"({"kind": "spline", "width": 6, "points": [[0,0,0]]})"),
