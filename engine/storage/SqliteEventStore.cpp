@@ -35,6 +35,14 @@ constexpr const char* kInsertSql =
 // A batch this large is written at once instead of waiting for the end of the frame, so a
 // caller that appends without frames (a tool, a test) does not grow memory without bound.
 constexpr std::size_t kMaxPending = 4096;
+// Records kept while another program holds the file's write lock; past this the backlog is
+// dropped like a failed write.
+constexpr std::size_t kMaxBacklog = 16 * kMaxPending;
+
+bool IsBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 bool IsUnreadableFile(int rc) {
     const int primary = rc & 0xff;
@@ -288,28 +296,46 @@ bool SqliteEventStore::Prepare(std::string& error) {
         return false;
     }
     sessionId_ = sqlite3_last_insert_rowid(db_);
+    // From now on a write never waits for another program's lock: a frame must not stall on
+    // it. A busy file keeps the records for a later frame instead.
+    sqlite3_busy_timeout(db_, 0);
     return true;
 }
 
 void SqliteEventStore::Append(const EventRecord& record) {
     pending_.push_back(record);
-    if (pending_.size() >= kMaxPending) Flush();
+    if (pending_.size() % kMaxPending == 0) Flush();
 }
 
 void SqliteEventStore::Flush() {
     if (pending_.empty()) return;
     std::string error;
-    const bool ok = WriteBatch(error);
+    bool busy = false;
+    const bool ok = WriteBatch(error, busy);
+    if (!ok && busy && pending_.size() <= kMaxBacklog) {
+        // Another program (a tool, a second copy of the game) is writing the file: the records
+        // wait for a later frame.
+        if (!waiting_)
+            Log::Warning(
+                "Analytics store: '{}' is being written by another program; events wait "
+                "in memory",
+                path_.string());
+        waiting_ = true;
+        return;
+    }
+    waiting_ = false;
     // Written or not, the batch is done with: a store that keeps failing must not keep a
     // growing backlog in memory.
     pending_.clear();
     ReportWrite(ok, error);
 }
 
-bool SqliteEventStore::WriteBatch(std::string& error) {
+bool SqliteEventStore::WriteBatch(std::string& error, bool& busy) {
     auto step = [&](sqlite3_stmt* s) {
         StatementUse use(s);
-        return sqlite3_step(s) == SQLITE_DONE;
+        const bool done = sqlite3_step(s) == SQLITE_DONE;
+        if (!done) busy = busy || IsBusy(sqlite3_errcode(db_));
+        return done;
     };
     if (!step(begin_)) {
         error = std::string("starting a transaction failed: ") + sqlite3_errmsg(db_);
@@ -334,6 +360,7 @@ bool SqliteEventStore::WriteBatch(std::string& error) {
             rc = sqlite3_step(insert_) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
         if (rc != SQLITE_OK) {
             error = std::string("writing an event failed: ") + sqlite3_errstr(rc);
+            busy = IsBusy(rc);
             step(rollback_);
             return false;
         }

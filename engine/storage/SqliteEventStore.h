@@ -21,8 +21,10 @@ namespace engine {
 /// level_id TEXT, parameters TEXT, tx_type TEXT, tx_amount INTEGER, tx_final_amount INTEGER,
 /// tx_source TEXT)`. Appended records wait in memory and are written in one transaction at the
 /// end of the frame (a Plinko run pays many times a second; one commit per payment would cost a
-/// disk sync each). Every value goes through bound statements. A write that fails is logged
-/// once, its records are dropped, and later frames try again; nothing here stops the game. A
+/// disk sync each). Every value goes through bound statements. A write never waits for another
+/// program's lock: while the file is busy the records wait in memory for a later frame (up to a
+/// cap). A write that fails otherwise is logged once, its records are dropped, and later frames
+/// try again; nothing here stops the game. A
 /// file that is not a readable database is moved aside to `<path>.corrupt-<UTC timestamp>` and
 /// a new log starts, as the save file does.
 class SqliteEventStore final : public EventStore, public FrameSystem {
@@ -76,7 +78,7 @@ public:
 private:
     SqliteEventStore(std::filesystem::path path, sqlite3* db);
     bool Prepare(std::string& error);
-    bool WriteBatch(std::string& error);
+    bool WriteBatch(std::string& error, bool& busy);
     void ReportWrite(bool ok, const std::string& error);
 
     std::filesystem::path path_;
@@ -88,6 +90,7 @@ private:
     std::int64_t sessionId_ = 0;
     std::vector<EventRecord> pending_;
     bool failing_ = false;
+    bool waiting_ = false;
 };
 
 }  // namespace engine

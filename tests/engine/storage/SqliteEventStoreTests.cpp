@@ -167,6 +167,25 @@ TEST_F(EventStoreTest, AFailingWriteIsLoggedOnceDropsItsBatchAndRecovers) {
     EXPECT_TRUE(log.Contains("is written again"));
 }
 
+TEST_F(EventStoreTest, WhileAnotherProgramWritesTheFileEventsWaitWithoutStallingTheFrame) {
+    engine::LogCapture log;
+    auto store = Open();
+    RawDb raw(path_);
+    ASSERT_EQ(raw.Exec("BEGIN IMMEDIATE"), SQLITE_OK);  // holds the write lock
+    for (int frame = 0; frame < 3; ++frame) {
+        store->Append(Transaction(frame, 1, "PlinkoCoinMultiplier"));
+        store->EndFrame();
+    }
+    EXPECT_EQ(store->PendingCount(), 3u);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+    ASSERT_EQ(raw.Exec("COMMIT"), SQLITE_OK);
+    store->EndFrame();
+    EXPECT_EQ(store->PendingCount(), 0u);
+    EXPECT_EQ(raw.Rows("SELECT group_concat(frame) FROM events"),
+              std::vector<std::string>{"0,1,2"});
+}
+
 TEST_F(EventStoreTest, AFileThatIsNoLogIsMovedAsideAndANewLogStarts) {
     std::ofstream(path_, std::ios::binary) << std::string(4096, 'x');
     engine::LogCapture log;
