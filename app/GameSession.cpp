@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/storage/SqliteEventStore.h"
 #include "game/content/GameScene.h"
 #include "game/debug/Autoplayer.h"
 #include "game/economy/PlayerWallet.h"
@@ -37,7 +38,8 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     if (!options.inputFile.empty()) {
         auto script = engine::ScriptedInputSource::FromFile(options.inputFile, error);
         if (!script) return false;
-        world.Get<engine::Input>()->AddSource(std::make_unique<engine::ScriptedInputSource>(std::move(*script)));
+        world.Get<engine::Input>()->AddSource(
+            std::make_unique<engine::ScriptedInputSource>(std::move(*script)));
     }
 
     game::GameSceneDef def;
@@ -45,12 +47,15 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     game::GameSceneHandles handles;
     if (!game::BuildGameScene(world, def, handles, error)) return false;
     manager_ = handles.gameManager;
-    if (options.autoplay) world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
+    if (options.autoplay)
+        world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
 
     // A level is fully finished when the finish panel hands over to the next level's menu.
-    subscriptions_.Add(manager_->OnGameStateChanged.Subscribe([this](game::GameState from, game::GameState to) {
-        if (from == game::GameState::FinishSuccess && to == game::GameState::Menu) ++levelsFinished_;
-    }));
+    subscriptions_.Add(
+        manager_->OnGameStateChanged.Subscribe([this](game::GameState from, game::GameState to) {
+            if (from == game::GameState::FinishSuccess && to == game::GameState::Menu)
+                ++levelsFinished_;
+        }));
     if (game::GameplayController* gameplay = manager_->gameplayController.Get()) {
         subscriptions_.Add(gameplay->OnGameplayFinished.Subscribe([this](bool success) {
             if (!success) ++deaths_;
@@ -59,18 +64,32 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     return true;
 }
 
-bool GameSession::Finished() const { return levelLimit_ > 0 && levelsFinished_ >= levelLimit_; }
+void GameSession::FillAnalyticsReport(nlohmann::json& report) const {
+    // The log writes at the end of each frame; what is still waiting is written as the run
+    // ends, so it counts too.
+    const auto* log = world_ ? world_->Get<engine::SqliteEventStore>() : nullptr;
+    report["analyticsLog"] = log ? nlohmann::json(log->Path().string()) : nlohmann::json(nullptr);
+    report["analyticsEvents"] =
+        log ? log->WrittenCount() + static_cast<std::int64_t>(log->PendingCount()) : 0;
+}
+
+bool GameSession::Finished() const {
+    return levelLimit_ > 0 && levelsFinished_ >= levelLimit_;
+}
 
 void GameSession::FillReport(nlohmann::json& report) const {
     game::GameManager* manager = game::GameManager::InstanceIfExists();
-    report["gameState"] = game::GameStateName(manager ? manager->CurrentGameState() : game::GameState::None);
+    report["gameState"] =
+        game::GameStateName(manager ? manager->CurrentGameState() : game::GameState::None);
     game::GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
     report["gameplayStage"] =
         game::GameplayStageName(gameplay ? gameplay->CurrentStage() : game::GameplayStage::None);
     game::LevelManager* levels = game::LevelManager::InstanceIfExists();
     report["linearLevelIndex"] = levels ? levels->LinearLevelIndex() : 0;
-    report["wallet"] = manager && manager->MainWallet() ? manager->MainWallet()->CurrencyAmount() : 0.0f;
+    report["wallet"] =
+        manager && manager->MainWallet() ? manager->MainWallet()->CurrencyAmount() : 0.0f;
     report["levelsFinished"] = levelsFinished_;
+    FillAnalyticsReport(report);
     report["deaths"] = deaths_;
 }
 

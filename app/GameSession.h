@@ -29,6 +29,8 @@ public:
     int Deaths() const { return deaths_; }
 
 private:
+    void FillAnalyticsReport(nlohmann::json& report) const;
+
     engine::World* world_ = nullptr;
     game::GameManager* manager_ = nullptr;
     int levelLimit_ = -1;

@@ -324,6 +324,7 @@ void SqliteEventStore::Flush() {
         return;
     }
     waiting_ = false;
+    if (ok) writtenCount_ += static_cast<std::int64_t>(pending_.size());
     // Written or not, the batch is done with: a store that keeps failing must not keep a
     // growing backlog in memory.
     pending_.clear();

@@ -72,6 +72,8 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     /// Records appended but not yet written.
     std::size_t PendingCount() const { return pending_.size(); }
+    /// Records written to the file by this store (this session).
+    std::int64_t WrittenCount() const { return writtenCount_; }
     /// True while the last write failed (cleared by the next one that works).
     bool IsFailing() const { return failing_; }
 
@@ -91,6 +93,7 @@ private:
     std::vector<EventRecord> pending_;
     bool failing_ = false;
     bool waiting_ = false;
+    std::int64_t writtenCount_ = 0;
 };
 
 }  // namespace engine
