@@ -30,6 +30,8 @@ ParseResult ParseAppOptions(int argc, char** argv) {
         ->type_name("PATH|none");
     cli.add_option("--report", o.reportFile, "Write a JSON report here at exit");
     cli.add_option("--screenshot", o.screenshotFile, "Window builds: write a PNG of the last frame");
+    cli.add_flag("--debug-console", o.debugConsole,
+                 "Enable the debug console (F1 or `) for this run, whatever the configuration says");
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     try {
@@ -44,6 +46,13 @@ ParseResult ParseAppOptions(int argc, char** argv) {
         return result;
     }
     if (seedOpt->count() > 0) o.seed = seed;
+    if (o.headless && !o.screenshotFile.empty()) {
+        std::cerr << "blastlane: --screenshot needs a window, and --headless has none; drop "
+                     "--headless (without a display: xvfb-run -a scripts/play --screenshot "
+                  << o.screenshotFile << ")\n";
+        result.exitCode = 2;
+        return result;
+    }
     return result;
 }
 

@@ -22,6 +22,7 @@ struct AppOptions {
     std::string analyticsPath;
     std::string reportFile;
     std::string screenshotFile;
+    bool debugConsole = false;
     int width = 540;
     int height = 960;
 };
@@ -33,7 +34,8 @@ struct ParseResult {
     int exitCode = -1;
 };
 
-/// Parses argv. Unknown options and bad values print usage to stderr and give exit code 2.
+/// Parses argv. Unknown options, bad values and options that cannot go together
+/// (--headless with --screenshot) print the reason to stderr and give exit code 2.
 ParseResult ParseAppOptions(int argc, char** argv);
 
 }  // namespace app

@@ -14,10 +14,35 @@
 #include "game/flow/GameplayController.h"
 #include "game/flow/GameplayStage.h"
 #include "game/flow/LevelManager.h"
+#include "game/player/MainPlayerController.h"
+#include "game/track/PreEndingSplineRoad.h"
+#include "game/track/RoadManager.h"
+#include "game/track/RunnerFollowerBase.h"
+#include "game/track/RunnerLevel.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace app {
+namespace {
+
+// Rows of the live level's pre-ending road the player has passed (0 without either).
+int DepthReached(const game::GameplayController& gameplay) {
+    const game::LevelManager* levels = game::LevelManager::InstanceIfExists();
+    const game::RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    const game::RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    const game::PreEndingSplineRoad* preEnding = roads ? roads->PreEndingRoad() : nullptr;
+    const game::MainPlayerController* player = gameplay.MainPlayerController();
+    const game::RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
+    int depth = 0;
+    if (!preEnding || !follower ||
+        !preEnding->TryGetDepthIndexForRoadDistance(follower->ActiveRoadDistance(), depth))
+        return 0;
+    return depth;
+}
+
+}  // namespace
 
 GameSession::GameSession() = default;
 GameSession::~GameSession() = default;
@@ -38,8 +63,7 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     if (!options.inputFile.empty()) {
         auto script = engine::ScriptedInputSource::FromFile(options.inputFile, error);
         if (!script) return false;
-        world.Get<engine::Input>()->AddSource(
-            std::make_unique<engine::ScriptedInputSource>(std::move(*script)));
+        world.Get<engine::Input>()->AddSource(std::make_unique<engine::ScriptedInputSource>(std::move(*script)));
     }
 
     game::GameSceneDef def;
@@ -47,19 +71,20 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     game::GameSceneHandles handles;
     if (!game::BuildGameScene(world, def, handles, error)) return false;
     manager_ = handles.gameManager;
-    if (options.autoplay)
-        world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
+    manager_->forceDebugConsole = options.debugConsole;
+    if (options.autoplay) world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
 
     // A level is fully finished when the finish panel hands over to the next level's menu.
-    subscriptions_.Add(
-        manager_->OnGameStateChanged.Subscribe([this](game::GameState from, game::GameState to) {
-            if (from == game::GameState::FinishSuccess && to == game::GameState::Menu)
-                ++levelsFinished_;
-        }));
+    subscriptions_.Add(manager_->OnGameStateChanged.Subscribe([this](game::GameState from, game::GameState to) {
+        if (from == game::GameState::FinishSuccess && to == game::GameState::Menu) ++levelsFinished_;
+    }));
     if (game::GameplayController* gameplay = manager_->gameplayController.Get()) {
-        subscriptions_.Add(gameplay->OnGameplayFinished.Subscribe([this](bool success) {
-            if (!success) ++deaths_;
-        }));
+        subscriptions_.Add(gameplay->OnGameplayFinished.Subscribe(
+            [this, ref = engine::Ref<game::GameplayController>(gameplay)](bool success) {
+                if (!success) ++deaths_;
+                if (const game::GameplayController* g = ref.Get())
+                    depth_ = std::max(depth_, DepthReached(*g));
+            }));
     }
     return true;
 }
@@ -73,24 +98,21 @@ void GameSession::FillAnalyticsReport(nlohmann::json& report) const {
         log ? log->WrittenCount() + static_cast<std::int64_t>(log->PendingCount()) : 0;
 }
 
-bool GameSession::Finished() const {
-    return levelLimit_ > 0 && levelsFinished_ >= levelLimit_;
-}
+bool GameSession::Finished() const { return levelLimit_ > 0 && levelsFinished_ >= levelLimit_; }
 
 void GameSession::FillReport(nlohmann::json& report) const {
     game::GameManager* manager = game::GameManager::InstanceIfExists();
-    report["gameState"] =
-        game::GameStateName(manager ? manager->CurrentGameState() : game::GameState::None);
+    report["gameState"] = game::GameStateName(manager ? manager->CurrentGameState() : game::GameState::None);
     game::GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
     report["gameplayStage"] =
         game::GameplayStageName(gameplay ? gameplay->CurrentStage() : game::GameplayStage::None);
     game::LevelManager* levels = game::LevelManager::InstanceIfExists();
     report["linearLevelIndex"] = levels ? levels->LinearLevelIndex() : 0;
-    report["wallet"] =
-        manager && manager->MainWallet() ? manager->MainWallet()->CurrencyAmount() : 0.0f;
+    report["wallet"] = manager && manager->MainWallet() ? manager->MainWallet()->CurrencyAmount() : 0.0f;
     report["levelsFinished"] = levelsFinished_;
     FillAnalyticsReport(report);
     report["deaths"] = deaths_;
+    report["depth"] = depth_;
 }
 
 }  // namespace app

@@ -27,6 +27,9 @@ public:
     int LevelsFinished() const { return levelsFinished_; }
     /// Player deaths during this run.
     int Deaths() const { return deaths_; }
+    /// Deepest pre-ending depth reached in this run: rows of blocks the runner passed in one
+    /// level (a level run to its end counts all its rows).
+    int Depth() const { return depth_; }
 
 private:
     void FillAnalyticsReport(nlohmann::json& report) const;
@@ -36,6 +39,7 @@ private:
     int levelLimit_ = -1;
     int levelsFinished_ = 0;
     int deaths_ = 0;
+    int depth_ = 0;
     engine::SubscriptionBag subscriptions_;
 };
 

@@ -253,16 +253,14 @@ void SceneBatcher::EmitText(const engine::DrawItem& item, std::vector<QuadVertex
         cached.anchor = anchor;
         cached.alignment = alignment;
         cached.lineSpacing = tm->lineSpacing;
-        engine::TextRun run;
-        run.text = tm->text();
-        // The font size is the height of one line; the layout works in ems.
-        run.style.size = tm->fontSize() / font_->lineHeight();
         TextBox box;
+        // The font size is the height of one line; the layout works in ems.
+        box.unitsPerSize = 1.0f / font_->lineHeight();
         box.horizontal = anchor % 3;
         box.vertical = anchor / 3;
         box.lineAlignment = alignment;
         box.lineSpacing = tm->lineSpacing;
-        TextLayout::Layout(*font_, sprites_, {run}, box, cached.quads);
+        TextLayout::Layout(*font_, sprites_, tm->runs(), box, cached.quads);
     }
     for (const TextQuad& q : cached.quads) {
         glm::vec3 c[4];
@@ -270,7 +268,11 @@ void SceneBatcher::EmitText(const engine::DrawItem& item, std::vector<QuadVertex
             c[i] = glm::vec3(item.world * glm::vec4(q.corners[i], 0.0f, 1.0f));
         const glm::vec4 params(q.distanceField ? 1.0f : 0.0f, q.bold ? 0.06f : 0.0f,
                                q.distanceField ? kWorldTextOutline : 0.0f, 1.0f);
-        PushQuad(out, c, q.uvMin, q.uvMax, q.color * item.tint, params);
+        // Glyphs take the text's colour; inline sprites keep their own and take only its alpha.
+        const glm::vec4 color = q.distanceField
+                                    ? q.color * item.tint
+                                    : glm::vec4(glm::vec3(q.color), q.color.a * item.tint.a);
+        PushQuad(out, c, q.uvMin, q.uvMax, color, params);
     }
 }
 

@@ -166,7 +166,8 @@ bool DebugConsolePanel::Toggle() {
     if (!console_ || !console_->IsInitialized()) {
         if (!warnedUninitialised_)
             engine::Log::Info(
-                "Debug console: not enabled in this build's configuration (EnableDebugConsole)");
+                "Debug console: not enabled in this build's configuration (EnableDebugConsole); "
+                "run with --debug-console to open it for one run");
         warnedUninitialised_ = true;
         return false;
     }

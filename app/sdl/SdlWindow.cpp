@@ -5,6 +5,10 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 namespace app {
 namespace {
 
@@ -22,14 +26,46 @@ void RequestContext(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
 
+bool NamesDriver(const char* requested, std::string_view driver) {
+    if (!requested) return false;
+    std::string_view list(requested);
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        std::string_view item = list.substr(0, comma);
+        if (item.size() == driver.size() &&
+            std::equal(item.begin(), item.end(), driver.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            }))
+            return true;
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
 }  // namespace
+
+std::string SdlWindow::InvisibleDriverReason(const char* driver, const char* requested) {
+    const std::string_view name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy") return {};
+    if (NamesDriver(requested, name)) return {};
+    return "no usable display (SDL found none and fell back to its " + std::string(name) +
+           " video driver, which shows nothing); " + kNoDisplayAdvice;
+}
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowDef& def, std::string& error) {
     // Mouse events synthesised from touches would press the pointer twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        error = std::string("no usable display (SDL video: ") + SDL_GetError() + "); " +
+                kNoDisplayAdvice;
+        return nullptr;
+    }
+    error = InvisibleDriverReason(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"));
+    if (!error.empty()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());

@@ -24,8 +24,18 @@ struct WindowDef {
 /// Owns the SDL video subsystem, the window and its GL context.
 class SdlWindow {
 public:
-    /// Opens the window; nullptr with a one-line reason in `error` when SDL or GL fail.
+    /// What the no-display reasons end with: the two ways to run without a display.
+    static constexpr const char* kNoDisplayAdvice =
+        "run with --headless, or in a virtual display: xvfb-run -a scripts/play";
+
+    /// Opens the window; nullptr with a one-line reason in `error` when SDL or GL fail, or
+    /// when there is no display to show it on.
     static std::unique_ptr<SdlWindow> Create(const WindowDef& def, std::string& error);
+    /// The one-line reason why a window on SDL's video driver `driver` would not be seen, or
+    /// empty when it would. SDL falls back to its offscreen and dummy drivers when no display
+    /// answers; they count as a display only when `requested` (SDL_VIDEODRIVER, nullptr when
+    /// unset; a comma-separated list) names them.
+    static std::string InvisibleDriverReason(const char* driver, const char* requested);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

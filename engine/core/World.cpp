@@ -154,4 +154,8 @@ void DestroyImmediate(Object* object) {
     if (World* w = World::Current()) w->scene().DestroyImmediate(object);
 }
 
+void DeactivateAndDestroy(GameObject* object) {
+    if (World* w = World::Current()) w->scene().DeactivateAndDestroy(object);
+}
+
 }  // namespace engine

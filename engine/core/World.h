@@ -115,5 +115,8 @@ GameObject* CreateGameObject(const std::string& name, Transform* parent = nullpt
 void Destroy(Object* object);
 /// Destroys an object of the current world now.
 void DestroyImmediate(Object* object);
+/// Takes an object of the current world out of play now and frees it at the end of the frame
+/// (Scene::DeactivateAndDestroy).
+void DeactivateAndDestroy(GameObject* object);
 
 }  // namespace engine

@@ -43,7 +43,8 @@ std::string ReadEntry(const json& item, int previousFrame, ScriptedInputSource::
             Shown(item));
     for (const char* key : kKnownKeys)
         if (!item.contains(key)) return fmt::format("missing \"{}\"", key);
-    for (const auto& [key, value] : item.items()) {
+    for (const auto& entry : item.items()) {
+        const std::string& key = entry.key();
         const bool known = std::any_of(std::begin(kKnownKeys), std::end(kKnownKeys),
                                        [&](const char* k) { return key == k; });
         if (!known) return fmt::format("unknown key \"{}\"", key);

@@ -32,22 +32,62 @@ void TextMesh3D::SetFontSize(float size) {
     ++version_;
 }
 
+void TextMesh3D::SetRichText(bool value) {
+    if (value == richText_) return;
+    richText_ = value;
+    ++version_;
+}
+
+const std::vector<TextRun>& TextMesh3D::runs() const {
+    if (runsVersion_ == version_) return runs_;
+    runsVersion_ = version_;
+    TextStyle base;
+    base.size = fontSize_;
+    if (richText_) {
+        RichText::Parse(text_, base, runs_);
+    } else {
+        runs_.clear();
+        if (!text_.empty()) runs_.push_back(TextRun{TextRun::Kind::Text, text_, -1, {}, base});
+    }
+    return runs_;
+}
+
+namespace {
+
+/// Calls line(width) for every shown line, width in characters.
+template <typename F>
+void ForEachLine(const std::vector<TextRun>& runs, F&& line) {
+    if (runs.empty()) return;
+    int current = 0;
+    for (const TextRun& run : runs) {
+        if (run.kind == TextRun::Kind::Sprite) {
+            current += TextMesh3D::kSpriteGlyphs;
+            continue;
+        }
+        for (unsigned char c : run.text) {
+            if (c == '\n') {
+                line(current);
+                current = 0;
+            } else if ((c & 0xC0) != 0x80) {  // count code points, not UTF-8 continuation bytes
+                ++current;
+            }
+        }
+    }
+    line(current);
+}
+
+}  // namespace
+
 int TextMesh3D::lineCount() const {
-    if (text_.empty()) return 0;
-    return 1 + static_cast<int>(std::count(text_.begin(), text_.end(), '\n'));
+    int lines = 0;
+    ForEachLine(runs(), [&](int) { ++lines; });
+    return lines;
 }
 
 int TextMesh3D::longestLine() const {
-    int longest = 0, current = 0;
-    for (unsigned char c : text_) {
-        if (c == '\n') {
-            longest = std::max(longest, current);
-            current = 0;
-        } else if ((c & 0xC0) != 0x80) {  // count code points, not UTF-8 continuation bytes
-            ++current;
-        }
-    }
-    return std::max(longest, current);
+    int longest = 0;
+    ForEachLine(runs(), [&](int width) { longest = std::max(longest, width); });
+    return longest;
 }
 
 Bounds TextMesh3D::localBounds() const {

@@ -1,15 +1,18 @@
 #pragma once
 // World-space text (health numbers on blocks, gate operations, floating money). The text's
 // face points along the object's -Z, so it reads correctly from a camera looking along +Z;
-// with billboard on it turns to face the camera instead.
+// with billboard on it turns to face the camera instead. Markup is read as in UI texts
+// (engine/ui/RichText.h), so a money text shows its inline coin instead of the tag.
 
 #include "engine/core/TextAnchor.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/RichText.h"
 
 #include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -46,13 +49,22 @@ public:
     TextAnchor anchor = TextAnchor::MiddleCenter;
     /// Turns the text to face the camera when drawn (its own rotation is then ignored).
     bool billboard = false;
+    /// Whether markup is interpreted (default on); off shows the text exactly as written.
+    bool richText() const { return richText_; }
+    void SetRichText(bool value);
+    /// The text as styled runs: white, size fontSize() (the height of a line), parsed once per
+    /// change. A single plain run when rich text is off.
+    const std::vector<TextRun>& runs() const;
 
     /// Incremented when the text or its layout changes, so glyph meshes can be cached.
     std::uint32_t version() const { return version_; }
-    /// Number of lines.
+    /// Number of lines shown.
     int lineCount() const;
-    /// Longest line, in characters (UTF-8 code points).
+    /// Longest line shown, in characters (UTF-8 code points; markup left out, an inline sprite
+    /// counts as kSpriteGlyphs).
     int longestLine() const;
+    /// Width of an inline sprite in average glyphs, for layout estimates.
+    static constexpr int kSpriteGlyphs = 2;
     /// Estimated local box of the text block from the character count and kGlyphAspect.
     Bounds localBounds() const override;
 
@@ -60,7 +72,10 @@ private:
     std::string text_;
     glm::vec4 color_{1.0f};
     float fontSize_ = 1.0f;
+    bool richText_ = true;
     std::uint32_t version_ = 0;
+    mutable std::vector<TextRun> runs_;
+    mutable std::uint32_t runsVersion_ = ~0u;
 };
 
 }  // namespace engine

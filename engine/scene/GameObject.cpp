@@ -34,6 +34,12 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
+    if (value && discarded_) {
+        // It is on its way out with its level or owner; running again would let two of them
+        // answer queries side by side.
+        Log::Error("GameObject '{}': cannot activate an object that is being discarded", name_);
+        return;
+    }
     activeSelf_ = value;
     const Transform* p = transform_->parent();
     UpdateActiveInHierarchy(p ? p->gameObject()->activeInHierarchy() : true);
@@ -75,12 +81,32 @@ void GameObject::SetLayerRecursively(int layer) {
 
 bool GameObject::CollectInChildren(bool includeInactive,
                                    const std::function<bool(Component*)>& visit) const {
+    // A discarded object still sees its own subtree (its code may be finishing a call); from
+    // anywhere else a discarded subtree is already gone.
+    return CollectInChildren(includeInactive, discarded_, visit);
+}
+
+bool GameObject::CollectInChildren(bool includeInactive, bool includeDiscarded,
+                                   const std::function<bool(Component*)>& visit) const {
     if (!includeInactive && !activeInHierarchy_) return false;
+    if (discarded_ && !includeDiscarded) return false;
     for (auto& c : components_)
         if (!c->destroying_ && visit(c.get())) return true;
     for (auto& child : transform_->children_)
-        if (child->CollectInChildren(includeInactive, visit)) return true;
+        if (child->CollectInChildren(includeInactive, includeDiscarded, visit)) return true;
     return false;
+}
+
+bool IsDiscarded(const Object* object) {
+    if (!object) return false;
+    if (const auto* go = dynamic_cast<const GameObject*>(object)) return go->isDiscarded();
+    const auto* c = dynamic_cast<const Component*>(object);
+    return c && c->gameObject() && c->gameObject()->isDiscarded();
+}
+
+void GameObject::MarkDiscarded() {
+    discarded_ = true;
+    for (auto& child : transform_->children_) child->MarkDiscarded();
 }
 
 }  // namespace engine

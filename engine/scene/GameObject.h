@@ -92,6 +92,9 @@ public:
 
     /// True while DestroyImmediate is tearing this object down.
     bool isBeingDestroyed() const { return destroying_; }
+    /// True once Scene::DeactivateAndDestroy took this object (or an ancestor) out of play: it
+    /// is inactive for good, answers no scene query, and is freed at the end of the frame.
+    bool isDiscarded() const { return discarded_; }
 
 private:
     friend class Scene;
@@ -102,6 +105,11 @@ private:
     void UpdateActiveInHierarchy(bool parentActive);
     /// Visits components depth first; stops when the visitor returns true.
     bool CollectInChildren(bool includeInactive, const std::function<bool(Component*)>& visit) const;
+    /// Same, with discarded descendants visited too (the teardown of a discarded tree).
+    bool CollectInChildren(bool includeInactive, bool includeDiscarded,
+                           const std::function<bool(Component*)>& visit) const;
+    /// Marks this object and its subtree as discarded.
+    void MarkDiscarded();
 
     Scene* scene_;
     std::string name_;
@@ -112,7 +120,11 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroying_ = false;
+    bool discarded_ = false;
 };
+
+/// True when object is a discarded GameObject or a component of one (see isDiscarded).
+bool IsDiscarded(const Object* object);
 
 template <typename T>
 T* Component::GetComponent() const {

@@ -20,6 +20,7 @@ GameObject* Scene::CreateGameObject(const std::string& name, Transform* parent) 
         raw->transform_->parent_ = parent;
         parent->children_.push_back(std::move(go));
         raw->activeInHierarchy_ = parent->gameObject()->activeInHierarchy();
+        raw->discarded_ = parent->gameObject()->isDiscarded();
     } else {
         roots_.push_back(std::move(go));
     }
@@ -42,7 +43,7 @@ GameObject* Scene::Find(const std::string& name) const {
 
 bool Scene::VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const {
     for (auto& root : roots_)
-        if (root->CollectInChildren(includeInactive, visit)) return true;
+        if (root->CollectInChildren(includeInactive, false, visit)) return true;
     return false;
 }
 
@@ -149,6 +150,16 @@ void Scene::FlushDestroys() {
     pendingDestroy_.clear();
 }
 
+void Scene::DeactivateAndDestroy(GameObject* object) {
+    if (!object || object->IsDestroyed() || object->isBeingDestroyed() || object->isDiscarded())
+        return;
+    // Marked first, so that OnDisable handlers already see where the object is going.
+    object->MarkDiscarded();
+    const Ref<GameObject> self(object);
+    object->SetActive(false);
+    if (self) Destroy(object);  // an OnDisable handler may have destroyed it outright
+}
+
 void Scene::DestroyImmediate(Object* object) {
     if (!object || object->IsDestroyed()) return;
     if (auto* go = dynamic_cast<GameObject*>(object)) {
@@ -215,7 +226,7 @@ void Scene::TearDown(GameObject* go) {
     BeginDestroy(go);
     // Everything below stops running first, then learns it is going away.
     std::vector<Component*> all;
-    go->CollectInChildren(true, [&](Component* c) {
+    go->CollectInChildren(true, true, [&](Component* c) {
         all.push_back(c);
         return false;
     });

@@ -59,6 +59,11 @@ public:
     void Destroy(Object* object);
     /// Destroys now: OnDisable and OnDestroy run before this returns.
     void DestroyImmediate(Object* object);
+    /// Takes the object out of play now and frees it at the end of the frame: its subtree is
+    /// deactivated (OnDisable runs, colliders leave physics), answers no scene query, cannot be
+    /// activated again, and its linked tweens and owned timers stop. For objects whose code may
+    /// still be on the call stack (a level or the player, handing over from one of its callbacks).
+    void DeactivateAndDestroy(GameObject* object);
     /// Destroys every root object now (scene teardown).
     void Clear();
 

@@ -243,6 +243,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                    gameObject()->name());
         return;
     }
+    // A discarded object leaves with its tree at the end of the frame; moved out, it would stay
+    // behind inactive for ever.
+    if (gameObject()->isDiscarded() && !(newParent && newParent->gameObject()->isDiscarded())) {
+        Log::Error("Transform '{}': cannot move a discarded object out of its discarded tree",
+                   gameObject()->name());
+        return;
+    }
     if (newParent && newParent->IsChildOf(this)) {
         Log::Error("Transform '{}': cannot parent to its own descendant", gameObject()->name());
         return;
@@ -270,6 +277,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     dirty_ = false;
     MarkDirty();
+    if (parent_ && parent_->gameObject()->isDiscarded()) go->MarkDiscarded();
     go->UpdateActiveInHierarchy(parent_ ? parent_->gameObject()->activeInHierarchy() : true);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
 
 namespace engine {
 namespace {
@@ -22,7 +23,8 @@ double SafeDelta(float delta, const char* which) {
 
 }  // namespace
 
-TimerHandle TimerService::Start(float seconds, std::function<void()> callback, bool unscaledTime) {
+TimerHandle TimerService::Start(float seconds, std::function<void()> callback, bool unscaledTime,
+                                const Object* owner) {
     if (!callback) {
         Log::Error("TimerService: Start with an empty callback; no timer started");
         return {};
@@ -46,8 +48,16 @@ TimerHandle TimerService::Start(float seconds, std::function<void()> callback, b
     slot.duration = slot.remaining;
     slot.startOrder = nextStartOrder_++;
     slot.callback = std::move(callback);
+    slot.owned = owner != nullptr;
+    slot.owner = Ref<const Object>(owner);
     ++activeCount_;
     return TimerHandle{index, slot.generation};
+}
+
+bool TimerService::OwnerGone(const Slot& slot) {
+    if (!slot.owned) return false;
+    const Object* owner = slot.owner.Get();
+    return !owner || IsDiscarded(owner);
 }
 
 const TimerService::Slot* TimerService::Find(TimerHandle handle) const {
@@ -60,6 +70,8 @@ void TimerService::Free(std::uint32_t index) {
     Slot& slot = slots_[index];
     slot.active = false;
     slot.callback = nullptr;
+    slot.owned = false;
+    slot.owner.Reset();
     // Generation 0 is reserved for handles that never named a timer.
     if (++slot.generation == 0) slot.generation = 1;
     freeSlots_.push_back(index);
@@ -71,7 +83,8 @@ void TimerService::Cancel(TimerHandle handle) {
 }
 
 bool TimerService::IsActive(TimerHandle handle) const {
-    return Find(handle) != nullptr;
+    const Slot* slot = Find(handle);
+    return slot && !OwnerGone(*slot);
 }
 
 float TimerService::RemainingSeconds(TimerHandle handle) const {
@@ -103,6 +116,10 @@ void TimerService::Update(float scaledDeltaSeconds, float unscaledDeltaSeconds) 
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = slots_[i];
         if (!slot.active) continue;
+        if (OwnerGone(slot)) {
+            Free(i);  // its owner is out of play: the call would reach into a dead level or player
+            continue;
+        }
         slot.remaining -= slot.unscaled ? unscaled : scaled;
         if (slot.remaining <= kDueTolerance * std::max(1.0, slot.duration))
             due_.push_back({i, slot.generation, slot.remaining, slot.startOrder});
@@ -115,6 +132,10 @@ void TimerService::Update(float scaledDeltaSeconds, float unscaledDeltaSeconds) 
         // An earlier callback may have cancelled this one (the slot may even hold a new timer).
         const Slot& slot = slots_[d.index];
         if (!slot.active || slot.generation != d.generation) continue;
+        if (OwnerGone(slot)) {  // an earlier callback of this update discarded the owner
+            Free(d.index);
+            continue;
+        }
         std::function<void()> callback = std::move(slots_[d.index].callback);
         Free(d.index);  // before the call, so the callback sees its own timer as finished
         callback();     // may grow slots_; nothing above is used after this

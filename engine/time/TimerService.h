@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/FrameSystem.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -33,8 +34,10 @@ class TimerService : public FrameSystem {
 public:
     /// Calls `callback` once after `seconds` of scaled time (or unscaled when `unscaledTime`).
     /// Zero, negative or non-finite seconds fire on the next Update (non-finite is logged).
-    /// An empty callback is logged and returns an invalid handle.
-    TimerHandle Start(float seconds, std::function<void()> callback, bool unscaledTime = false);
+    /// An empty callback is logged and returns an invalid handle. With an `owner` (a component or
+    /// object), the timer is dropped unfired once the owner is destroyed or discarded.
+    TimerHandle Start(float seconds, std::function<void()> callback, bool unscaledTime = false,
+                      const Object* owner = nullptr);
     /// Stops the timer before it fires; harmless for fired, cancelled or stale handles.
     void Cancel(TimerHandle handle);
     /// True while the handle's timer is waiting to fire.
@@ -63,6 +66,8 @@ private:
         double duration = 0.0;         // seconds as started, for the due tolerance
         std::uint64_t startOrder = 0;  // tie-break among timers due together
         std::function<void()> callback;
+        bool owned = false;
+        Ref<const Object> owner;
     };
     struct Due {
         std::uint32_t index;
@@ -72,6 +77,7 @@ private:
     };
 
     const Slot* Find(TimerHandle handle) const;
+    static bool OwnerGone(const Slot& slot);
     void Free(std::uint32_t index);
 
     std::vector<Slot> slots_;

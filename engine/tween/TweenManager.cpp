@@ -331,7 +331,7 @@ void TweenManager::AfterUpdate(float deltaSeconds, float unscaledDeltaSeconds) {
             if (r.linked && !CheckLink(root.index)) continue;
             // A playing tween checks its target as it writes; a paused one is checked here, so
             // that it does not outlive its target either.
-            if (!r.playing && r.guarded && !r.guard.Get()) {
+            if (!r.playing && !TweenValues::TargetAlive(r)) {
                 KillNow(root.index);
                 continue;
             }
@@ -350,7 +350,7 @@ bool TweenManager::CheckLink(std::uint32_t index) {
     TweenRecord& r = At(index);
     const std::uint32_t generation = r.generation;
     GameObject* go = r.link.Get();
-    if (!go) {
+    if (!go || go->isDiscarded()) {  // a discarded object is out of play, though not yet freed
         KillNow(index);
         return false;
     }

@@ -105,7 +105,14 @@ std::string TweenValues::Describe(const TweenRecord& r) {
 }
 
 bool TweenValues::TargetAlive(const TweenRecord& r) {
-    return !r.guarded || r.guard.Get() != nullptr;
+    if (!r.guarded) return true;
+    // A discarded target is out of play already, though it is freed only at the end of the frame.
+    const Object* target = r.guard.Get();
+    if (!target) return false;
+    // The target's object lives as long as the target does; reading its flag saves a cast per
+    // write on the hot path.
+    if (r.targetOwner) return !r.targetOwner->isDiscarded();
+    return !IsDiscarded(target);
 }
 
 bool TweenValues::Read(TweenRecord& r, glm::vec4& out) {

@@ -44,6 +44,10 @@ int HexDigit(char c) {
     return -1;
 }
 
+/// Largest font size a tag may ask for, canvas units (ten times a full-screen headline): larger
+/// values, and products like 3e38em that overflow to infinity, are held to it.
+constexpr float kMaxTagFontSize = 1000.0f;
+
 // Font size of a <size=...> value: absolute (N, Npx), or relative to the text's own size
 // (Nem, N%, +N, -N). Relative forms do not stack across nested tags.
 std::optional<float> ParseSize(std::string_view v, float baseSize) {
@@ -66,8 +70,8 @@ std::optional<float> ParseSize(std::string_view v, float baseSize) {
         n = ParseFloat(v);
         if (n) size = *n;
     }
-    if (!n || size < 0.0f) return std::nullopt;
-    return size;
+    if (!n || !(size >= 0.0f)) return std::nullopt;
+    return std::min(size, kMaxTagFontSize);
 }
 
 class Parser {

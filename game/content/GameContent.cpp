@@ -108,7 +108,9 @@ engine::GameObject* BuildMoneyPickup(const Assets& a, engine::Scene& scene,
     engine::GameObject* root = scene.CreateGameObject(GameContent::kMoneyPickup, parent);
     auto* pickup = root->AddComponent<PreEndingRoadCollectable>();
     pickup->moneyBlastParticlePrefab = GameContent::kMoneyBlastParticle;
-    pickup->fadingNotificationSpawnPoint = glm::vec3(0.0f, 1.5f, 0.0f);
+    // The text starts over the road a little ahead (local +Z runs along the road), so the
+    // runner that just took the money does not overtake it while it shows.
+    pickup->fadingNotificationSpawnPoint = glm::vec3(0.0f, 2.0f, 3.0f);
     auto* trigger = root->AddComponent<engine::SphereCollider>();
     trigger->SetIsTrigger(true);
     trigger->SetRadius(0.8f);

@@ -14,6 +14,7 @@
 #include "game/content/LevelLibrary.h"
 #include "game/debug/DebugOptionsComponent.h"
 #include "game/economy/UpgradeVisualEffector.h"
+#include "game/economy/UpgradeVisualParticle.h"
 #include "game/elements/HighScoreTracker.h"
 #include "game/economy/UpgradesController.h"
 #include "game/flow/GameConfigs.h"
@@ -29,6 +30,7 @@
 #include "game/presentation/CameraController.h"
 #include "game/presentation/CameraShakeConfigs.h"
 #include "game/presentation/FadingNotificationCreator.h"
+#include "game/presentation/FadingNotificationItemWorld.h"
 #include "game/presentation/HapticManager.h"
 #include "game/track/EnvironmentManager.h"
 #include "game/ui/ScreensBuilder.h"
@@ -44,6 +46,8 @@
 
 namespace game {
 namespace {
+
+constexpr const char* kMoneyTextTemplate = "MoneyText";
 
 std::string AssetPath(const GameSceneDef& def, const char* relative) {
     return (std::filesystem::path(def.assetsDir) / relative).string();
@@ -107,6 +111,15 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     scene.CreateGameObject("HapticManager")->AddComponent<HapticManager>();
     auto* notifications =
         scene.CreateGameObject("FadingNotificationCreator")->AddComponent<FadingNotificationCreator>();
+    // Money texts keep one size on screen under every camera framing and rise about their own
+    // height: at the cameras' distances a longer rise would carry them out of the view before
+    // they have faded.
+    FadingNotificationItemWorld::RegisterTemplate(
+        world.templates(), kMoneyTextTemplate, FadingNotificationItemWorld::kGameViewHeightShare,
+        FadingNotificationItemWorld::kGameMotionDuration);
+    notifications->fadingNotificationItems = {kMoneyTextTemplate,
+                                              FadingNotificationCreator::kUIItemTemplate};
+    notifications->hoverDistance = 1.2f;
 
     engine::GameObject* marketingObject = scene.CreateGameObject("MarketingManager");
     auto* marketing = marketingObject->AddComponent<VornGames::Marketing::MarketingManager>();
@@ -136,6 +149,9 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     auto* upgrades = gameplayObject->AddComponent<UpgradesController>();
     if (!upgrades->LoadUpgradeItemsFile(AssetPath(def, "configs/upgrades.json"), error)) return false;
     auto* upgradeEffects = gameplayObject->AddComponent<UpgradeVisualEffector>();
+    UpgradeVisualParticle::RegisterTemplate(world.templates());
+    upgradeEffects->upgradeVisualParticlePrefab = UpgradeVisualParticle::kTemplateName;
+    upgradeEffects->creationOffset = glm::vec3(0.0f, 0.2f, 0.0f);  // at the player's feet
     // The player: gun data by year, skills and the player's templates.
     auto* guns = gameplayObject->AddComponent<GunDataCollectionManager>();
     if (!guns->LoadGunDataFile(AssetPath(def, "configs/guns.json"), error)) return false;

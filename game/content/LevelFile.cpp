@@ -24,6 +24,14 @@ constexpr float kMinPointSpacing = 0.001f;
 constexpr float kMinMarkerDistance = 0.001f;
 /// More blocks per row than this cannot fit any road and is taken as a typo.
 constexpr int kMaxRowBreakableCount = 64;
+/// Limits no designed level comes near (the longest shipped level is a few hundred units): past
+/// them a file is a mistake, and building it would stall the game for minutes (a road's mesh
+/// and collider grow with its length and points).
+constexpr float kMaxRoadLength = 5000.0f;   // world units along one piece's control points
+constexpr float kMaxLevelLength = 10000.0f;  // the same, summed over the level's pieces
+constexpr std::size_t kMaxPointsPerRoad = 500;
+constexpr std::size_t kMaxRoadsPerLevel = 200;
+constexpr std::size_t kMaxObjectsPerLevel = 5000;
 
 const char* KindName(LevelRoadDescription::Kind kind) {
     switch (kind) {
@@ -161,6 +169,11 @@ public:
         if (pointsIt->size() < 2)
             return Fail(pointsPath, "a road needs at least two control points, found " +
                                         std::to_string(pointsIt->size()));
+        if (pointsIt->size() > kMaxPointsPerRoad)
+            return Fail(pointsPath, "a road may have at most " + std::to_string(kMaxPointsPerRoad) +
+                                        " control points, found " +
+                                        std::to_string(pointsIt->size()));
+        float length = 0.0f;
         for (std::size_t i = 0; i < pointsIt->size(); ++i) {
             const Json& p = (*pointsIt)[i];
             const std::string pointPath = pointsPath + "[" + std::to_string(i) + "]";
@@ -184,8 +197,18 @@ public:
             if (i > 0 &&
                 glm::distance(point.position, road.points.back().position) < kMinPointSpacing)
                 return Fail(pointPath, "control point coincides with the one before it");
+            if (i > 0) length += glm::distance(point.position, road.points.back().position);
+            if (length > kMaxRoadLength)
+                return Fail(pointPath, "the road is longer than " +
+                                           std::to_string(static_cast<int>(kMaxRoadLength)) +
+                                           " units here; split it or shorten it");
             road.points.push_back(point);
         }
+        levelLength_ += length;
+        if (levelLength_ > kMaxLevelLength)
+            return Fail(pointsPath, "the level's roads are longer than " +
+                                        std::to_string(static_cast<int>(kMaxLevelLength)) +
+                                        " units in all by here; make it two levels");
         if (glm::length(road.points.front().position) > kMinPointSpacing)
             return Fail(pointsPath + "[0]",
                         "the first control point must be [0, 0, 0]: a piece starts where the "
@@ -280,6 +303,10 @@ public:
             return Fail("$", "missing key \"roads\": a level needs road pieces");
         if (!roads->is_array()) return Fail("$.roads", "expected an array of road pieces");
         if (roads->empty()) return Fail("$.roads", "a level needs at least one road piece");
+        if (roads->size() > kMaxRoadsPerLevel)
+            return Fail("$.roads", "a level may have at most " +
+                                       std::to_string(kMaxRoadsPerLevel) + " road pieces, found " +
+                                       std::to_string(roads->size()));
         for (std::size_t i = 0; i < roads->size(); ++i) {
             LevelRoadDescription road;
             const std::string path = "$.roads[" + std::to_string(i) + "]";
@@ -292,12 +319,18 @@ public:
             if (level.roads[i].kind == LevelRoadDescription::Kind::CenteredEnding)
                 return Fail(level.roads[i].path,
                             "an ending area must be the last road piece: nothing can follow it");
+        std::size_t objectCount = 0;
         if (auto managers = json.find("managers"); managers != json.end()) {
             if (!managers->is_array()) return Fail("$.managers", "expected an array");
             for (std::size_t i = 0; i < managers->size(); ++i) {
                 LevelManagerDescription manager;
                 if (!Manager((*managers)[i], "$.managers[" + std::to_string(i) + "]", manager))
                     return false;
+                objectCount += manager.objects.size();
+                if (objectCount > kMaxObjectsPerLevel)
+                    return Fail("$.managers[" + std::to_string(i) + "].objects",
+                                "a level may place at most " +
+                                    std::to_string(kMaxObjectsPerLevel) + " objects");
                 level.managers.push_back(std::move(manager));
             }
         }
@@ -307,6 +340,7 @@ public:
 private:
     const std::string& source_;
     std::string& error_;
+    float levelLength_ = 0.0f;  // control-point length of the pieces read so far
 };
 
 }  // namespace

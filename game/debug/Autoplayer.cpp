@@ -7,10 +7,20 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameManager.h"
+#include "game/elements/PreEndingRoadBreakable.h"
 #include "game/flow/GameplayController.h"
+#include "game/flow/GameplayStage.h"
+#include "game/flow/LevelManager.h"
+#include "game/player/MainPlayerController.h"
+#include "game/track/PreEndingSplineRoad.h"
+#include "game/track/RoadManager.h"
+#include "game/track/RunnerFollowerBase.h"
+#include "game/track/RunnerFollowerInput.h"
+#include "game/track/RunnerLevel.h"
 
 #include <glm/vec2.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -173,9 +183,69 @@ void Autoplayer::Steer() {
         return;
     }
     steerTime_ += engine::Time::UnscaledDeltaTime();
+    if (aimAtBlocks && AimAtBlock()) return;
     const double phase = steerPeriod > 0.0f ? kTwoPi * steerTime_ / steerPeriod : 0.0;
     const float x = width * (0.5f + steerAmplitude * static_cast<float>(std::sin(phase)));
     input->Move(x, y);
+}
+
+bool Autoplayer::AimAtBlock() {
+    game::GameManager* manager = Manager();
+    GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
+    const bool inPreEnding = gameplay && gameplay->CurrentStage() == GameplayStage::PreEnding;
+    if (!inPreEnding) aimColumn_ = -1;
+    MainPlayerController* player = inPreEnding ? gameplay->MainPlayerController() : nullptr;
+    RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
+    LevelManager* levels = LevelManager::InstanceIfExists();
+    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    PreEndingSplineRoad* preEnding = roads ? roads->PreEndingRoad() : nullptr;
+    auto* input = engine::World::Service<engine::Input>();
+    if (!follower || !preEnding || !input || preEnding->DepthCount() <= 0) return false;
+
+    // Where the runner is headed across the road: its follower's offset, ahead of the eased
+    // body. The stretch runs along +Z, so across the road is world x.
+    const glm::vec3 at =
+        roads->GetRoadPoint(follower->ActiveRoadDistance(), follower->ActiveRoadOffset()).Position;
+    // A player keeps to one lane and shoots its blocks row after row: the lane of the block
+    // nearest the runner when the stretch begins. Broken blocks leave their cell empty, so the
+    // lane's line is read from any block of it still standing.
+    const auto& blocks = preEnding->PreEndingRoadBreakables();
+    const int columns = static_cast<int>(blocks.size()) / preEnding->DepthCount();
+    const auto columnX = [&](int column, float& x) {
+        for (std::size_t i = static_cast<std::size_t>(column); i < blocks.size();
+             i += static_cast<std::size_t>(columns)) {
+            if (const PreEndingRoadBreakable* block = blocks[i].Get()) {
+                x = block->transform()->position().x;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (aimColumn_ < 0 || aimColumn_ >= columns) {
+        float best = 0.0f;
+        for (int c = 0; c < columns; ++c) {
+            float x = 0.0f;
+            if (!columnX(c, x)) continue;
+            if (aimColumn_ < 0 || std::abs(x - at.x) < std::abs(best - at.x)) {
+                aimColumn_ = c;
+                best = x;
+            }
+        }
+    }
+    float targetX = at.x;  // a lane broken all the way through: hold the line to the ending
+    if (aimColumn_ >= 0 && !columnX(aimColumn_, targetX)) targetX = aimLaneX_;
+    aimLaneX_ = targetX;
+
+    // A drag of d pixels moves the follower's offset by (d / dpi / radius) * lateralSpeed /
+    // width; close a quarter of the gap per frame, within one full drag sample.
+    const RunnerFollowerInput* followerInput = player->runnerFollowerInput.Get();
+    const float radius = followerInput ? followerInput->inputRadiusInch : 2.0f;
+    const float speed = follower->lateralSpeed > 0.0f ? follower->lateralSpeed : 1.0f;
+    const float sample = std::clamp(0.25f * (targetX - at.x) / speed, -1.0f, 1.0f);
+    const float dx = sample * input->Dpi() * radius;
+    input->Move(input->MousePosition().x + dx, input->MousePosition().y);
+    return true;
 }
 
 void Autoplayer::ReleaseFinger() {

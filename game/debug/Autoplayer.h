@@ -1,8 +1,10 @@
 #pragma once
 // A built-in player for headless runs and demos. It plays the game the way a person does: it
 // taps the open scene (or presses the start button) in the menu, steers with a finger drag
-// while the runner runs, and presses the panels' buttons through the UI event system. It never
-// calls the game directly, so a run exercises the same paths as a real player.
+// while the runner runs, and presses the panels' buttons through the UI event system. On the
+// pre-ending stretch it steers at the next standing block, as a player aims at it. It looks at
+// the game but never calls it: everything it does goes through input, so a run exercises the
+// same paths as a real player.
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -42,6 +44,8 @@ public:
     float steerAmplitude = 0.3f;
     /// Seconds of one full left-right-left sweep.
     float steerPeriod = 2.0f;
+    /// On the pre-ending stretch, steer at the next standing block instead of sweeping.
+    bool aimAtBlocks = true;
     /// Multipliers bought on the Plinko upgrade screen before continuing.
     int plinkoPurchases = 2;
     /// Upgrades bought in the menu per level (when affordable).
@@ -75,6 +79,7 @@ private:
     bool PressFirst(const std::vector<std::string>& buttonNames);
     bool TapOpenScene();
     void Steer();
+    bool AimAtBlock();
     void ReleaseFinger();
 
     GameState state_ = GameState::None;
@@ -91,6 +96,8 @@ private:
     int buttonsPressed_ = 0;
     int taps_ = 0;
     int menuEntries_ = 0;
+    int aimColumn_ = -1;   // lane of pre-ending blocks aimed at, -1 before choosing
+    float aimLaneX_ = 0.0f;  // world x of that lane
     engine::Subscription gameplayFinished_;
     engine::Subscription stateChanged_;
 };

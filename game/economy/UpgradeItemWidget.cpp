@@ -129,7 +129,7 @@ bool UpgradeItemWidget::IsInteractable() const {
 
 void UpgradeItemWidget::ButtonClicked() {
     OnClick(this);
-    AudioManager::PlaySound(SoundID::Button);
+    AudioManager::PlaySound(SoundID::Button, true, 1.0f, false);
     if (auto* analytics = VornGames::Marketing::MarketingManager::Analytics())
         if (const UpgradeItemBase* item = upgradeItem_.Get())
             analytics->ButtonTapped(std::string("Upgrade_") + item->SavePrefKey());

@@ -10,7 +10,8 @@
 
 namespace engine {
 class ParticleSystem;
-}
+class TemplateRegistry;
+}  // namespace engine
 
 namespace game {
 
@@ -19,6 +20,8 @@ class UpgradeVisualParticle final : public engine::Component {
 public:
     /// Colour components at or above this count as white and keep their colour.
     static constexpr float WhiteThreshold = 0.97f;
+    /// Name RegisterTemplate gives the game's burst.
+    static constexpr const char* kTemplateName = "UpgradeVisualParticle";
 
     /// The burst's particle systems; the first one owns the object's life.
     std::vector<engine::Ref<engine::ParticleSystem>> particles;
@@ -30,6 +33,11 @@ public:
     void ModifyParticleWithColors(const glm::vec4& color);
     /// Makes the first system destroy the object when it stops, then plays it.
     void Play();
+
+    /// Registers the game's burst under kTemplateName: a ring of sparks that rises in the
+    /// upgrade's colour and fades to white, with white stars that keep their colour. The whole
+    /// burst lives under two seconds.
+    static void RegisterTemplate(engine::TemplateRegistry& templates);
 };
 
 }  // namespace game

@@ -110,7 +110,7 @@ bool UpgradesController::TryUpgradeItem(UpgradeItemBase* item) {
         wallet->AddCurrency(IncomeData(item->SavePrefKey(), static_cast<float>(price), false));
         return false;
     }
-    AudioManager::PlaySound(SoundID::PlayerUpgrade);
+    AudioManager::PlaySound(SoundID::PlayerUpgrade, true, 1.0f, false);
     return true;
 }
 

@@ -79,7 +79,7 @@ void UpgradesPanel::RefreshWidgetsActivity() {
 }
 
 void UpgradesPanel::UpgradeButton_OnClick(UpgradeItemWidget* widget) {
-    AudioManager::PlaySound(SoundID::Button);
+    AudioManager::PlaySound(SoundID::Button, true, 1.0f, false);
     game::UpgradesController* controller = upgradesController_.Get();
     if (!widget || !controller) return;
     if (!controller->TryUpgradeItem(widget->UpgradeItem())) return;

@@ -59,7 +59,7 @@ void PreEndingRoadBreakable::TakeDamage(int damage) {
     _currentHealth -= damage;
     ShowHealth();
     Sink();
-    AudioManager::PlaySound(SoundID::ProjectileHit);
+    AudioManager::PlaySound(SoundID::ProjectileHit, true, 1.0f, false);
     if (_currentHealth <= 0) Kill();
 }
 
@@ -92,7 +92,7 @@ void PreEndingRoadBreakable::Kill() {
         pickup->transform()->SetParent(transform()->parent(), true);
     }
     if (engine::ParticleSystem* particles = destroyParticle.Get()) particles->PlayDetached();
-    AudioManager::PlaySound(SoundID::Break);
+    AudioManager::PlaySound(SoundID::Break, true, 1.0f, false);
     engine::Tweens::Kill(SinkTweenId());
     engine::Destroy(gameObject());
 }

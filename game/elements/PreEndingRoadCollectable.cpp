@@ -67,7 +67,7 @@ bool PreEndingRoadCollectable::Collect() {
         notifications->ShowNotification(
             text, transform()->TransformPoint(fadingNotificationSpawnPoint),
             glm::vec3(0.0f, 1.0f, 0.0f), FadingNotificationCreator::CreationSpace::World, true);
-    AudioManager::PlaySound(SoundID::HitMoneyStack);
+    AudioManager::PlaySound(SoundID::HitMoneyStack, true, 1.0f, false);
     engine::Destroy(gameObject());
     return true;
 }

@@ -126,13 +126,28 @@ void GameManager::Start() {
 }
 
 void GameManager::ChangeCurrentGameState(GameState newGameState) {
+    pendingGameStates_.push_back(newGameState);
+    if (raisingGameStateChange_) return;  // the raise in progress takes it up when it is done
+    raisingGameStateChange_ = true;
+    while (!pendingGameStates_.empty()) {
+        const GameState next = pendingGameStates_.front();
+        pendingGameStates_.pop_front();
+        if (!RaiseGameStateChange(next)) return;  // a listener destroyed the manager
+    }
+    raisingGameStateChange_ = false;
+}
+
+bool GameManager::RaiseGameStateChange(GameState newGameState) {
     const GameState previous = currentGameState_;
     currentGameState_ = newGameState;
+    const engine::Ref<GameManager> self(this);
     OnGameStateChanged(previous, newGameState);
+    if (!self) return false;
     GameplayController* gameplay = gameplayController.Get();
     if (CameraController* camera = gameplay ? gameplay->cameraController.Get() : nullptr)
         camera->SetHorizontalLock(newGameState == GameState::Plinko ||
                                   newGameState == GameState::PlinkoUpgrade);
+    return true;
 }
 
 void GameManager::InitializeAfterLoading() {
@@ -140,7 +155,7 @@ void GameManager::InitializeAfterLoading() {
     if (!disableRemoteConfig && !GameConfigs::Instance()->IsRemoteConfigApplied())
         ApplyRemoteConfig();
 
-    if (GameConfigs::Instance()->EnableDebugConsole) {
+    if (forceDebugConsole || GameConfigs::Instance()->EnableDebugConsole) {
         if (auto* console = engine::World::Service<engine::DebugConsole>()) {
             console->Initialize();
             console->SetTriggerEnabled(true);

@@ -9,6 +9,7 @@
 #include "game/flow/GameState.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,9 @@ public:
     GameConfigs* gameConfigs = nullptr;
     /// When true remote overrides are never applied.
     bool disableRemoteConfig = false;
+    /// When true the debug console opens whatever EnableDebugConsole says (the program's
+    /// --debug-console switch), so a shipped configuration can be inspected without editing it.
+    bool forceDebugConsole = false;
 
     /// The current state (None before start-up).
     GameState CurrentGameState() const { return currentGameState_; }
@@ -66,7 +70,10 @@ public:
     /// The main wallet, created at the first frame; nullptr before.
     PlayerWallet* MainWallet() const { return mainWallet_.get(); }
 
-    /// Sets the state and raises OnGameStateChanged, also when the state does not change.
+    /// Sets the state and raises OnGameStateChanged, also when the state does not change. Asked
+    /// for from inside a state-change raise (the finish panel handing over to the next level),
+    /// the change waits until that raise reached every listener, so all of them hear the
+    /// changes in the order they were asked for.
     void ChangeCurrentGameState(GameState newGameState);
     /// Same as ChangeCurrentGameState (for bindings).
     void ForceChangeGameState(GameState newGameState) { ChangeCurrentGameState(newGameState); }
@@ -112,7 +119,11 @@ protected:
 private:
     void SetUpLiveConfigs();
 
+    bool RaiseGameStateChange(GameState newGameState);
+
     GameState currentGameState_ = GameState::None;
+    std::deque<GameState> pendingGameStates_;
+    bool raisingGameStateChange_ = false;
     std::unique_ptr<PlayerWallet> mainWallet_;
     std::unique_ptr<GameConfigs> liveConfigs_;
     float _lastBackgroundDesaturation = -1.0f;

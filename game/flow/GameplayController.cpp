@@ -223,7 +223,9 @@ void GameplayController::UnloadGameplay() {
     if (EnvironmentManager* environment = environmentManager.Get())
         environment->DestroyEnvironmentAssets();
     ChangeGameplayStage(GameplayStage::None, true);
-    if (engine::GameObject* player = mainPlayerObject_.Get()) engine::DestroyImmediate(player);
+    // Out of play now, freed at the end of the frame: the unload may run inside one of the
+    // player's own callbacks (its follower raising the end of the roads).
+    if (engine::GameObject* player = mainPlayerObject_.Get()) engine::DeactivateAndDestroy(player);
     mainPlayerController_.Reset();
     mainPlayerObject_.Reset();
 }

@@ -114,7 +114,8 @@ public:
     void PrepareGameplay(int linearLevelIndex, const std::function<void()>& postLevelCreate);
     /// Activates gameplay and the player; the camera eases from the menu framing.
     void StartGameplay();
-    /// Destroys the level and the player and returns to the None stage.
+    /// Takes the level and the player out of play (freed at the end of the frame), cancels the
+    /// pending death finish and returns to the None stage.
     void UnloadGameplay();
     /// Enters a new stage (nothing when it is the current one): player mode, camera framing,
     /// OnGameplayStageChanged.

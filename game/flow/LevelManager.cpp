@@ -131,9 +131,11 @@ void LevelManager::UnloadLevel() {
     }
     OnBeforeRunnerLevelDestroyed(currentRunnerLevelInstance_.Get());
     levelYearItemsDropped_.Reset();
-    // At once rather than at the end of the frame: the next level is built right after, and
-    // two live levels would both answer scene queries in between.
-    engine::DestroyImmediate(levelObject);
+    // The hand-over to the next level often runs inside a callback of this level (its ending
+    // area's timer, its player's road end), so the level cannot be freed here. It leaves play at
+    // once instead: the next level is built right after, and two levels must never answer scene
+    // queries or physics together. It is freed at the end of the frame.
+    engine::DeactivateAndDestroy(levelObject);
     currentLevelData_.reset();
     currentRunnerLevelInstance_.Reset();
     currentLevelObject_.Reset();

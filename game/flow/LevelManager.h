@@ -57,7 +57,8 @@ public:
 
     /// Unloads the live level, then builds the one for the index under this object.
     void CreateLevel(int linearLevelIndex);
-    /// Destroys the live level (raising OnBeforeRunnerLevelDestroyed first); nothing when none.
+    /// Takes the live level out of play at once and frees it at the end of the frame (raising
+    /// OnBeforeRunnerLevelDestroyed first); nothing when none.
     void UnloadLevel();
     /// Part of the save-data reset; the level manager keeps nothing beyond the stored index.
     void HardRestart() {}

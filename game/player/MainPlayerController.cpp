@@ -194,7 +194,7 @@ void MainPlayerController::Thrower_OnBeforeShoot(ProjectileThrower* thrower) {
 }
 
 void MainPlayerController::Thrower_OnShoot(Projectile*) {
-    AudioManager::PlaySound(SoundID::Shoot);
+    AudioManager::PlaySound(SoundID::Shoot, true, 1.0f, false);
 }
 
 void MainPlayerController::OnTriggerEnter(engine::Collider* other) {
@@ -216,7 +216,7 @@ void MainPlayerController::OnTriggerEnter(engine::Collider* other) {
                                            : c.SpeedBandSlowDownMultiplier);
             } else {
                 ObstacleHit(obstacle);
-                AudioManager::PlaySound(SoundID::HitObstacle);
+                AudioManager::PlaySound(SoundID::HitObstacle, true, 1.0f, false);
             }
             return;
         }

@@ -52,7 +52,7 @@ void PlayerControllerBase::ObstacleHit(IObstacle*) {
         recover();
         return;
     }
-    knockBackTimer_ = timers->Start(hitEffectFadeOutDuration, recover);
+    knockBackTimer_ = timers->Start(hitEffectFadeOutDuration, recover, false, this);
 }
 
 void PlayerControllerBase::Die() {

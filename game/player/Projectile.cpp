@@ -115,7 +115,7 @@ void Projectile::Prepare(float value, float travelSpeed, const glm::vec3& travel
         timers->Cancel(aliveTimer_);
         aliveTimer_ = timers->Start(travelDuration_, [ref = engine::Ref<Projectile>(this)] {
             if (Projectile* p = ref.Get()) p->vanishTween_.Restart();
-        });
+        }, false, this);
     } else {
         engine::Log::Warning(
             "Projectile: no timer service; the projectile never runs out of range");

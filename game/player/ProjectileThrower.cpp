@@ -133,7 +133,7 @@ void ProjectileThrower::FireProjectile(const glm::vec3& position, const glm::vec
     if (!visual.empty()) projectile->SetVisual(visual);
     projectile->transform()->SetPosition(position);
     projectile->SetTravelDirection(direction);
-    AudioManager::PlaySound(SoundID::Throw);
+    AudioManager::PlaySound(SoundID::Throw, true, 1.0f, false);
 
     auto tracked = std::make_unique<Tracked>();
     tracked->projectile = projectile;
@@ -155,6 +155,16 @@ void ProjectileThrower::Projectile_OnKilled(Projectile* projectile) {
         Projectile* p = t->projectile.Get();
         return !p || p == projectile;
     });
+}
+
+void ProjectileThrower::OnDisable() {
+    if (!gameObject()->isDiscarded()) return;
+    // The projectiles are scene roots, not children of the player: left flying they would hit
+    // the next level's elements and report to a thrower that is gone.
+    std::vector<std::unique_ptr<Tracked>> flying;
+    flying.swap(tracked_);
+    for (const std::unique_ptr<Tracked>& t : flying)
+        if (Projectile* p = t->projectile.Get()) engine::DeactivateAndDestroy(p->gameObject());
 }
 
 void ProjectileThrower::OnDestroy() {

@@ -80,6 +80,8 @@ public:
     engine::Event<ProjectileThrower*, Projectile*> OnProjectileMove;
 
     void Update() override;
+    /// When the thrower's object is discarded (its player unloaded), its bombs in flight go too.
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

@@ -61,7 +61,9 @@ public:
     void ApplyRemoteConfigs(const engine::RemoteConfigStore& store);
 
     /// Plays a sound on the instance (see PlaySoundInternal). Callers pass pitch 1 and no loop.
-    static void PlaySound(SoundID soundID, bool dominate = false, float pitch = 1.0f,
+    /// A dominating request skips the repeat guard; every game sound dominates except the
+    /// layered-gate break, whose rapid repeats are meant to merge, so true is the default.
+    static void PlaySound(SoundID soundID, bool dominate = true, float pitch = 1.0f,
                           bool isLoop = false);
     /// Releases the first source under the manager that plays this sound; nothing when none does.
     static void StopSound(SoundID soundID);

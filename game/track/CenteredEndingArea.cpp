@@ -41,7 +41,7 @@ void CenteredEndingArea::OnEndingAnimationStarted() {
                 self->finishTimer_ = {};
                 self->EndingAnimationFinished();
             }
-        });
+        }, false, this);
 }
 
 void CenteredEndingArea::OnDestroy() {

@@ -91,6 +91,8 @@ void RunnerFollowerBase::Update() {
     if (!isInitialized_) return;
     finalSpeed_->Update();
     MovementStep(engine::Time::DeltaTime());
+    // The step's events may have ended the level and taken this runner out of play.
+    if (!isActiveAndEnabled()) return;
     PostMovementUpdate();
     // The pivot is a child of the moved object: placed before the move, it would be carried
     // along by this frame's motion, off the centre line. So it takes its pose after the move.

@@ -28,6 +28,7 @@
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/MenuPanel.h"
 #include "game/ui/PlinkoPanel.h"
+#include "game/ui/SafeAreaFitter.h"
 #include "game/ui/ScreensConfigs.h"
 #include "game/ui/SettingsPopup.h"
 #include "game/ui/TutorialDragDropWidget.h"
@@ -70,6 +71,16 @@ constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr glm::vec2 kTopLeft{0.0f, 1.0f};
 constexpr glm::vec2 kTopRight{1.0f, 1.0f};
+
+// HUD pills, canvas units.
+constexpr float kLevelPillWidth = 280.0f;
+constexpr float kMoneyPillWidth = 300.0f;
+constexpr float kMoneyPillMargin = 24.0f;
+// The menu's drag hint: heights as fractions of the safe area (the runner's head is at about
+// 0.48 of the screen height in the menu framing), the drag's half length in canvas units.
+constexpr float kDragHintHeight = 0.585f;
+constexpr float kHintTextHeight = 0.665f;
+constexpr float kDragHintHalfWidth = 180.0f;
 
 // Sprites the screens draw, with the native size they are painted at.
 const std::pair<const char*, glm::vec2> kSprites[] = {
@@ -253,32 +264,47 @@ GameObject* BuildUpgradeItemWidget(Scene& scene, Transform* parent) {
     return root;
 }
 
+// A full-screen element fitted to the screen's safe area: what sits inside it stays clear of
+// notches and rounded corners, while the panels' own backgrounds still cover the whole screen.
+GameObject* SafeArea(Scene& scene, Transform* parent) {
+    GameObject* area = Node(scene, "SafeArea", parent);
+    Stretch(area);
+    area->AddComponent<SafeAreaFitter>();
+    return area;
+}
+
+// The level pill sits in the middle and the money pill at the right edge; their widths leave a
+// gap between them down to a canvas 900 units wide (a 9:22 phone at the canvas's scaling).
 CurrencyHudWidget* BuildHud(Scene& scene, Transform* canvas, GameObject*& hudOut,
                             Text*& levelTextOut) {
     GameObject* hud = Node(scene, "LevelHUD", canvas);
-    RectTransform* strip = RectTransform::Of(hud);
+    Stretch(hud);
+    hud->AddComponent<SafeAreaFitter>();
+    GameObject* bar = Node(scene, "TopBar", hud->transform());
+    RectTransform* strip = RectTransform::Of(bar);
     strip->SetAnchorMin({0.0f, 1.0f});
     strip->SetAnchorMax({1.0f, 1.0f});
     strip->SetPivot(kTop);
-    strip->SetAnchoredPosition({0.0f, -40.0f});
-    strip->SetSizeDelta({0.0f, 150.0f});
+    strip->SetAnchoredPosition({0.0f, -30.0f});
+    strip->SetSizeDelta({0.0f, 130.0f});
 
-    GameObject* levelPill = Node(scene, "LevelPill", hud->transform());
-    Place(levelPill, kCenter, kCenter, {0.0f, 0.0f}, {360.0f, 116.0f});
+    GameObject* levelPill = Node(scene, "LevelPill", bar->transform());
+    Place(levelPill, kCenter, kCenter, {0.0f, 0.0f}, {kLevelPillWidth, 110.0f});
     AddImage(levelPill, "RoundedRect", kPill, false);
-    levelTextOut = Label(scene, levelPill->transform(), "Level 1", 68.0f, kWhite);
+    levelTextOut = Label(scene, levelPill->transform(), "Level 1", 60.0f, kWhite);
     levelTextOut->gameObject()->SetName("LevelText");
 
-    GameObject* moneyPill = Node(scene, "CurrencyHud", hud->transform());
-    Place(moneyPill, {1.0f, 0.5f}, {1.0f, 0.5f}, {-36.0f, 0.0f}, {330.0f, 116.0f});
+    GameObject* moneyPill = Node(scene, "CurrencyHud", bar->transform());
+    Place(moneyPill, {1.0f, 0.5f}, {1.0f, 0.5f}, {-kMoneyPillMargin, 0.0f},
+          {kMoneyPillWidth, 110.0f});
     AddImage(moneyPill, "RoundedRect", kPill, false);
     auto* widget = moneyPill->AddComponent<CurrencyHudWidget>();
     GameObject* coin = Node(scene, "CoinIcon", moneyPill->transform());
-    Place(coin, {0.0f, 0.5f}, kCenter, {58.0f, 0.0f}, {92.0f, 92.0f});
+    Place(coin, {0.0f, 0.5f}, kCenter, {50.0f, 0.0f}, {80.0f, 80.0f});
     AddImage(coin, "Coin", kWhite, false);
     GameObject* amount = Node(scene, "AmountText", moneyPill->transform());
-    Place(amount, {1.0f, 0.5f}, {1.0f, 0.5f}, {-26.0f, 0.0f}, {210.0f, 100.0f});
-    widget->amountText = AddText(amount, "0", 64.0f, kWhite, TextAnchor::MiddleRight);
+    Place(amount, {1.0f, 0.5f}, {1.0f, 0.5f}, {-20.0f, 0.0f}, {185.0f, 100.0f});
+    widget->amountText = AddText(amount, "0", 56.0f, kWhite, TextAnchor::MiddleRight);
     widget->iconTarget = RectTransform::Of(coin);
     hudOut = hud;
     return widget;
@@ -327,13 +353,18 @@ SettingsPopup* BuildSettings(Scene& scene, Transform* parent, const ScreensConfi
     return popup;
 }
 
+// The menu, inside the safe area. From the bottom: the PLAY button, the upgrade cards (from
+// level 2), then the runner; the drag hint and its text sit above the runner's head, where
+// the track runs ahead, so they cover neither the runner nor the cards. They are placed by
+// fractions of the height because the runner's place on screen scales with the height too.
 MenuPanel* BuildMenu(Scene& scene, Transform* canvas, const ScreensConfigs& configs) {
     auto* panel = MakePanel<MenuPanel>(scene, canvas, "MenuPanel");
-    Transform* t = panel->transform();
     // No image on the panel itself: a tap on the open scene must reach the game.
+    Transform* t = SafeArea(scene, panel->transform())->transform();
 
-    GameObject* hint = Node(scene, "SwipeHint", t);
-    Centered(hint, {-180.0f, -80.0f}, {160.0f, 160.0f});
+    constexpr glm::vec2 kHintAnchor{0.5f, kDragHintHeight};
+    GameObject* hint = Node(scene, ScreensBuilder::kSwipeHint, t);
+    Place(hint, kHintAnchor, kCenter, {-kDragHintHalfWidth, 0.0f}, {160.0f, 160.0f});
     auto* drag = hint->AddComponent<TutorialDragDropWidget>();
     GameObject* ring = Node(scene, "Ring", hint->transform());
     Centered(ring, {0.0f, 0.0f}, {150.0f, 150.0f});
@@ -342,13 +373,15 @@ MenuPanel* BuildMenu(Scene& scene, Transform* canvas, const ScreensConfigs& conf
     Centered(hand, {0.0f, 0.0f}, {160.0f, 160.0f});
     drag->handImage = AddImage(hand, "Hand", kWhite, false);
     GameObject* target = Node(scene, "DropTarget", t);
-    Centered(target, {180.0f, -80.0f}, {10.0f, 10.0f});
+    Place(target, kHintAnchor, kCenter, {kDragHintHalfWidth, 0.0f}, {10.0f, 10.0f});
     drag->dropTarget = target->transform();
-    TextAt(scene, t, "HintText", "DRAG TO STEER", 60.0f, kWhite, kCenter, {0.0f, -220.0f},
-           {900.0f, 90.0f});
+    TextAt(scene, t, ScreensBuilder::kHintText, "DRAG TO STEER", 60.0f, kWhite,
+           {0.5f, kHintTextHeight}, {0.0f, 0.0f}, {900.0f, 90.0f});
 
     GameObject* upgrades = Node(scene, "UpgradesPanel", t);
-    Place(upgrades, kBottom, kBottom, {0.0f, 480.0f}, {1020.0f, 380.0f});
+    // A little smaller than full size and low down, so the runner stays in sight above them.
+    Place(upgrades, kBottom, kBottom, {0.0f, 275.0f}, {1200.0f, 380.0f});
+    upgrades->transform()->SetLocalScale(glm::vec3(0.85f));
     auto* row = upgrades->AddComponent<engine::HorizontalLayoutGroup>();
     row->spacing = 30.0f;
     row->childAlignment = TextAnchor::MiddleCenter;
@@ -360,11 +393,12 @@ MenuPanel* BuildMenu(Scene& scene, Transform* canvas, const ScreensConfigs& conf
 
     panel->startButton =
         MakeButton<GenericButton>(scene, t, ScreensBuilder::kStartButton, kBottom, kBottom,
-                                  {0.0f, 230.0f}, {640.0f, 200.0f}, kGreen, "PLAY", 96.0f);
+                                  {0.0f, 70.0f}, {620.0f, 180.0f}, kGreen, "PLAY", 92.0f);
     panel->settingsButton = MakeIconButton(scene, t, ScreensBuilder::kSettingsButton, kTopLeft,
-                                           kTopLeft, {36.0f, -220.0f}, 140.0f, kBlue, "Gear");
+                                           kTopLeft, {36.0f, -200.0f}, 140.0f, kBlue, "Gear");
     panel->upgradesPanel = upgradesPanel;
-    panel->settingsPopup = BuildSettings(scene, t, configs);  // last child: drawn over the menu
+    // The popup's dim background covers the whole screen: it hangs from the panel itself.
+    panel->settingsPopup = BuildSettings(scene, panel->transform(), configs);  // drawn last
     return panel;
 }
 

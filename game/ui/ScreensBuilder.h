@@ -36,6 +36,9 @@ public:
     static constexpr const char* kBuyButton = "BuyButton";
     static constexpr const char* kContinueButton = "ContinueButton";
     static constexpr const char* kUpgradeButton = "UpgradeButton";
+    /// Object names of the menu's drag hint (hand, ring and target) and of its text.
+    static constexpr const char* kSwipeHint = "SwipeHint";
+    static constexpr const char* kHintText = "HintText";
 
     /// Builds the screens under a new root object and returns its UIManager. The tree is made
     /// inactive, wired, then activated, so every component starts with its references set.

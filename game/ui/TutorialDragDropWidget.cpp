@@ -9,6 +9,8 @@
 #include "engine/tween/UITweens.h"
 #include "engine/ui/Image.h"
 
+#include <memory>
+
 namespace game {
 void TutorialDragDropWidget::OnEnable() {
     engine::Image* hand = handImage.Get();
@@ -46,7 +48,25 @@ void TutorialDragDropWidget::OnEnable() {
     sequence_.Append(engine::DOScale(hand->transform(), 0.8f, tapAnimationTime));
     sequence_.Join(engine::DOFade(ring, 1.0f, tapAnimationTime).SetEase(engine::Ease::InCubic));
     sequence_.AppendInterval(pauseTime * 0.15f);
-    sequence_.Append(engine::DOMove(hand->transform(), target->position(), moveAnimationTime)
+    // The drag runs from the hand's start to wherever the target is on screen while it moves:
+    // UI positions are only known after a layout pass (not yet when the widget is enabled) and
+    // change with the window, so the target is read again at every step.
+    auto progress = std::make_shared<float>(0.0f);
+    engine::Ref<engine::Transform> targetRef = target;
+    sequence_.Append(engine::Tweens::To(
+                         [progress] { return *progress; },
+                         [progress, handRef, targetRef](float p) {
+                             *progress = p;
+                             engine::Image* h = handRef.Get();
+                             engine::Transform* to = targetRef.Get();
+                             if (!h || !to) return;
+                             engine::Transform* parent = h->transform()->parent();
+                             const glm::vec3 end =
+                                 parent ? parent->InverseTransformPoint(to->position())
+                                        : to->position();
+                             h->transform()->SetLocalPosition(end * p);
+                         },
+                         1.0f, moveAnimationTime)
                          .SetEase(engine::Ease::OutSine));
     sequence_.AppendInterval(pauseTime * 0.15f);
     sequence_.Append(engine::DOScale(hand->transform(), 1.0f, tapAnimationTime));

@@ -20,7 +20,7 @@ public:
     engine::Ref<engine::Image> handImage;
     /// The ring under the finger.
     engine::Ref<engine::Image> tapImage;
-    /// Where the hand drags to (its world position at the start of the loop).
+    /// Where the hand drags to (followed while the hand moves, so layout changes are kept up with).
     engine::Ref<engine::Transform> dropTarget;
     /// Seconds of waiting per pass, split around the press, the move and the release.
     float pauseTime = 0.5f;

@@ -1,8 +1,6 @@
 // The program's analytics log on the shipped assets: an autoplayed run leaves a log whose
 // summary shows the levels played and the money moved, and `--analytics none` leaves none.
 
-#include "engine/storage/SqliteKeyValueStore.h"
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -57,12 +55,6 @@ std::string Program(const fs::path& dir, const std::string& extra) {
 
 TEST(AnalyticsProgram, ThreeAutoplayedLevelsLeaveALogWhoseSummaryShowsLevelsAndMoney) {
     const fs::path dir = FreshFolder("three-levels");
-    {
-        // Money to spend in the menus, so upgrade purchases move money with their source.
-        auto save = engine::SqliteKeyValueStore::Open(dir / "save.db");
-        ASSERT_TRUE(save) << save.error;
-        ASSERT_TRUE(save.store->SetFloat("MainWallet", 500.0f));
-    }
     ASSERT_EQ(std::system(Program(dir, "--autoplay --levels 3").c_str()), 0)
         << Read(dir / "run.log");
     const fs::path log = dir / "save.analytics.db";
@@ -88,7 +80,9 @@ TEST(AnalyticsProgram, ThreeAutoplayedLevelsLeaveALogWhoseSummaryShowsLevelsAndM
     }
     const auto money = Section(text, "Money by source");
     ASSERT_GE(money.size(), 2u) << text;
-    EXPECT_NE(money[1].find("UpgradeItem"), std::string::npos) << text;
+    // Money the blocks paid, and what the menus' upgrades cost.
+    EXPECT_NE(text.find("  breakable_reward "), std::string::npos) << text;
+    EXPECT_NE(text.find("UpgradeItem "), std::string::npos) << text;
     EXPECT_EQ(Read(dir / "funnel.png").substr(1, 3), "PNG");
 }
 

@@ -155,6 +155,32 @@ TEST_F(SceneBatcherTest, TextsAndSpritesShareTheQuadStream) {
     EXPECT_EQ(f.quads[6].color, glm::vec4(1, 1, 0, 1));
 }
 
+// A money text: the tag becomes the inline coin, which keeps its own colours under a tinted
+// text and takes only the text's alpha.
+TEST_F(SceneBatcherTest, WorldTextsDrawTheirInlineSpriteInsteadOfTheTag) {
+    engine::GameObject* label = world.scene().CreateGameObject("Money");
+    label->transform()->SetPosition({0, 0, 10});
+    auto* text = label->AddComponent<engine::TextMesh3D>();
+    text->SetText("+30.0 <sprite=0>");
+    text->SetColor({1, 1, 0, 0.5f});
+    const app::SceneFrame& f = Build();
+    ASSERT_EQ(f.draws.size(), 1u);
+    EXPECT_EQ(f.draws[0].count, 6 * 6);  // '+', '3', '0', '.', '0' and the coin
+    const app::AtlasRegion* coin = sprites->InlineRegion(0);
+    ASSERT_NE(coin, nullptr);
+    int sprites = 0;
+    for (std::size_t q = 0; q < f.quads.size(); q += 6) {
+        if (f.quads[q].params.x != 0.0f) continue;  // a glyph
+        ++sprites;
+        EXPECT_EQ(f.quads[q].color, glm::vec4(1, 1, 1, 0.5f));
+    }
+    EXPECT_EQ(sprites, 1);
+    EXPECT_EQ(text->longestLine(), 6 + engine::TextMesh3D::kSpriteGlyphs);
+
+    text->SetRichText(false);  // shown as written
+    EXPECT_EQ(Build().draws[0].count, 15 * 6);
+}
+
 TEST_F(SceneBatcherTest, WorldTextsFollowChangesOfTheirLayoutFields) {
     engine::GameObject* label = world.scene().CreateGameObject("Label");
     label->transform()->SetPosition({0, 0, 10});

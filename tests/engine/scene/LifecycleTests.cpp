@@ -1,8 +1,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Singleton.h"
 #include "engine/scene/Transform.h"
+#include "engine/time/TimerService.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenManager.h"
 
 #include <gtest/gtest.h>
 
@@ -293,4 +300,94 @@ TEST_F(SceneTest, SingletonIsFoundOrCreatedAndCopiesDestroyThemselves) {
     world.scene().DestroyImmediate(m->gameObject());
     Manager* again = Manager::Instance();
     EXPECT_NE(again, nullptr);
+}
+
+namespace {
+
+// A level piece whose own callback ends the level: it discards its level's root, then goes on
+// touching itself, as an ending area does after its finish callback.
+struct SelfUnloader : Component {
+    Transform* levelRoot = nullptr;
+    int* journalOfCalls = nullptr;
+    bool armed = false;
+    void Update() override {
+        if (!armed) return;
+        engine::DeactivateAndDestroy(levelRoot->gameObject());
+        armed = false;  // freed memory here would be caught by the sanitizer build
+        ++*journalOfCalls;
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneTest, DeactivateAndDestroyTakesAnObjectOutOfPlayAtOnceAndFreesItAtTheEndOfTheFrame) {
+    auto* tweens = world.Add<TweenManager>();
+    auto* timers = world.Add<TimerService>();
+    world.Add<PhysicsWorld>();
+    GameObject* holder = world.scene().CreateGameObject("LevelManager");
+    GameObject* level = world.scene().CreateGameObject("Level", holder->transform());
+    GameObject* piece = world.scene().CreateGameObject("Piece", level->transform());
+    piece->AddComponent<Recorder>("piece");
+    auto* unloader = piece->AddComponent<SelfUnloader>();
+    unloader->levelRoot = level->transform();
+    int finishedCalls = 0;
+    unloader->journalOfCalls = &finishedCalls;
+    piece->AddComponent<BoxCollider>()->SetIsTrigger(true);
+    const Ref<Recorder> recorder = piece->GetComponent<Recorder>();
+    DOMoveX(piece->transform(), 10.0f, 1.0f).SetLink(piece);
+    world.Step();
+    calls.clear();
+    // Due in the next frame's timer phase, which runs after the Update that discards the level.
+    bool timerFired = false;
+    timers->Start(0.01f, [&] { timerFired = true; }, false, recorder.Get());
+    const Ref<GameObject> pieceRef(piece);
+    unloader->armed = true;
+
+    // The step's Update discards the level from inside the piece's own call.
+    world.Step();
+    EXPECT_EQ(finishedCalls, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"piece:FixedUpdate", "piece:Update", "piece:OnDisable",
+                                             "piece:OnDestroy"}));
+    EXPECT_FALSE(pieceRef);
+    EXPECT_FALSE(timerFired);
+    EXPECT_EQ(tweens->ActiveCount(), 0);  // killed in this frame's tween phase
+    EXPECT_EQ(holder->transform()->childCount(), 0);
+}
+
+TEST_F(SceneTest, ADiscardedObjectAnswersNoQueryAndCannotComeBack) {
+    world.Add<PhysicsWorld>();
+    GameObject* holder = world.scene().CreateGameObject("LevelManager");
+    GameObject* level = world.scene().CreateGameObject("Level", holder->transform());
+    level->AddComponent<Recorder>("level");
+    level->AddComponent<SphereCollider>()->SetRadius(1.0f);
+    world.Step();
+    calls.clear();
+    Collider* hits[4];
+    ASSERT_EQ(Physics::OverlapSphere(glm::vec3(0.0f), 2.0f, hits, 4), 1);
+
+    world.scene().DeactivateAndDestroy(level);
+    EXPECT_EQ(calls, (std::vector<std::string>{"level:OnDisable"}));
+    EXPECT_TRUE(level->isDiscarded());
+    EXPECT_EQ(world.scene().Find("Level"), nullptr);
+    EXPECT_EQ(world.scene().FindObjectOfType<Recorder>(true), nullptr);
+    EXPECT_TRUE(holder->GetComponentsInChildren<Recorder>(true).empty());
+    EXPECT_EQ(Physics::OverlapSphere(glm::vec3(0.0f), 2.0f, hits, 4), 0);
+    // Its own code still sees its subtree while it finishes a call.
+    EXPECT_EQ(level->GetComponentsInChildren<Recorder>(true).size(), 1u);
+    // What its handlers add to it goes with it; it cannot be brought back or moved out.
+    GameObject* late = world.scene().CreateGameObject("Late", level->transform());
+    EXPECT_TRUE(late->isDiscarded());
+    {
+        LogCapture log;
+        level->SetActive(true);
+        late->transform()->SetParent(holder->transform(), true);
+        EXPECT_TRUE(log.Contains("cannot activate"));
+        EXPECT_TRUE(log.Contains("cannot move a discarded object"));
+    }
+    EXPECT_FALSE(level->activeInHierarchy());
+    EXPECT_EQ(late->transform()->parent(), level->transform());
+
+    world.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"level:OnDisable", "level:OnDestroy"}));
+    EXPECT_EQ(holder->transform()->childCount(), 0);
 }

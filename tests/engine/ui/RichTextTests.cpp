@@ -69,6 +69,8 @@ const ParseCase kCases[] = {
     {"<size=18>a</size><size=50%>b</size><size=+4>c</size><size=2em>d</size><size=20px>e</size>",
      R"("ab"{s=18}|"c"{s=40}|"d"{s=72}|"e"{s=20})"},
     {"<size=50%>a<size=50%>b</size>c</size>", R"("abc"{s=18})"},
+    // Sizes beyond any screen are held to 1000 (3e38em would overflow to infinity).
+    {"<size=3e38em>a</size><size=1e38%>b</size><size=5000>c", R"("abc"{s=1000})"},
     {"<u>x<b>y</b></u>z<i>w</i>", R"("x"{u}|"y"{b,u}|"z"|"w"{i})"},
     {"a<br>b", "\"a\nb\""},
     {"<noparse><b>x</b></noparse>y", R"("<b>x</b>y")"},

@@ -22,6 +22,23 @@ std::string Level(const std::string& roads, const std::string& extra = "") {
 const char* kRoad = R"({"kind": "spline", "width": 6, "points": [[0,0,0],[0,0,20]]})";
 const char* kEnding = R"({"kind": "centeredEnding", "finish": [0,0,10], "width": 6})";
 
+// Strings of many items, for the limits a designed level never reaches.
+std::string Points(int count, float step) {
+    std::string text = "[0,0,0]";
+    for (int i = 1; i < count; ++i) text += ",[0,0," + std::to_string(i * step) + "]";
+    return text;
+}
+std::string Roads(int count) {
+    std::string text = kRoad;
+    for (int i = 1; i < count; ++i) text += std::string(",") + kRoad;
+    return text;
+}
+std::string Objects(int count) {
+    std::string text = R"({"template": "Coin", "distance": 1})";
+    for (int i = 1; i < count; ++i) text += R"(,{"template": "Coin", "distance": 1})";
+    return text;
+}
+
 TEST(LevelFileTest, BadInputNamesTheFileTheEntryAndTheProblem) {
     struct Case {
         const char* what;
@@ -30,6 +47,22 @@ TEST(LevelFileTest, BadInputNamesTheFileTheEntryAndTheProblem) {
     };
     const Case cases[] = {
         {"syntax", "{\"roads\": [", "bad.json: not valid JSON"},
+        {"road too long",
+         Level(R"({"kind": "spline", "width": 6, "points": [[0,0,0],[0,0,-100000]]})"),
+         "bad.json: $.roads[0].points[1]: the road is longer than 5000 units"},
+        {"level too long",
+         Level(R"({"kind": "spline", "width": 6, "points": [[0,0,0],[0,0,4000]]},)"
+               R"({"kind": "spline", "width": 6, "points": [[0,0,0],[0,0,4000]]},)"
+               R"({"kind": "spline", "width": 6, "points": [[0,0,0],[0,0,4000]]})"),
+         "bad.json: $.roads[2].points: the level's roads are longer than 10000 units"},
+        {"too many points", Level(R"({"kind": "spline", "width": 6, "points": [)" +
+                                  Points(501, 1.0f) + "]}"),
+         "bad.json: $.roads[0].points: a road may have at most 500 control points, found 501"},
+        {"too many roads", Level(Roads(201)),
+         "bad.json: $.roads: a level may have at most 200 road pieces, found 201"},
+        {"too many objects",
+         Level(kRoad, R"(, "managers": [{"type": "Coins", "objects": [)" + Objects(5001) + "]}]"),
+         "bad.json: $.managers[0].objects: a level may place at most 5000 objects"},
         {"number beyond a double",
          Level(R"({"kind": "spline", "width": 6, "points": [[0,0,0],[0,0,1e999]]})"),
          "bad.json: not valid JSON at line 1, column"},

@@ -121,4 +121,36 @@ TEST_F(UpgradeVisualEffectorTest, NoBurstWhenInactiveOrWithoutLiveTargets) {
     EXPECT_TRUE(effector->Targets().empty());
 }
 
+// The game's own burst: coloured sparks in the upgrade's colour with white parts left white,
+// played at once, and gone on its own once its particles died.
+TEST_F(UpgradeVisualEffectorTest, TheGamesBurstTemplatePlaysInTheItemsColourAndEndsItself) {
+    game::UpgradeVisualParticle::RegisterTemplate(world.templates());
+    effector->upgradeVisualParticlePrefab = game::UpgradeVisualParticle::kTemplateName;
+    effector->Initialize(controller);
+    effector->AssignTargets({player->transform()});
+    ASSERT_TRUE(controller->TryUpgradeItem(power));
+    EXPECT_FALSE(log.Contains("no template"));
+
+    engine::GameObject* burst = nullptr;
+    for (const auto& root : world.scene().roots())
+        if (root->name() == game::UpgradeVisualParticle::kTemplateName) burst = root.get();
+    ASSERT_NE(burst, nullptr);
+    engine::Ref<engine::GameObject> alive(burst);
+    auto* particle = burst->GetComponent<game::UpgradeVisualParticle>();
+    ASSERT_EQ(particle->particles.size(), 2u);
+    engine::ParticleSystem* ring = particle->particles[0].Get();
+    engine::ParticleSystem* stars = particle->particles[1].Get();
+    EXPECT_EQ(ring->main.startColor.min, power->BackgroundPrimaryColor);
+    EXPECT_EQ(ring->colorOverLifetime.color.colorKeys().front().color,
+              glm::vec3(power->BackgroundPrimaryColor));
+    EXPECT_EQ(ring->colorOverLifetime.color.colorKeys().back().color, glm::vec3(1.0f));
+    EXPECT_EQ(stars->main.startColor.min, kWhite);
+
+    world.Step();
+    EXPECT_GT(ring->particleCount(), 0);
+    EXPECT_GT(stars->particleCount(), 0);
+    world.StepSeconds(2.0);
+    EXPECT_FALSE(alive);
+}
+
 }  // namespace

@@ -27,6 +27,8 @@
 #include "game/economy/YearUpgradeItem.h"
 #include "game/presentation/ImageDoubleColor.h"
 
+#include "game/presentation/SoundCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -225,6 +227,21 @@ TEST_F(UpgradesPanelTest, AClickBuysTheLevelAndEveryButtonFollowsTheWallet) {
     // An unaffordable button is not pressable, so clicking it buys nothing.
     EXPECT_FALSE(events->Click(rateButton->Button()));
     EXPECT_EQ(rate->ReadableLevelIndex(), 1);
+}
+
+// A click plays the button sound twice around the purchase's upgrade sound; a repeat guard
+// that dropped the second would leave one.
+TEST_F(UpgradesPanelTest, APurchaseClickPlaysButtonTwiceAndPlayerUpgradeOnce) {
+    presentation_test::SoundCounter sounds(world);
+    wallet.SetExactCurrency(500.0f);
+    panel->Initialize(controller, true);
+    panel->Show();
+    world.Step();
+    UpgradeItemWidget* power = WidgetFor(Item<game::PowerUpgradeItem>());
+    ASSERT_TRUE(events->Click(power->Button()));
+    EXPECT_EQ(Item<game::PowerUpgradeItem>()->ReadableLevelIndex(), 2);
+    EXPECT_EQ(sounds.Playing(game::SoundID::Button), 2);
+    EXPECT_EQ(sounds.Playing(game::SoundID::PlayerUpgrade), 1);
 }
 
 TEST_F(UpgradesPanelTest, MissingPiecesAreReported) {

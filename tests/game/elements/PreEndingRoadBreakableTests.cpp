@@ -1,5 +1,7 @@
 #include "game/track/TrackTestWorld.h"
 
+#include "game/presentation/SoundCounter.h"
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh3D.h"
@@ -72,6 +74,23 @@ TEST_F(BreakableTest, HitsSinkTheBlockByTheLostShareAndBreakItAtZero) {
     Seconds(0.6);
     EXPECT_FALSE(ref);
     EXPECT_TRUE(Near(pickup->transform()->localScale(), glm::vec3(1.0f), 1e-3f));
+}
+
+// Bombs often hit two blocks of a row in one frame: each hit and each break is heard.
+TEST_F(BreakableTest, TwoHitsAndTwoBreaksInOneFrameStartTwoSoundsEach) {
+    presentation_test::SoundCounter sounds(world);
+    auto* other = world.templates()
+                      .Instantiate(world.scene(), game::GameContent::kPreEndingBlock,
+                                   road->transform())
+                      ->GetComponent<PreEndingRoadBreakable>();
+    other->Initialize(10, 30.0f);
+    block->TakeDamage(3);
+    other->TakeDamage(3);
+    EXPECT_EQ(sounds.Playing(game::SoundID::ProjectileHit), 2);
+    block->TakeDamage(20);
+    other->TakeDamage(20);
+    EXPECT_EQ(sounds.Playing(game::SoundID::ProjectileHit), 4);
+    EXPECT_EQ(sounds.Playing(game::SoundID::Break), 2);
 }
 
 TEST_F(BreakableTest, TheGeneralDamageEntryRoundsHalvesToEven) {

@@ -165,11 +165,19 @@ TEST_F(GameManagerTest, DebugConsoleStartsWhenEnabledAndItsPanelFreezesTime) {
     EXPECT_EQ(world.time().timeScale, 1.0f);  // whatever it was before
 }
 
-TEST_F(GameManagerTest, DebugConsoleStaysOffWhenNotEnabled) {
+TEST_F(GameManagerTest, DebugConsoleStaysOffWhenNotEnabledUnlessTheRunForcesIt) {
     auto* console = world.Add<engine::DebugConsole>();
     StartManager();
     manager->InitializeAfterLoading();
     EXPECT_FALSE(console->IsInitialized());
+
+    // The program's switch opens it while the asset still says no.
+    manager->forceDebugConsole = true;
+    manager->InitializeAfterLoading();
+    EXPECT_TRUE(console->IsInitialized());
+    EXPECT_TRUE(console->TriggerEnabled());
+    EXPECT_FALSE(configs.EnableDebugConsole);
+    EXPECT_FALSE(game::GameConfigs::Instance()->EnableDebugConsole);
 }
 
 TEST_F(GameManagerTest, LevelLifeMovesThroughTheStatesAndReportsEachMoment) {
@@ -244,6 +252,9 @@ TEST_F(GameManagerTest, RetryRebuildsTheSameLevelAndRaisesMenuToMenu) {
     transitions.clear();
     manager->RetryGameplay();
     EXPECT_EQ(transitions, (std::vector<Transition>{{GameState::Menu, GameState::Menu}}));
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isDiscarded());
+    world.Step();
     EXPECT_FALSE(first);
     ASSERT_NE(levels->CurrentLevelObject(), nullptr);
     EXPECT_EQ(levels->CurrentLevelUniqueID(), 101);
@@ -336,6 +347,39 @@ TEST(GameManagerMoneyTest, OnlyChangesWithASourceReachAnalyticsTruncatedTowardZe
 
     t.SourceID.clear();
     EXPECT_FALSE(GameManager::MoneyTransactionFor(t));
+}
+
+}  // namespace
+
+namespace {
+
+// The finish panel hands over to the next level from inside the FinishSuccess raise; a listener
+// added after start-up must still hear the two changes in the order they happened.
+TEST_F(GameManagerTest, AStateChangeAskedForDuringARaiseWaitsSoLateListenersHearTheOrder) {
+    RunToMenu();
+    auto panel = manager->OnGameStateChanged.Subscribe([this](GameState, GameState to) {
+        if (to == GameState::FinishSuccess) manager->FullyFinishGameplay();
+    });
+    std::vector<Transition> late;
+    std::vector<GameState> seenInside;
+    auto lateSub = manager->OnGameStateChanged.Subscribe([&](GameState from, GameState to) {
+        late.emplace_back(from, to);
+        seenInside.push_back(manager->CurrentGameState());
+    });
+    manager->StartGameplay();
+    transitions.clear();
+    late.clear();
+    seenInside.clear();
+
+    gameplay->FinishGameplay(true);
+    const std::vector<Transition> expected = {{GameState::Gameplay, GameState::FinishSuccess},
+                                              {GameState::FinishSuccess, GameState::Menu}};
+    EXPECT_EQ(transitions, expected);
+    EXPECT_EQ(late, expected);
+    // Each listener sees the state its event announces, not one asked for later.
+    EXPECT_EQ(seenInside, (std::vector<GameState>{GameState::FinishSuccess, GameState::Menu}));
+    EXPECT_EQ(manager->CurrentGameState(), GameState::Menu);
+    EXPECT_EQ(levels->LinearLevelIndex(), 1);
 }
 
 }  // namespace

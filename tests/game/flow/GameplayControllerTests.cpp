@@ -174,6 +174,10 @@ TEST_F(GameplayControllerTest, PrepareStartUnloadWalkTheStagesAndFramings) {
     engine::Ref<engine::GameObject> player = gameplay->MainPlayerObject();
     gameplay->UnloadGameplay();
     EXPECT_EQ(gameplay->CurrentStage(), GameplayStage::None);
+    ASSERT_TRUE(player);  // out of play at once, freed at the end of the frame
+    EXPECT_TRUE(player->isDiscarded());
+    EXPECT_FALSE(player->activeInHierarchy());
+    world.Step();
     EXPECT_FALSE(player);
     EXPECT_EQ(levels->CurrentLevelObject(), nullptr);
     EXPECT_EQ(stages, (std::vector<GameplayStage>{GameplayStage::Runner, GameplayStage::None}));

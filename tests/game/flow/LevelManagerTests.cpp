@@ -150,7 +150,15 @@ TEST_F(LevelManagerTest, EveryBuildReplacesTheLiveLevelAndAnnouncesBoth) {
     engine::Ref<engine::GameObject> first = manager->CurrentLevelObject();
     manager->CreateLevel(1);
 
-    EXPECT_FALSE(first);  // gone before the next level is built
+    // Out of play before the next level is built, so the two never answer queries together;
+    // freed at the end of the frame.
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isDiscarded());
+    EXPECT_FALSE(first->activeInHierarchy());
+    EXPECT_EQ(world.scene().Find("Level01"), nullptr);
+    EXPECT_EQ(world.scene().Find("Level02"), manager->CurrentLevelObject());
+    world.Step();
+    EXPECT_FALSE(first);
     EXPECT_EQ(manager->transform()->childCount(), 1);
     EXPECT_EQ(journal, (std::vector<std::string>{"created Level01", "destroying Level01",
                                                  "created Level02"}));
@@ -159,6 +167,7 @@ TEST_F(LevelManagerTest, EveryBuildReplacesTheLiveLevelAndAnnouncesBoth) {
     EXPECT_EQ(manager->CurrentLevelObject(), nullptr);
     EXPECT_EQ(manager->CurrentLevelData(), nullptr);
     EXPECT_EQ(manager->CurrentLevelUniqueID(), -1);
+    world.Step();
     EXPECT_EQ(manager->transform()->childCount(), 0);
     manager->UnloadLevel();  // nothing live: nothing announced
     EXPECT_EQ(journal.size(), 4u);

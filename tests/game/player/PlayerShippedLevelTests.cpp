@@ -42,6 +42,9 @@ protected:
             kAssets + "/configs/game_configs.json",
             [this](engine::FieldVisitor& v) { configs.VisitFields(v); }, error))
             << error;
+        // The rows these gun levels were chosen against; the shipped rows are tuned for a new
+        // player's base gun and may move without changing what this test checks.
+        configs.PreEndingRoadBreakableHealth = {10, 15};
         auto loaded = std::make_shared<game::SkillConfigs>();
         EXPECT_TRUE(loaded->LoadFile(kAssets + "/configs/skills.json", error)) << error;
         engine::GameObject* managers = world.scene().CreateGameObject("Managers");

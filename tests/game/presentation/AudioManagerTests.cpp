@@ -83,7 +83,7 @@ class AudioRepeatGuard : public AudioManagerTest,
 TEST_P(AudioRepeatGuard, DropsOnlyNonDominatingRepeatsOfOneSoundInsideTheInterval) {
     const GuardCase& c = GetParam();
     Manager();
-    AudioManager::PlaySound(SoundID::Shoot);
+    AudioManager::PlaySound(SoundID::Shoot, false);
     if (c.gapSeconds > 0) world.StepSeconds(c.gapSeconds);
     AudioManager::PlaySound(c.second, c.secondDominates);
     EXPECT_EQ(BusySources(), c.expectedPlays);
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AudioManagerTest, PlayedSoundReachesTheMixerWithTheEntrysClipAndVolume) {
     Manager();
-    AudioManager::PlaySound(SoundID::Coin);
+    AudioManager::PlaySound(SoundID::Coin, false);
     AudioSourceManager* source = Manager().currentAudioSourceManager();
     ASSERT_NE(source, nullptr);
     EXPECT_EQ(source->currentSoundID(), SoundID::Coin);
@@ -141,18 +141,18 @@ TEST_F(AudioManagerTest, SoundIsOnWhenNothingIsStored) {
 
 TEST_F(AudioManagerTest, EntryHapticFiresEvenWhenTheSoundIsOffDisabledOrDropped) {
     Manager();
-    AudioManager::PlaySound(SoundID::HitObstacle);
-    AudioManager::PlaySound(SoundID::HitObstacle);  // dropped by the repeat guard
+    AudioManager::PlaySound(SoundID::HitObstacle, false);
+    AudioManager::PlaySound(SoundID::HitObstacle, false);  // dropped by the repeat guard
     Data(SoundID::HitObstacle).Enabled = false;
     world.StepSeconds(0.2);
-    AudioManager::PlaySound(SoundID::HitObstacle);
+    AudioManager::PlaySound(SoundID::HitObstacle, false);
     ASSERT_TRUE(store->SetInt("IsSoundEnabled", 0));
-    AudioManager::PlaySound(SoundID::HitObstacle);
+    AudioManager::PlaySound(SoundID::HitObstacle, false);
     EXPECT_EQ(BusySources(), 1);
     EXPECT_EQ(Vibrations(), std::vector<HapticPreset>(4, HapticPreset::MediumImpact));
 
     ASSERT_TRUE(store->SetInt("IsVibrationEnabled", 0));
-    AudioManager::PlaySound(SoundID::HitObstacle);
+    AudioManager::PlaySound(SoundID::HitObstacle, false);
     EXPECT_EQ(Vibrations().size(), 4u);
 }
 
@@ -174,7 +174,7 @@ TEST_F(AudioManagerTest, RandomPitchComesFromTheConfiguredRangeAndTheGivenGenera
 
 TEST_F(AudioManagerTest, NonLoopingSourceReturnsToThePoolAfterTwiceTheClipLength) {
     Manager();
-    AudioManager::PlaySound(SoundID::Shoot);
+    AudioManager::PlaySound(SoundID::Shoot, false);
     AudioSourceManager* first = Manager().currentAudioSourceManager();
     world.StepSeconds(0.9);
     EXPECT_EQ(BusySources(), 1);
@@ -184,14 +184,14 @@ TEST_F(AudioManagerTest, NonLoopingSourceReturnsToThePoolAfterTwiceTheClipLength
     EXPECT_FALSE(first->audioSource().IsPlaying());
     EXPECT_FALSE(first->gameObject()->activeSelf());
 
-    AudioManager::PlaySound(SoundID::Shoot);
+    AudioManager::PlaySound(SoundID::Shoot, false);
     EXPECT_EQ(Manager().currentAudioSourceManager(), first);  // reused, not a new one
     EXPECT_EQ(Manager().SourceCount(), 1);
 }
 
 TEST_F(AudioManagerTest, ReleaseFollowsRealTimeWhileTheGameIsPaused) {
     Manager();
-    AudioManager::PlaySound(SoundID::Shoot);
+    AudioManager::PlaySound(SoundID::Shoot, false);
     world.time().timeScale = 0.0f;
     world.StepFrames(110);
     EXPECT_EQ(BusySources(), 0);
@@ -200,7 +200,7 @@ TEST_F(AudioManagerTest, ReleaseFollowsRealTimeWhileTheGameIsPaused) {
 TEST_F(AudioManagerTest, LoopingSoundPlaysUntilStopped) {
     Manager();
     AudioManager::PlaySound(SoundID::Coin, false, 1.0f, true);
-    AudioManager::PlaySound(SoundID::Shoot);
+    AudioManager::PlaySound(SoundID::Shoot, false);
     world.StepSeconds(3.0);
     ASSERT_EQ(BusySourceList().size(), 1u);
     EXPECT_TRUE(BusySourceList()[0]->audioSource().IsPlaying());
@@ -251,7 +251,7 @@ TEST_F(AudioManagerTest, SecondEntryForOneSoundIsRefusedAndTheFirstIsUsed) {
     configs->AudioClipDatas.push_back(copy);
     Manager();
     EXPECT_TRUE(log.Contains("a second clip entry for Shoot"));
-    AudioManager::PlaySound(SoundID::Shoot);
+    AudioManager::PlaySound(SoundID::Shoot, false);
     EXPECT_FLOAT_EQ(Manager().currentAudioSourceManager()->audioSource().Volume(), 0.7f);
 }
 
@@ -284,7 +284,7 @@ TEST_F(AudioManagerTest, RemoteConfigsApplyOnceWithTheSoundNameAsPrefix) {
 
 TEST_F(AudioManagerTest, FeelingsReactionPlaysSoundAndHapticWithTheSameDominance) {
     Manager();
-    AudioManager::PlaySound(SoundID::Coin);
+    AudioManager::PlaySound(SoundID::Coin, false);
     game::HapticManager::Instance()->minHapticInterval = 1.0f;
     game::HapticManager::DoHaptic(HapticPreset::Selection, true);
 
@@ -299,7 +299,7 @@ TEST_F(AudioManagerTest, FeelingsReactionPlaysSoundAndHapticWithTheSameDominance
 
 TEST_F(AudioManagerTest, DestroyingTheManagerLeavesBusySourcesHarmless) {
     Manager();
-    AudioManager::PlaySound(SoundID::Coin);
+    AudioManager::PlaySound(SoundID::Coin, false);
     engine::Ref<AudioSourceManager> source = Manager().currentAudioSourceManager();
     engine::Destroy(Manager().gameObject());
     world.StepSeconds(1.5);

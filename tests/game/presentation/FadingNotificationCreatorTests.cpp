@@ -118,6 +118,30 @@ TEST_F(FadingNotificationTest, WorldTextRisesFadesAndCompletesOnceAfterItsDurati
     EXPECT_EQ(completions, 1);
 }
 
+// A world text sized to the view keeps its share of the screen while the camera closes in
+// (a runner overtaking its money text), instead of growing past the screen.
+TEST_F(FadingNotificationTest, AViewSizedWorldTextKeepsItsShareOfTheScreen) {
+    game::FadingNotificationItemWorld::RegisterTemplate(world.templates(), "Sized", 0.05f, 2.0f);
+    creator->fadingNotificationItems = {"Sized"};
+    creator->hoverDistance = 0.0f;
+    Show(Space::World, true, nullptr, {0, 0, 20});
+    auto* item = dynamic_cast<game::FadingNotificationItemWorld*>(creator->PooledItems().back());
+    ASSERT_NE(item, nullptr);
+    engine::Camera* camera = engine::Camera::main();
+    const auto share = [&] {
+        const engine::Bounds b = item->text->bounds();
+        return camera->WorldToViewportPoint(b.max()).y - camera->WorldToViewportPoint(b.min()).y;
+    };
+    world.Step();
+    EXPECT_NEAR(share(), 0.05f, 0.005f);
+    camera->transform()->SetPosition({0, 0, 16});  // four fifths of the way to the text
+    world.Step();
+    EXPECT_NEAR(share(), 0.05f, 0.005f);
+    EXPECT_NEAR(item->text->fontSize(),
+                game::FadingNotificationItemWorld::FontSizeForViewShare(*camera, {0, 0, 20}, 0.05f),
+                1e-4f);
+}
+
 TEST_F(FadingNotificationTest, ReversedWorldTextTurnsToBeReadFromBehind) {
     creator->ShowNotification("x", {0, 0, 10}, {0, 1, 0}, Space::World, true, {}, true);
     world.Step();

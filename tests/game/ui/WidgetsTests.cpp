@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ui/GenericButton.h"
 #include "game/ui/GenericExtendedButton.h"
+#include "game/ui/SafeAreaFitter.h"
 #include "game/ui/ScreensConfigs.h"
 #include "game/ui/TutorialDragDropWidget.h"
 #include "game/ui/TutorialTapWidget.h"
@@ -155,6 +157,30 @@ TEST_F(WidgetsTest, TheDragHintCarriesTheHandToItsTargetAndBack) {
     EXPECT_NEAR(ring->transform()->position().x, hand->transform()->position().x, 1e-3f);
     world.StepSeconds(0.52);  // the pass of 1.5 s is over: back at the start
     EXPECT_NEAR(hand->transform()->position().x, start.x, 2.0f);
+
+    // The target moves after the loop started (a layout pass, a resized window): the next
+    // drag goes to where it is now, not to where it was.
+    engine::RectTransform::Of(target)->SetAnchoredPosition({-150.0f, 120.0f});
+    world.StepSeconds(1.02);
+    EXPECT_NEAR(hand->transform()->position().x, target->transform()->position().x, 2.0f);
+    EXPECT_NEAR(hand->transform()->position().y, target->transform()->position().y, 2.0f);
+}
+
+// A notch at the top and a home bar at the bottom: the fitted element covers exactly the rest.
+TEST_F(WidgetsTest, TheSafeAreaFitterKeepsItsRectOnTheSafeArea) {
+    auto* input = world.Add<engine::Input>();
+    input->SetScreenSize(1080, 1920);
+    engine::GameObject* area = Element("SafeArea", {0, 0}, {0, 0});
+    area->AddComponent<game::SafeAreaFitter>();
+    world.Step();
+    EXPECT_EQ(engine::RectTransform::Of(area)->worldRect(), (engine::Rect{0, 0, 1080, 1920}));
+
+    input->SetSafeArea({0.0f, 60.0f, 1080.0f, 1740.0f});
+    world.Step();
+    const engine::Rect r = engine::RectTransform::Of(area)->worldRect();
+    EXPECT_NEAR(r.yMin(), 60.0f, 0.5f);
+    EXPECT_NEAR(r.yMax(), 1800.0f, 0.5f);
+    EXPECT_NEAR(r.width, 1080.0f, 0.5f);
 }
 
 TEST(ScreensConfigsTest, TheShippedAssetLoadsAndBadValuesAreRepaired) {

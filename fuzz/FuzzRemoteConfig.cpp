@@ -1,0 +1,48 @@
+#include "FuzzQuiet.h"
+#include "FuzzTargets.h"
+
+#include "engine/core/FieldVisitor.h"
+#include "engine/platform/RemoteConfigStore.h"
+#include "game/flow/GameConfigs.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace fuzz {
+namespace {
+
+// Whatever remote values do, no number of the live configuration may become NaN or infinite.
+class FiniteCheck final : public engine::FieldVisitorBase {
+public:
+    void Field(std::string_view, float& v, unsigned) override { Expect(std::isfinite(v)); }
+    void Field(std::string_view, double& v, unsigned) override { Expect(std::isfinite(v)); }
+    void Field(std::string_view, std::vector<float>& v, unsigned) override {
+        for (float f : v) Expect(std::isfinite(f));
+    }
+    void Field(std::string_view, std::vector<double>& v, unsigned) override {
+        for (double d : v) Expect(std::isfinite(d));
+    }
+
+private:
+    static void Expect(bool condition) {
+        if (!condition) std::abort();
+    }
+};
+
+}  // namespace
+
+int RemoteConfig(const std::uint8_t* data, std::size_t size) {
+    Quiet();
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    engine::RemoteConfigStore store;
+    if (!store.LoadFromString(text, "fuzz.json")) return 0;
+    game::GameConfigs configs;
+    configs.ApplyRemoteConfig(store);
+    FiniteCheck check;
+    configs.VisitFields(check);
+    return 0;
+}
+
+}  // namespace fuzz
