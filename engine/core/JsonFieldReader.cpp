@@ -50,16 +50,20 @@ public:
         });
     }
     void Field(std::string_view name, std::vector<int>& v, unsigned) override {
-        ReadArray(name, v, "an array of integers", [](const json& j, int& out) { return ToInt(j, out); });
+        ReadArray(name, v, "an array of integers",
+                  [](const json& j, int& out) { return ToInt(j, out); });
     }
     void Field(std::string_view name, std::vector<long long>& v, unsigned) override {
-        ReadArray(name, v, "an array of integers", [](const json& j, long long& out) { return ToInt(j, out); });
+        ReadArray(name, v, "an array of integers",
+                  [](const json& j, long long& out) { return ToInt(j, out); });
     }
     void Field(std::string_view name, std::vector<float>& v, unsigned) override {
-        ReadArray(name, v, "an array of numbers", [](const json& j, float& out) { return ToFloat(j, out); });
+        ReadArray(name, v, "an array of numbers",
+                  [](const json& j, float& out) { return ToFloat(j, out); });
     }
     void Field(std::string_view name, std::vector<double>& v, unsigned) override {
-        ReadArray(name, v, "an array of numbers", [](const json& j, double& out) { return ToFloat(j, out); });
+        ReadArray(name, v, "an array of numbers",
+                  [](const json& j, double& out) { return ToFloat(j, out); });
     }
     void Field(std::string_view name, std::vector<std::string>& v, unsigned) override {
         ReadArray(name, v, "an array of strings", [](const json& j, std::string& out) {
@@ -72,9 +76,11 @@ public:
     void Field(std::string_view name, glm::vec3& v, unsigned) override { ReadVec(name, &v.x, 3); }
     void Field(std::string_view name, glm::vec4& v, unsigned) override { ReadVec(name, &v.x, 4); }
 
-    void EnumField(std::string_view name, int& index, std::span<const char* const> names, unsigned) override {
+    void EnumField(std::string_view name, int& index, std::span<const char* const> names,
+                   unsigned) override {
         std::string expected = "one of";
-        for (std::size_t i = 0; i < names.size(); ++i) expected += (i ? ", " : " ") + std::string(names[i]);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            expected += (i ? ", " : " ") + std::string(names[i]);
         Read(name, expected, [&](const json& j) {
             if (!j.is_string()) return false;
             const auto text = j.get<std::string>();
@@ -87,7 +93,8 @@ public:
         });
     }
 
-    void Object(std::string_view name, const std::function<void(FieldVisitor&)>& visitFields, unsigned) override {
+    void Object(std::string_view name, const std::function<void(FieldVisitor&)>& visitFields,
+                unsigned) override {
         const json* j = Take(name);
         if (!j || Failed()) return;
         if (!j->is_object()) return Fail(Child(name), "an object");
@@ -96,8 +103,10 @@ public:
         inner.CheckUnknown();
     }
 
-    void ObjectArray(std::string_view name, std::size_t, const std::function<void(std::size_t)>& resize,
-                     const std::function<void(std::size_t, FieldVisitor&)>& visitElement, unsigned) override {
+    void ObjectArray(std::string_view name, std::size_t,
+                     const std::function<void(std::size_t)>& resize,
+                     const std::function<void(std::size_t, FieldVisitor&)>& visitElement,
+                     unsigned) override {
         const json* j = Take(name);
         if (!j || Failed()) return;
         if (!j->is_array()) return Fail(Child(name), "an array of objects");
@@ -115,7 +124,7 @@ public:
         if (Failed() || !node_.is_object()) return;
         for (auto it = node_.begin(); it != node_.end(); ++it) {
             if (seen_.count(it.key())) continue;
-            error_ = path_ + "." + it.key() + ": unknown key";
+            error_ = path_ + "." + JsonParse::Printable(it.key()) + ": unknown key";
             return;
         }
     }
@@ -148,7 +157,8 @@ private:
         if (!j->is_array()) return Fail(Child(name), expected);
         std::vector<T> values(j->size());
         for (std::size_t i = 0; i < j->size(); ++i)
-            if (!convert((*j)[i], values[i])) return Fail(Child(name) + "[" + std::to_string(i) + "]", expected);
+            if (!convert((*j)[i], values[i]))
+                return Fail(Child(name) + "[" + std::to_string(i) + "]", expected);
         out = std::move(values);
     }
 
@@ -195,7 +205,8 @@ private:
 }  // namespace
 
 bool JsonFieldReader::LoadText(const std::string& text, const std::string& sourceName,
-                               const std::function<void(FieldVisitor&)>& visit, std::string& error) {
+                               const std::function<void(FieldVisitor&)>& visit,
+                               std::string& error) {
     json root;
     std::string problem;
     if (!JsonParse::Parse(text, root, problem)) {
@@ -217,7 +228,8 @@ bool JsonFieldReader::LoadText(const std::string& text, const std::string& sourc
     return true;
 }
 
-bool JsonFieldReader::LoadFile(const std::string& path, const std::function<void(FieldVisitor&)>& visit,
+bool JsonFieldReader::LoadFile(const std::string& path,
+                               const std::function<void(FieldVisitor&)>& visit,
                                std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

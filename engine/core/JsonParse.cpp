@@ -24,6 +24,29 @@ std::string Quoted(const std::string& s) {
 
 }  // namespace
 
+std::string JsonParse::Printable(std::string_view text, std::size_t maxLength) {
+    std::string out;
+    const bool cut = text.size() > maxLength;
+    if (cut) text = text.substr(0, maxLength);
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7f) {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    if (cut) out += "...";
+    return out;
+}
+
 std::string JsonParse::Position(const std::string& text, std::size_t byteOffset) {
     const std::size_t end = std::min(byteOffset, text.size());
     std::size_t line = 1, column = 1;

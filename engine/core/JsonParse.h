@@ -19,6 +19,10 @@ public:
 
     /// "line L, column C" of a byte offset into `text` (both counted from 1).
     static std::string Position(const std::string& text, std::size_t byteOffset);
+
+    /// Text from a file made safe for a one-line message: control characters become escapes
+    /// (\n, \x01) and anything past `maxLength` bytes is cut to "...".
+    static std::string Printable(std::string_view text, std::size_t maxLength = 60);
 };
 
 }  // namespace engine

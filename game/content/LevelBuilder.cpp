@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/JsonFieldReader.h"
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -239,11 +240,14 @@ bool LevelBuilder::Validate(const LevelDescription& level,
     };
     for (const LevelRoadDescription& road : level.roads) {
         if (road.kind == LevelRoadDescription::Kind::PreEnding && !templates.Has(road.breakable))
-            return fail(road.path + ".breakable", "unknown template \"" + road.breakable + "\"");
+            return fail(
+                road.path + ".breakable",
+                "unknown template \"" + engine::JsonParse::Printable(road.breakable) + "\"");
         if (road.kind == LevelRoadDescription::Kind::Plinko && !road.plinkoController.empty() &&
             !templates.Has(road.plinkoController))
-            return fail(road.path + ".plinkoController",
-                        "unknown template \"" + road.plinkoController + "\"");
+            return fail(
+                road.path + ".plinkoController",
+                "unknown template \"" + engine::JsonParse::Printable(road.plinkoController) + "\"");
     }
     for (const LevelManagerDescription& manager : level.managers) {
         if (!HasManagerKind(manager.type))
@@ -251,7 +255,8 @@ bool LevelBuilder::Validate(const LevelDescription& level,
         for (const LevelObjectDescription& object : manager.objects)
             if (!templates.Has(object.templateName))
                 return fail(object.path + ".template",
-                            "unknown template \"" + object.templateName + "\"");
+                            "unknown template \"" +
+                                engine::JsonParse::Printable(object.templateName) + "\"");
     }
     return true;
 }

@@ -27,7 +27,7 @@ constexpr int kMaxRowBreakableCount = 64;
 /// Limits no designed level comes near (the longest shipped level is a few hundred units): past
 /// them a file is a mistake, and building it would stall the game for minutes (a road's mesh
 /// and collider grow with its length and points).
-constexpr float kMaxRoadLength = 5000.0f;   // world units along one piece's control points
+constexpr float kMaxRoadLength = 5000.0f;    // world units along one piece's control points
 constexpr float kMaxLevelLength = 10000.0f;  // the same, summed over the level's pieces
 constexpr std::size_t kMaxPointsPerRoad = 500;
 constexpr std::size_t kMaxRoadsPerLevel = 200;
@@ -63,7 +63,8 @@ public:
         for (auto it = object.begin(); it != object.end(); ++it) {
             bool known = false;
             for (std::string_view a : allowed) known |= it.key() == a;
-            if (!known) return Fail(path + "." + it.key(), "unknown key");
+            if (!known)
+                return Fail(path + "." + engine::JsonParse::Printable(it.key()), "unknown key");
         }
         return true;
     }
@@ -137,7 +138,7 @@ public:
             if (!Keys(json, path, {"kind", "name", "start", "finish", "width"})) return false;
         } else {
             return Fail(path + ".kind",
-                        "unknown road kind \"" + kind +
+                        "unknown road kind \"" + engine::JsonParse::Printable(kind) +
                             "\" (expected spline, preEnding, plinko or centeredEnding)");
         }
         if (auto it = json.find("name"); it != json.end() && !Text(*it, path + ".name", road.name))
@@ -304,9 +305,8 @@ public:
         if (!roads->is_array()) return Fail("$.roads", "expected an array of road pieces");
         if (roads->empty()) return Fail("$.roads", "a level needs at least one road piece");
         if (roads->size() > kMaxRoadsPerLevel)
-            return Fail("$.roads", "a level may have at most " +
-                                       std::to_string(kMaxRoadsPerLevel) + " road pieces, found " +
-                                       std::to_string(roads->size()));
+            return Fail("$.roads", "a level may have at most " + std::to_string(kMaxRoadsPerLevel) +
+                                       " road pieces, found " + std::to_string(roads->size()));
         for (std::size_t i = 0; i < roads->size(); ++i) {
             LevelRoadDescription road;
             const std::string path = "$.roads[" + std::to_string(i) + "]";
@@ -329,8 +329,8 @@ public:
                 objectCount += manager.objects.size();
                 if (objectCount > kMaxObjectsPerLevel)
                     return Fail("$.managers[" + std::to_string(i) + "].objects",
-                                "a level may place at most " +
-                                    std::to_string(kMaxObjectsPerLevel) + " objects");
+                                "a level may place at most " + std::to_string(kMaxObjectsPerLevel) +
+                                    " objects");
                 level.managers.push_back(std::move(manager));
             }
         }

@@ -220,7 +220,7 @@ void GameManager::GameplayController_OnGameplayFinished(bool success) {
 void GameManager::FullyFinishGameplay() {
     ReportLevelUnloaded();
     if (LevelManager* levels = LevelManager::Instance())
-        levels->SetLinearLevelIndex(levels->LinearLevelIndex() + 1);
+        levels->SetLinearLevelIndex(PersistentStore::Next(levels->LinearLevelIndex()));
     if (GameplayController* gameplay = gameplayController.Get()) gameplay->UnloadGameplay();
     PrepareGameplay();
 }

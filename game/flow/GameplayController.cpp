@@ -262,7 +262,7 @@ void GameplayController::FinishGameplay(bool success) {
 }
 
 void GameplayController::IncreaseMathGateLimitIndex() {
-    PersistentStore::SetInt(MathGateLimitIndexKey, MathGateLimitIndex() + 1);
+    PersistentStore::SetInt(MathGateLimitIndexKey, PersistentStore::Next(MathGateLimitIndex()));
     // Seam: the level's MathGateManager->UpdateMathGateLimits() once the gates land.
 }
 
@@ -379,7 +379,7 @@ void GameplayController::MainPlayerController_OnLevelFinished() {
         });
     }
     if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->ClearHighScore();
-    SetFullyFinishedLevelCount(FullyFinishedLevelCount() + 1);
+    SetFullyFinishedLevelCount(PersistentStore::Next(FullyFinishedLevelCount()));
     ending->handlerRunning = false;
     if (ending->completed) EndingSequence_OnComplete();
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/scene/Singleton.h"
 #include "game/flow/LevelData.h"
+#include "game/flow/PersistentStore.h"
 
 #include <optional>
 #include <string>
@@ -68,7 +69,7 @@ public:
     /// Stores the linear level index; false (logged) when the store refused it.
     bool SetLinearLevelIndex(int value);
     /// LinearLevelIndex + 1: the level number the player sees.
-    int ReadableLinearLevelIndex() const { return LinearLevelIndex() + 1; }
+    int ReadableLinearLevelIndex() const { return PersistentStore::Next(LinearLevelIndex()); }
     /// 1 for the first level played in this run of the application, +1 per finished level.
     int ReadableLinearLevelIndexForSession() const {
         return LinearLevelIndex() - _sessionInitialLinearLevelIndex + 1;

@@ -4,6 +4,8 @@
 #include "engine/core/World.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include <limits>
+
 namespace game {
 
 engine::KeyValueStore* PersistentStore::Current() {
@@ -49,6 +51,10 @@ bool PersistentStore::SetFloat(std::string_view key, float value) {
 bool PersistentStore::HasKey(std::string_view key) {
     const engine::KeyValueStore* store = Current();
     return store && store->HasKey(key);
+}
+
+int PersistentStore::Next(int value) {
+    return value < std::numeric_limits<int>::max() ? value + 1 : value;
 }
 
 }  // namespace game

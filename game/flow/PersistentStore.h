@@ -27,6 +27,9 @@ public:
     static bool SetFloat(std::string_view key, float value);
     /// True when the key holds a value.
     static bool HasKey(std::string_view key);
+    /// value + 1, held at the largest int: counters read from a save (outside input) may
+    /// already stand at the top, and must not wrap round to a negative count.
+    static int Next(int value);
 };
 
 }  // namespace game

@@ -55,14 +55,16 @@ TEST(LevelFileTest, BadInputNamesTheFileTheEntryAndTheProblem) {
                R"({"kind": "spline", "width": 6, "points": [[0,0,0],[0,0,4000]]},)"
                R"({"kind": "spline", "width": 6, "points": [[0,0,0],[0,0,4000]]})"),
          "bad.json: $.roads[2].points: the level's roads are longer than 10000 units"},
-        {"too many points", Level(R"({"kind": "spline", "width": 6, "points": [)" +
-                                  Points(501, 1.0f) + "]}"),
+        {"too many points",
+         Level(R"({"kind": "spline", "width": 6, "points": [)" + Points(501, 1.0f) + "]}"),
          "bad.json: $.roads[0].points: a road may have at most 500 control points, found 501"},
         {"too many roads", Level(Roads(201)),
          "bad.json: $.roads: a level may have at most 200 road pieces, found 201"},
         {"too many objects",
          Level(kRoad, R"(, "managers": [{"type": "Coins", "objects": [)" + Objects(5001) + "]}]"),
          "bad.json: $.managers[0].objects: a level may place at most 5000 objects"},
+        {"control character in a key", Level(kRoad, R"(, "ma\nagers": [])"),
+         "bad.json: $.ma\\nagers: unknown key"},
         {"number beyond a double",
          Level(R"({"kind": "spline", "width": 6, "points": [[0,0,0],[0,0,1e999]]})"),
          "bad.json: not valid JSON at line 1, column"},

@@ -320,6 +320,20 @@ TEST_F(GameManagerTest, BackgroundDesaturationIsWrittenWhenItChanges) {
     EXPECT_EQ(engine::Shader::GetGlobalFloat(id), 0.0f);
 }
 
+TEST_F(GameManagerTest, ProgressCountersFromASaveAtTheTopStayThereInsteadOfWrapping) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    ASSERT_TRUE(store->SetInt("LinearLevelIndex", kTop));
+    ASSERT_TRUE(store->SetInt("FullyCompletedLevelCount", kTop));
+    RunToMenu();
+    EXPECT_EQ(levels->ReadableLinearLevelIndex(), kTop);
+    manager->StartGameplay();
+    gameplay->FinishGameplay(true);
+    manager->FullyFinishGameplay();
+    EXPECT_EQ(levels->LinearLevelIndex(), kTop);
+    EXPECT_EQ(store->GetInt("FullyCompletedLevelCount"), kTop);
+    EXPECT_EQ(manager->CurrentGameState(), GameState::Menu) << "the next level is still prepared";
+}
+
 TEST_F(GameManagerTest, ResetDeletesEveryKeyAndTheWalletReadsItsStartAgain) {
     configs.StartingMoney = 10;
     RunToMenu();
