@@ -28,6 +28,8 @@ ParseResult ParseAppOptions(int argc, char** argv) {
     cli.add_option("--analytics", o.analyticsPath,
                    "Analytics event log file, or 'none' to keep none (default: beside the save)")
         ->type_name("PATH|none");
+    cli.add_option("--ads", o.ads, "With --autoplay: accept or decline the rewarded ads offered")
+        ->check(CLI::IsMember({"accept", "decline"}));
     cli.add_option("--report", o.reportFile, "Write a JSON report here at exit");
     cli.add_option("--screenshot", o.screenshotFile, "Window builds: write a PNG of the last frame");
     cli.add_flag("--debug-console", o.debugConsole,

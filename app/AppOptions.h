@@ -22,6 +22,8 @@ struct AppOptions {
     std::string analyticsPath;
     std::string reportFile;
     std::string screenshotFile;
+    /// With --autoplay: "accept" watches the rewarded ads offered, "decline" turns them down.
+    std::string ads = "accept";
     bool debugConsole = false;
     int width = 540;
     int height = 960;

@@ -14,6 +14,9 @@
 #include "game/flow/GameplayController.h"
 #include "game/flow/GameplayStage.h"
 #include "game/flow/LevelManager.h"
+#include "game/offers/PopupOfferController.h"
+#include "marketing/MarketingManager.h"
+#include "marketing/ads/AdsManager.h"
 #include "game/player/MainPlayerController.h"
 #include "game/track/PreEndingSplineRoad.h"
 #include "game/track/RoadManager.h"
@@ -72,7 +75,12 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     if (!game::BuildGameScene(world, def, handles, error)) return false;
     manager_ = handles.gameManager;
     manager_->forceDebugConsole = options.debugConsole;
-    if (options.autoplay) world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
+    if (options.autoplay) {
+        auto* autoplayer = world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
+        autoplayer->adsChoice = options.ads == "decline" ? game::Autoplayer::AdsChoice::Decline
+                                                         : game::Autoplayer::AdsChoice::Accept;
+    }
+    FollowOffersAndAds(*manager_);
 
     // A level is fully finished when the finish panel hands over to the next level's menu.
     subscriptions_.Add(manager_->OnGameStateChanged.Subscribe([this](game::GameState from, game::GameState to) {
@@ -98,6 +106,19 @@ void GameSession::FillAnalyticsReport(nlohmann::json& report) const {
         log ? log->WrittenCount() + static_cast<std::int64_t>(log->PendingCount()) : 0;
 }
 
+void GameSession::FollowOffersAndAds(game::GameManager& manager) {
+    if (auto* ads = VornGames::Marketing::MarketingManager::Ads()) {
+        subscriptions_.Add(ads->OnRewardedShowCompleted.Subscribe(
+            [this](bool success, bool, const std::string&) { rewardedWatched_ += success ? 1 : 0; }));
+        subscriptions_.Add(ads->OnInterstitialShowCompleted.Subscribe(
+            [this](bool success) { interstitialsWatched_ += success ? 1 : 0; }));
+    }
+    game::GameplayController* gameplay = manager.gameplayController.Get();
+    if (game::PopupOfferController* offers = gameplay ? gameplay->popupOffersController.Get() : nullptr)
+        subscriptions_.Add(offers->OnPopupClosed.Subscribe(
+            [this](game::PopupOfferBase*, bool claimed) { offersClaimed_ += claimed ? 1 : 0; }));
+}
+
 bool GameSession::Finished() const { return levelLimit_ > 0 && levelsFinished_ >= levelLimit_; }
 
 void GameSession::FillReport(nlohmann::json& report) const {
@@ -112,6 +133,9 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["levelsFinished"] = levelsFinished_;
     FillAnalyticsReport(report);
     report["deaths"] = deaths_;
+    report["rewardedWatched"] = rewardedWatched_;
+    report["interstitialsWatched"] = interstitialsWatched_;
+    report["offersClaimed"] = offersClaimed_;
     report["depth"] = depth_;
 }
 

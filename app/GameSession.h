@@ -27,18 +27,28 @@ public:
     int LevelsFinished() const { return levelsFinished_; }
     /// Player deaths during this run.
     int Deaths() const { return deaths_; }
+    /// Rewarded ads watched to their end during this run.
+    int RewardedWatched() const { return rewardedWatched_; }
+    /// Interstitials watched to their end during this run.
+    int InterstitialsWatched() const { return interstitialsWatched_; }
+    /// Popup offers claimed during this run.
+    int OffersClaimed() const { return offersClaimed_; }
     /// Deepest pre-ending depth reached in this run: rows of blocks the runner passed in one
     /// level (a level run to its end counts all its rows).
     int Depth() const { return depth_; }
 
 private:
     void FillAnalyticsReport(nlohmann::json& report) const;
+    void FollowOffersAndAds(game::GameManager& manager);
 
     engine::World* world_ = nullptr;
     game::GameManager* manager_ = nullptr;
     int levelLimit_ = -1;
     int levelsFinished_ = 0;
     int deaths_ = 0;
+    int rewardedWatched_ = 0;
+    int interstitialsWatched_ = 0;
+    int offersClaimed_ = 0;
     int depth_ = 0;
     engine::SubscriptionBag subscriptions_;
 };

@@ -6,6 +6,7 @@
 #include "marketing/ManagerBase.h"
 #include "marketing/MarketingUtilities.h"
 #include "marketing/SDKLog.h"
+#include "marketing/ads/AdsManager.h"
 #include "marketing/analytics/AnalyticsManager.h"
 #include "marketing/native/NativeManager.h"
 #include "marketing/tracking/AppTrackingManager.h"
@@ -33,6 +34,15 @@ Marketing::GameStatus* MarketingManager::GameStatus() {
     // from a component torn down after the manager must not add objects to a dying scene.
     MarketingManager* manager = InstanceIfExists();
     return manager ? manager->_gameStatus.get() : nullptr;
+}
+
+Ads::AdsManager* MarketingManager::Ads() {
+    MarketingManager* manager = InstanceIfExists();
+    return manager ? manager->AdsManagerComponent() : nullptr;
+}
+
+Ads::AdsManager* MarketingManager::AdsManagerComponent() const {
+    return dynamic_cast<Marketing::Ads::AdsManager*>(adsManager.Get());
 }
 
 Analytics::AnalyticsManager* MarketingManager::Analytics() {
@@ -77,6 +87,7 @@ void MarketingManager::RunStartUp() {
     InitializeManager(analyticsManager.Get(), "AnalyticsManager");
     InitializeManager(appTrackingManager.Get(), "AppTrackingManager");
     InitializeManager(adsManager.Get(), "AdsManager");
+    SubscribeToAds();
     InitializeManager(nativeManager.Get(), "NativeManager");
 
     isInitialized_ = true;
@@ -97,6 +108,80 @@ void MarketingManager::Update() {
 
 void MarketingManager::OnDestroy() {
     gameStatusSubscriptions_.Clear();
+    adsSubscriptions_.Clear();
+}
+
+void MarketingManager::SubscribeToAds() {
+    adsSubscriptions_.Clear();
+    Marketing::Ads::AdsManager* ads = AdsManagerComponent();
+    if (!ads) return;
+    adsSubscriptions_.Add(
+        ads->OnInterstitialShowStarted.Subscribe([this] { AdsManager_OnInterstitialShowStarted(); }));
+    adsSubscriptions_.Add(ads->OnInterstitialShowCompleted.Subscribe(
+        [this](bool success) { AdsManager_OnInterstitialShowCompleted(success); }));
+    adsSubscriptions_.Add(ads->OnRewardedShowStarted.Subscribe(
+        [this](const std::string& origin) { AdsManager_OnRewardedShowStarted(origin); }));
+    adsSubscriptions_.Add(ads->OnRewardedShowCompleted.Subscribe(
+        [this](bool success, bool rewardEarned, const std::string& origin) {
+            AdsManager_OnRewardedShowCompleted(success, rewardEarned, origin);
+        }));
+}
+
+// Ad shows go to analytics; a successful one also reaches app tracking with the stored total of
+// watched ads of its kind (the ads manager counts it before it raises the event).
+void MarketingManager::AdsManager_OnInterstitialShowStarted() {
+    if (Analytics::AnalyticsManager* analytics = analyticsManager.Get())
+        analytics->InterstitialStarted(nullptr);
+    else
+        SkipRequest("Interstitial started analytics", "AnalyticsManager");
+}
+
+void MarketingManager::AdsManager_OnInterstitialShowCompleted(bool success) {
+    Analytics::AnalyticsManager* analytics = analyticsManager.Get();
+    if (!success) {
+        if (analytics)
+            analytics->InterstitialFailed(nullptr);
+        else
+            SkipRequest("Interstitial failed analytics", "AnalyticsManager");
+        return;
+    }
+    if (analytics)
+        analytics->InterstitialCompleted(nullptr);
+    else
+        SkipRequest("Interstitial completed analytics", "AnalyticsManager");
+    const Marketing::Ads::AdsManager* ads = AdsManagerComponent();
+    if (AppTracking::AppTrackingManager* tracking = appTrackingManager.Get(); tracking && ads)
+        tracking->SendInterstitialWatchedEvent(ads->TotalWatchedInterstitialCount());
+    else
+        SkipRequest("Interstitial watched app tracking", "AppTrackingManager");
+}
+
+void MarketingManager::AdsManager_OnRewardedShowStarted(const std::string& origin) {
+    if (Analytics::AnalyticsManager* analytics = analyticsManager.Get())
+        analytics->RewardedStarted(origin, nullptr);
+    else
+        SkipRequest("Rewarded started analytics", "AnalyticsManager");
+}
+
+void MarketingManager::AdsManager_OnRewardedShowCompleted(bool success, bool /*rewardEarned*/,
+                                                          const std::string& origin) {
+    Analytics::AnalyticsManager* analytics = analyticsManager.Get();
+    if (!success) {
+        if (analytics)
+            analytics->RewardedFailed(origin, nullptr);
+        else
+            SkipRequest("Rewarded failed analytics", "AnalyticsManager");
+        return;
+    }
+    if (analytics)
+        analytics->RewardedCompleted(origin, nullptr);
+    else
+        SkipRequest("Rewarded completed analytics", "AnalyticsManager");
+    const Marketing::Ads::AdsManager* ads = AdsManagerComponent();
+    if (AppTracking::AppTrackingManager* tracking = appTrackingManager.Get(); tracking && ads)
+        tracking->SendRewardedWatchedEvent(ads->TotalWatchedRewardedCount());
+    else
+        SkipRequest("Rewarded watched app tracking", "AppTrackingManager");
 }
 
 bool MarketingManager::IsAutomaticInterstitialDue(const Marketing::MarketingConfigs& configs,
@@ -180,7 +265,8 @@ void MarketingManager::GameStatus_OnTotalPlayTimeInMinutesChanged(int totalPlayT
 bool MarketingManager::IsInterstitialAutoHandled() const {
     // Auto-handling is a property of the ads manager's ad platform; with no ads manager there is
     // no platform, and every interstitial decision is the library's own.
-    return false;
+    const Marketing::Ads::AdsManager* ads = AdsManagerComponent();
+    return ads && ads->IsInterstitialAutoHandled();
 }
 
 void MarketingManager::RunAutomaticInterstitialRule() {
@@ -198,7 +284,11 @@ void MarketingManager::RunAutomaticInterstitialRule() {
     }
     SDKLog::Info("Automatic interstitial requested at level unload. (Level:{0}, SessionLevel:{1})",
                  level, sessionLevel);
-    SkipRequest("Interstitial show", "AdsManager");
+    if (Marketing::Ads::AdsManager* ads = AdsManagerComponent()) {
+        ads->ShowInterstitial(Marketing::Ads::InterstitialAdSource::LevelComplete, nullptr);
+    } else {
+        SkipRequest("Interstitial show", "AdsManager");
+    }
 }
 
 void MarketingManager::SkipRequest(const char* request, const char* manager) const {

@@ -10,9 +10,13 @@
 #include "marketing/MarketingConfigs.h"
 
 #include <memory>
+#include <string>
 
 namespace VornGames::Marketing {
 
+namespace Ads {
+class AdsManager;
+}
 class ManagerBase;
 class Parameters;
 namespace Analytics {
@@ -50,6 +54,9 @@ public:
     /// The game status of the registered manager; nullptr until start-up made it (or when no
     /// manager exists).
     static Marketing::GameStatus* GameStatus();
+    /// The ads manager of the registered manager (adsManager, when it is an AdsManager);
+    /// nullptr when there is none.
+    static Marketing::Ads::AdsManager* Ads();
     /// The analytics manager of the registered marketing manager; nullptr when there is none.
     /// Events sent through it before start-up still reach its platforms once they exist.
     static Analytics::AnalyticsManager* Analytics();
@@ -87,6 +94,13 @@ private:
     void GameStatus_OnTotalPlayTimeInMinutesChanged(int totalPlayTimeInMinutes);
 
     bool IsInterstitialAutoHandled() const;
+    Marketing::Ads::AdsManager* AdsManagerComponent() const;
+    void SubscribeToAds();
+    void AdsManager_OnInterstitialShowStarted();
+    void AdsManager_OnInterstitialShowCompleted(bool success);
+    void AdsManager_OnRewardedShowStarted(const std::string& origin);
+    void AdsManager_OnRewardedShowCompleted(bool success, bool rewardEarned,
+                                            const std::string& origin);
     void RunAutomaticInterstitialRule();
     void SkipRequest(const char* request, const char* manager) const;
 
@@ -94,6 +108,7 @@ private:
     const Marketing::MarketingConfigs* liveConfigs_ = nullptr;
     std::unique_ptr<Marketing::GameStatus> _gameStatus;
     engine::SubscriptionBag gameStatusSubscriptions_;
+    engine::SubscriptionBag adsSubscriptions_;
 };
 
 }  // namespace VornGames::Marketing

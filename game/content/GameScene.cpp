@@ -21,6 +21,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/LevelManager.h"
+#include "game/offers/PopupOfferController.h"
 #include "game/player/GunDataCollectionManager.h"
 #include "game/player/PlayerTemplates.h"
 #include "game/player/SkillConfigs.h"
@@ -40,6 +41,8 @@
 #include "marketing/analytics/AnalyticsManager.h"
 #include "marketing/native/NativeManager.h"
 #include "marketing/tracking/AppTrackingManager.h"
+#include "marketing/ads/AdsManager.h"
+#include "marketing/ads/DummyAdPanelsBuilder.h"
 
 #include <filesystem>
 #include <vector>
@@ -126,6 +129,11 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     if (!VornGames::Marketing::MarketingConfigs::LoadFromFile(AssetPath(def, "configs/marketing.json"),
                                                               marketing->marketingConfigs, &error))
         return false;
+    // Ads, with the placeholder ad panels the dummy ad platform shows.
+    auto* ads = scene.CreateGameObject("AdsManager", marketingObject->transform())
+                    ->AddComponent<VornGames::Marketing::Ads::AdsManager>();
+    VornGames::Marketing::Ads::DummyAdPanelsBuilder::BuildFor(scene, *ads);
+    marketing->adsManager = ads;
     AddMarketingServices(*marketingObject, *marketing);
 
     auto* levels = scene.CreateGameObject("LevelManager")->AddComponent<LevelManager>();
@@ -170,6 +178,7 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     auto* environment = environmentObject->AddComponent<EnvironmentManager>();
     GameContent::ConfigureEnvironment(*environment);
     gameplay->environmentManager = environment;
+    gameplay->popupOffersController = gameplayObject->AddComponent<PopupOfferController>();
     auto* highScore = gameplayObject->AddComponent<HighScoreTracker>();
     highScore->highScoreSignPrefab = GameContent::kHighScoreSign;
     gameplay->highScoreTracker = highScore;

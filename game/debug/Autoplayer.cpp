@@ -9,6 +9,10 @@
 #include "game/flow/GameManager.h"
 #include "game/elements/PreEndingRoadBreakable.h"
 #include "game/flow/GameplayController.h"
+#include "marketing/MarketingManager.h"
+#include "marketing/ads/AdsManager.h"
+#include "marketing/ads/InterstitialDummyPanel.h"
+#include "marketing/ads/RewardedDummyPanel.h"
 #include "game/flow/GameplayStage.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/MainPlayerController.h"
@@ -100,11 +104,16 @@ void Autoplayer::EnterState(GameState state) {
     stateTime_ = 0.0;
     nextActionTime_ = reactionDelay;
     purchasesThisState_ = 0;
+    lastProgressTime_ = 0.0;
+    rewardedAttempts_ = 0;
 }
 
 void Autoplayer::Act(GameState state) {
+    // A placeholder ad covers every screen and holds the game until it is closed.
+    if (HandleAdPanels()) return;
     switch (state) {
         case GameState::Menu: {
+            if (ActOnPopupOffers()) return;
             if (PressFirst(popupButtons)) return;
             if (purchasesThisState_ < menuUpgradePurchases && Press("UpgradeButton")) {
                 ++purchasesThisState_;
@@ -127,7 +136,7 @@ void Autoplayer::Act(GameState state) {
             Press("ContinueButton");
             return;
         case GameState::FinishSuccess:
-            PressFirst(finishButtons);
+            ActOnFinishPanel();
             return;
         case GameState::FinishFail:
             Press("RetryButton");
@@ -145,6 +154,65 @@ bool Autoplayer::Press(const std::string& buttonName) {
     const bool clicked = events->Click(button);
     if (clicked) ++buttonsPressed_;
     return clicked;
+}
+
+bool Autoplayer::HandleAdPanels() {
+    auto* ads = VornGames::Marketing::MarketingManager::Ads();
+    if (!ads) return false;
+    // While a placeholder ad is up it takes every touch: its own buttons are all there is.
+    // The wait for the next offer's ad counts from the end of this one.
+    if (auto* rewarded = ads->rewardedDummyPanel.Get(); rewarded && rewarded->IsShown()) {
+        // Accepting: the reward once the countdown is over; declining: leave at once.
+        if (Press(adsChoice == AdsChoice::Accept ? "GetRewardButton" : "CloseAdButton"))
+            rewardedAttempts_ = 0;
+        lastProgressTime_ = stateTime_;
+        return true;
+    }
+    if (auto* interstitial = ads->interstitialDummyPanel.Get(); interstitial && interstitial->IsShown()) {
+        Press("CloseAdButton");
+        lastProgressTime_ = stateTime_;
+        return true;
+    }
+    return false;
+}
+
+bool Autoplayer::PressRewarded(const std::string& rewardedButton, const std::string& declineButton) {
+    if (adsChoice == AdsChoice::Accept && rewardedAttempts_ < rewardedAttemptsPerOffer &&
+        Press(rewardedButton)) {
+        ++rewardedAttempts_;
+        lastProgressTime_ = stateTime_;
+        return true;
+    }
+    // An accepting player waits a while for the ad (or for its answer) before declining.
+    if (adsChoice == AdsChoice::Accept && rewardedAttempts_ < rewardedAttemptsPerOffer &&
+        stateTime_ - lastProgressTime_ < adWaitLimit)
+        return false;
+    if (!Press(declineButton)) return false;
+    lastProgressTime_ = stateTime_;
+    rewardedAttempts_ = 0;
+    return true;
+}
+
+bool Autoplayer::ActOnFinishPanel() {
+    for (const std::string& name : finishButtons) {
+        if (name == "NoThanksButton") continue;  // declining is PressRewarded's decision
+        if (Press(name)) {
+            lastProgressTime_ = stateTime_;
+            rewardedAttempts_ = 0;
+            return true;
+        }
+    }
+    return PressRewarded("RewardedButton", "NoThanksButton");
+}
+
+bool Autoplayer::ActOnPopupOffers() {
+    engine::EventSystem* events = engine::EventSystem::current();
+    engine::Button* decline = events ? events->FindButton("OfferNoThanksButton") : nullptr;
+    engine::Button* claim = events ? events->FindButton("OfferClaimButton") : nullptr;
+    if (!decline && !claim) return false;  // no popup is up
+    PressRewarded("OfferClaimButton", "OfferNoThanksButton");
+    // While a popup is up nothing behind it can be used.
+    return true;
 }
 
 bool Autoplayer::PressFirst(const std::vector<std::string>& buttonNames) {

@@ -32,6 +32,12 @@ public:
         Alternate = 2,    ///< the start button and a tap by turns, one per menu entry
     };
 
+    /// What the autoplayer does with an offer of a rewarded ad.
+    enum class AdsChoice {
+        Accept = 0,   ///< presses the ad buttons and watches the placeholder ads to the reward
+        Decline = 1,  ///< declines every rewarded offer
+    };
+
     /// The game manager to watch (the scene's one when unset).
     engine::Ref<game::GameManager> gameManager;
     /// How the menu is left.
@@ -52,8 +58,15 @@ public:
     int menuUpgradePurchases = 1;
     /// Buttons pressed, in order of preference, to get past the finish panel's stages.
     std::vector<std::string> finishButtons{"ContinueButton", "NoThanksButton"};
-    /// Buttons pressed in the menu first, to close popups in the way.
-    std::vector<std::string> popupButtons{"NoThanksButton"};
+    /// Buttons pressed in the menu (after the popup offers), to close other popups in the way.
+    std::vector<std::string> popupButtons;
+    /// Rewarded offers: accept (watch the ad) or decline.
+    AdsChoice adsChoice = AdsChoice::Accept;
+    /// Unscaled seconds an accepting autoplayer waits for a rewarded ad to become ready (or for
+    /// a decline button to fade in) before it declines.
+    float adWaitLimit = 12.0f;
+    /// Rewarded presses per offer before an accepting autoplayer gives up and declines.
+    int rewardedAttemptsPerOffer = 2;
 
     /// Levels that went from the finish panel on to the next level.
     int LevelsFinished() const { return levelsFinished_; }
@@ -78,6 +91,10 @@ private:
     bool Press(const std::string& buttonName);
     bool PressFirst(const std::vector<std::string>& buttonNames);
     bool TapOpenScene();
+    bool HandleAdPanels();
+    bool ActOnFinishPanel();
+    bool ActOnPopupOffers();
+    bool PressRewarded(const std::string& rewardedButton, const std::string& declineButton);
     void Steer();
     bool AimAtBlock();
     void ReleaseFinger();
@@ -96,6 +113,8 @@ private:
     int buttonsPressed_ = 0;
     int taps_ = 0;
     int menuEntries_ = 0;
+    double lastProgressTime_ = 0.0;
+    int rewardedAttempts_ = 0;
     int aimColumn_ = -1;   // lane of pre-ending blocks aimed at, -1 before choosing
     float aimLaneX_ = 0.0f;  // world x of that lane
     engine::Subscription gameplayFinished_;

@@ -15,6 +15,7 @@
 #include "game/economy/YearUpgradeItem.h"
 #include "game/elements/HighScoreTracker.h"
 #include "game/flow/GameConfigs.h"
+#include "game/offers/PopupOfferController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PersistentStore.h"
@@ -108,7 +109,7 @@ void GameplayController::Initialize() {
                     player->SetGunData(manager->GetGunData(GunType::Main));
             }));
     }
-    // Seam, once it lands: popupOffersController->Initialize(this).
+    if (PopupOfferController* offers = popupOffersController.Get()) offers->Initialize(this);
     if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->Initialize();
     if (wallet) {
         initializeSubscriptions_.Add(
@@ -154,8 +155,10 @@ void GameplayController::PrepareGameplay(int linearLevelIndex,
         RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
         camera->SetPivot(follower ? follower->RoadPivotTransform() : nullptr);
     }
-    // Seam: popupOffersController->LevelPrepared(ReadableLinearLevelIndexForSession,
-    //   ReadableLinearLevelIndex) once the popup offers land.
+    // Due offers ask for their popups from here; they show over the menu of this level.
+    if (PopupOfferController* offers = popupOffersController.Get(); offers && levels)
+        offers->LevelPrepared(levels->ReadableLinearLevelIndexForSession(),
+                              levels->ReadableLinearLevelIndex());
     if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->TryCreateHighScoreSignPrefab();
     ChangeGameplayStage(GameplayStage::Runner, true);
 }

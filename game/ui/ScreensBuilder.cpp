@@ -27,7 +27,9 @@
 #include "game/ui/GenericExtendedButton.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/MenuPanel.h"
+#include "game/ui/OfferScreensBuilder.h"
 #include "game/ui/PlinkoPanel.h"
+#include "game/ui/PopupOfferControllerPanel.h"
 #include "game/ui/SafeAreaFitter.h"
 #include "game/ui/ScreensConfigs.h"
 #include "game/ui/SettingsPopup.h"
@@ -413,7 +415,8 @@ FinishSuccessPanel* BuildFinishSuccess(Scene& scene, Transform* canvas,
     TextAt(scene, t, "Title", "LEVEL COMPLETE!", 104.0f, kYellow, kCenter, {0.0f, 560.0f},
            {1040.0f, 160.0f});
     GameObject* stages = Node(scene, "Stages", t);
-    Stretch(stages);  // the finish stages (bonus money, upgrades) go here
+    Stretch(stages);
+    OfferScreensBuilder::BuildFinishStages(scene, stages->transform(), *panel);
     panel->chineseSun = sun->transform();
     panel->chineseSunAngularSpeed = configs.ChineseSunAngularSpeed;
     return panel;
@@ -516,6 +519,9 @@ UIManager* ScreensBuilder::Build(Scene& scene, GameManager* gameManager,
     manager->levelHUD = hud;
     manager->levelText = levelText;
     manager->currencyHudWidget = widget;
+
+    // Popup offers come up over every screen, on their own canvas with an input blocker.
+    manager->popupOfferControllerPanel = OfferScreensBuilder::BuildPopupLayer(scene, root->transform());
 
     // Coins fly over everything, on a canvas of their own that takes no pointer input.
     GameObject* effects = Node(scene, "EffectsCanvas", root->transform());

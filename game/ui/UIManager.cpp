@@ -16,6 +16,8 @@
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/MenuPanel.h"
 #include "game/ui/PlinkoPanel.h"
+#include "game/ui/PopupOfferControllerPanel.h"
+#include "game/flow/GameplayController.h"
 #include "game/ui/UIPanelBase.h"
 
 #include <fmt/format.h>
@@ -149,9 +151,11 @@ void UIManager::LoadingPanel_OnLoadingFinished() {
     // Seam: YearDisplayPanel::Initialize(gameplayController->yearManager, canvasCamera) once the
     // year bar lands; until then only its object is brought up.
     SetYearBarActive(true);
-    // Seam: PopupOfferControllerPanel::Initialize(gameplayController->popupOffersController)
-    // once the popup offers land; until then only the layer's object is brought up.
-    if (engine::GameObject* layer = popupOfferControllerPanel.Get()) layer->SetActive(true);
+    if (PopupOfferControllerPanel* layer = popupOfferControllerPanel.Get()) {
+        GameplayController* gameplay = manager->gameplayController.Get();
+        layer->Initialize(gameplay ? gameplay->popupOffersController.Get() : nullptr);
+        layer->gameObject()->SetActive(true);
+    }
     manager->PrepareGameplay();
     walletChanged_.Reset();
     if (PlayerWallet* wallet = manager->MainWallet())

@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "game/content/GameScene.h"
+#include "game/debug/Autoplayer.h"
 #include "game/debug/DebugOptions.h"
 #include "game/economy/PlayerWallet.h"
 #include "game/economy/UpgradeItemBase.h"
@@ -69,10 +70,12 @@ protected:
         events->Clear();
     }
 
-    // The finish panel hands over to the next level's menu.
+    // The finish panel's continue: the next level's menu (its stages wait for a player, so the
+    // test hands over as the panel's last stage does).
     void StepToNextMenu() {
-        for (int i = 0; i < 3600 && manager->CurrentGameState() != GameState::Menu; ++i)
-            world.Step();
+        world.StepFrames(30);
+        if (manager->CurrentGameState() != GameState::Menu) manager->FullyFinishGameplay();
+        world.StepFrames(2);
         ASSERT_EQ(manager->CurrentGameState(), GameState::Menu);
     }
 
@@ -143,25 +146,32 @@ TEST_F(GameAnalyticsTest, WalletChangesWithASourceBecomeTransactionsInWholeUnits
 
 TEST_F(GameAnalyticsTest, AnUpgradeTapIsReportedAfterItsPurchase) {
     RunGameToMenu();
-    // The first menu has no upgrades yet; the second one offers them.
-    manager->StartGameplay();
-    manager->gameplayController->FinishGameplay(true);
-    StepToNextMenu();
     ASSERT_TRUE(manager->MainWallet()->AddCurrency({"", 100000.0f, false}));
-    world.Step();
-    events->Clear();
-    // The menu's upgrade buttons, as a player finds them.
-    ASSERT_TRUE(world.Get<engine::EventSystem>()->ClickButton("UpgradeButton"));
-    const auto transactions = Transactions();
-    ASSERT_EQ(transactions.size(), 1u);
-    const std::string key = transactions[0].substr(transactions[0].rfind('|') + 1);
-    EXPECT_FALSE(key.empty());
-    EXPECT_EQ(
-        Rows("ByteBrew", "custom_event"),
-        std::vector<std::string>{R"(button_tapped|||{"LevelIndex":"2","activity_name":"Upgrade_)" +
-                                 key + R"("})"});
-    // The purchase is reported before the tap.
-    EXPECT_EQ(events->Records().front().call, "transaction");
+    // The built-in player taps the menus' upgrade buttons as a player would.
+    world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
+    const auto tapIndex = [&]() -> std::ptrdiff_t {
+        const auto& records = events->Records();
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (records[i].sdk == "ByteBrew" && records[i].name == "button_tapped" &&
+                records[i].parameters.find("Upgrade_") != std::string::npos)
+                return i;
+        return -1;
+    };
+    for (int i = 0; i < 60 * 300 && tapIndex() < 0; ++i) world.Step();
+    const std::ptrdiff_t tap = tapIndex();
+    ASSERT_GE(tap, 1) << "no upgrade was bought in five minutes of play";
+    const engine::EventRecord& tapped = events->Records()[tap];
+    const std::string prefix = R"({"LevelIndex":")";
+    ASSERT_EQ(tapped.parameters.rfind(prefix, 0), 0u) << tapped.parameters;
+    const std::size_t keyAt = tapped.parameters.find("Upgrade_");
+    ASSERT_NE(keyAt, std::string::npos) << tapped.parameters;
+    const std::string key =
+        tapped.parameters.substr(keyAt + 8, tapped.parameters.size() - keyAt - 10);
+    // The purchase is reported just before the tap, with the item as its source.
+    const engine::EventRecord& bought = events->Records()[tap - 1];
+    EXPECT_EQ(bought.call, "transaction");
+    EXPECT_EQ(bought.transactionSource, key);
+    EXPECT_LT(*bought.transactionAmount, 0);
 }
 
 TEST_F(GameAnalyticsTest, ALevelJumpReportsTheUnloadOfTheLevelThatWasBuilt) {
