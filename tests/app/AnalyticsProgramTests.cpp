@@ -83,6 +83,12 @@ TEST(AnalyticsProgram, ThreeAutoplayedLevelsLeaveALogWhoseSummaryShowsLevelsAndM
     // Money the blocks paid, and what the menus' upgrades cost.
     EXPECT_NE(text.find("  breakable_reward "), std::string::npos) << text;
     EXPECT_NE(text.find("UpgradeItem "), std::string::npos) << text;
+    // The finish panel's bonus offer, shown and taken through a rewarded ad every level.
+    const auto popups = Section(text, "Popups");
+    const auto rewarded = Section(text, "Rewarded ads");
+    ASSERT_GE(popups.size(), 2u) << text;
+    ASSERT_GE(rewarded.size(), 2u) << text;
+    EXPECT_NE(text.find("  LevelCompleteBonusMoneyOffer "), std::string::npos) << text;
     EXPECT_EQ(Read(dir / "funnel.png").substr(1, 3), "PNG");
 }
 
