@@ -13,10 +13,12 @@
 #include "game/flow/GameState.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/GameplayStage.h"
+#include "game/elements/YearManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/offers/PopupOfferController.h"
 #include "marketing/MarketingManager.h"
 #include "marketing/ads/AdsManager.h"
+#include "game/minigames/SampleMiniGame.h"
 #include "game/player/MainPlayerController.h"
 #include "game/track/PreEndingSplineRoad.h"
 #include "game/track/RoadManager.h"
@@ -93,6 +95,10 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
                 if (const game::GameplayController* g = ref.Get())
                     depth_ = std::max(depth_, DepthReached(*g));
             }));
+        subscriptions_.Add(gameplay->OnMiniGameActivated.Subscribe([this](game::MiniGameBase* miniGame) {
+            if (auto* sample = dynamic_cast<game::SampleMiniGame*>(miniGame))
+                miniGameCoins_ += sample->HandedOverCoinCount();
+        }));
     }
     return true;
 }
@@ -137,6 +143,16 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["interstitialsWatched"] = interstitialsWatched_;
     report["offersClaimed"] = offersClaimed_;
     report["depth"] = depth_;
+    report["miniGameCoins"] = miniGameCoins_;
+    FillTrackElementReport(report, gameplay);
+}
+
+void GameSession::FillTrackElementReport(nlohmann::json& report,
+                                         game::GameplayController* gameplay) {
+    report["enemiesKilled"] = gameplay ? gameplay->EnemiesKilled() : 0;
+    report["knockBacks"] = gameplay ? gameplay->KnockBacks() : 0;
+    game::YearManager* years = gameplay ? gameplay->yearManager.Get() : nullptr;
+    report["yearLevel"] = years ? years->HighestYearLevel() : 0;
 }
 
 }  // namespace app

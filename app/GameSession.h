@@ -9,6 +9,7 @@
 
 namespace game {
 class GameManager;
+class GameplayController;
 }
 
 namespace app {
@@ -36,10 +37,14 @@ public:
     /// Deepest pre-ending depth reached in this run: rows of blocks the runner passed in one
     /// level (a level run to its end counts all its rows).
     int Depth() const { return depth_; }
+    /// Coins the mini-games handed over to their boards in this run.
+    int MiniGameCoins() const { return miniGameCoins_; }
 
 private:
     void FillAnalyticsReport(nlohmann::json& report) const;
     void FollowOffersAndAds(game::GameManager& manager);
+    /// `enemiesKilled`, `knockBacks` and `yearLevel` (the highest year level the gun reached).
+    static void FillTrackElementReport(nlohmann::json& report, game::GameplayController* gameplay);
 
     engine::World* world_ = nullptr;
     game::GameManager* manager_ = nullptr;
@@ -50,6 +55,7 @@ private:
     int interstitialsWatched_ = 0;
     int offersClaimed_ = 0;
     int depth_ = 0;
+    int miniGameCoins_ = 0;
     engine::SubscriptionBag subscriptions_;
 };
 

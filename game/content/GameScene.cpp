@@ -16,6 +16,7 @@
 #include "game/economy/UpgradeVisualEffector.h"
 #include "game/economy/UpgradeVisualParticle.h"
 #include "game/elements/HighScoreTracker.h"
+#include "game/elements/YearManager.h"
 #include "game/economy/UpgradesController.h"
 #include "game/flow/GameConfigs.h"
 #include "game/flow/GameManager.h"
@@ -99,6 +100,11 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     assets->gameConfigs = std::make_unique<GameConfigs>();
     if (!engine::JsonFieldReader::Load(AssetPath(def, "configs/game_configs.json"), *assets->gameConfigs, error))
         return false;
+    // A year threshold of 0 or less would level the gun up on every droplet.
+    if (std::string years; !YearManager::ValidateThresholds(assets->gameConfigs->YearUpgradesArray, years)) {
+        error = AssetPath(def, "configs/game_configs.json") + ": $.YearUpgradesArray: " + years;
+        return false;
+    }
 
     auto audioConfigs = std::make_shared<AudioConfigs>();
     if (!AudioConfigs::LoadFromFile(AssetPath(def, AudioConfigs::kAssetPath), *audioConfigs, &error))
@@ -182,6 +188,7 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     auto* highScore = gameplayObject->AddComponent<HighScoreTracker>();
     highScore->highScoreSignPrefab = GameContent::kHighScoreSign;
     gameplay->highScoreTracker = highScore;
+    gameplay->yearManager = gameplayObject->AddComponent<YearManager>();
 
     // The camera rig: the engine camera the renderer draws through, driven by the controller.
     engine::GameObject* cameraObject = scene.CreateGameObject("Main Camera");

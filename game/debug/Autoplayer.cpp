@@ -7,7 +7,17 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "game/elements/EnemyBase.h"
+#include "game/elements/EnemyManager.h"
+#include "game/elements/ObstacleBase.h"
+#include "game/elements/ObstacleManager.h"
+#include "game/elements/ObstacleSpeedBand.h"
 #include "game/elements/PreEndingRoadBreakable.h"
+#include "game/elements/YearItemController.h"
+#include "game/elements/YearItemManager.h"
 #include "game/flow/GameplayController.h"
 #include "marketing/MarketingManager.h"
 #include "marketing/ads/AdsManager.h"
@@ -21,6 +31,11 @@
 #include "game/track/RunnerFollowerBase.h"
 #include "game/track/RunnerFollowerInput.h"
 #include "game/track/RunnerLevel.h"
+#include "game/track/RunnerLevelObjectTransform.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
 
 #include <glm/vec2.hpp>
 
@@ -238,6 +253,152 @@ bool Autoplayer::TapOpenScene() {
     return false;
 }
 
+// ---- Aiming and avoiding: what a player sees ahead on the road ----
+
+namespace {
+
+/// The runner's follower, or null.
+RunnerFollowerBase* RunnerOf(GameManager* manager) {
+    GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
+    MainPlayerController* player = gameplay ? gameplay->MainPlayerController() : nullptr;
+    return player ? player->runnerFollower.Get() : nullptr;
+}
+
+/// The offset (-1..1) across the road of a world point at a chain distance, and the road's
+/// half width there.
+float OffsetAt(const RoadManager& roads, float distance, const glm::vec3& world, float& halfWidth) {
+    const RoadBase::RoadPoint centre = roads.GetRoadPoint(distance, 0.0f);
+    halfWidth = std::max(centre.RoadWidth * 0.5f, 0.5f);
+    return glm::dot(world - centre.Position, centre.Right) / halfWidth;
+}
+
+}  // namespace
+
+bool Autoplayer::AimOffset(float& offset) const {
+    RunnerFollowerBase* runner = RunnerOf(Manager());
+    LevelManager* levels = LevelManager::InstanceIfExists();
+    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    if (!runner || !roads) return false;
+    const float here = runner->ActiveRoadDistance();
+    const float current = runner->ActiveRoadOffset();
+
+    // Obstacles first: the spans across the road of the nearest obstacles ahead (those about
+    // as far as the nearest, so two barriers side by side count together). A runner on a free
+    // line holds it until they are passed; otherwise it heads for the nearest free line.
+    struct Span {
+        float lo, hi;
+    };
+    std::vector<Span> spans;
+    float nearestObstacle = avoidLookAhead;
+    if (ObstacleManager* obstacles = level->GetManager<ObstacleManager>()) {
+        std::vector<std::pair<float, Span>> found;
+        for (const auto& o : obstacles->Obstacles) {
+            ObstacleBase* obstacle = o.Get();
+            if (!obstacle || !obstacle->gameObject()->activeInHierarchy()) continue;
+            if (dynamic_cast<ObstacleSpeedBand*>(obstacle)) continue;
+            RunnerLevelObjectTransform* placed = obstacle->GetRunnerLevelObjectTransform();
+            if (!placed) continue;
+            const float ahead = placed->RoadDistance() - here;
+            if (ahead < -0.5f || ahead > avoidLookAhead) continue;
+            // The part that touches: the trigger, wherever it has moved or turned to.
+            Span span{1e9f, -1e9f};
+            for (engine::Collider* c :
+                 obstacle->gameObject()->GetComponentsInChildren<engine::Collider>()) {
+                if (!c->isTrigger()) continue;
+                const engine::Bounds b = c->bounds();
+                float half = 0.0f;
+                const float mid = OffsetAt(*roads, placed->RoadDistance(), b.center, half);
+                const float reach = std::max(b.extents.x, b.extents.z) / half;
+                span.lo = std::min(span.lo, mid - reach);
+                span.hi = std::max(span.hi, mid + reach);
+            }
+            if (span.lo > span.hi) continue;
+            nearestObstacle = std::min(nearestObstacle, ahead);
+            found.push_back({ahead, span});
+        }
+        for (const auto& [ahead, span] : found)
+            if (ahead <= nearestObstacle + 2.0f) spans.push_back(span);
+    }
+    if (!spans.empty()) {
+        const float margin = 0.3f;  // the runner's own half width and a little room
+        auto isFree = [&](float x) {
+            for (const Span& s : spans)
+                if (x > s.lo - margin && x < s.hi + margin) return false;
+            return x >= -0.9f && x <= 0.9f;
+        };
+        if (isFree(current)) {
+            offset = current;
+            return true;
+        }
+        // No way round: run squarely into the one in the way, so it alone wears out.
+        float best = current;
+        for (const Span& s : spans)
+            if (current > s.lo - margin && current < s.hi + margin) best = (s.lo + s.hi) * 0.5f;
+        float bestDistance = 1e9f;
+        for (const Span& s : spans) {
+            for (float x : {s.lo - margin - 0.02f, s.hi + margin + 0.02f}) {
+                if (!isFree(x) || std::fabs(x - current) >= bestDistance) continue;
+                best = x;
+                bestDistance = std::fabs(x - current);
+            }
+        }
+        offset = best;
+        return true;
+    }
+
+    // Targets: the nearest living year row or enemy in sight. Bombs fly straight along +Z, so
+    // the runner lines up with the target's world x where it runs now, not with the target's
+    // place across its own stretch of road.
+    float best = aimLookAhead;
+    bool found = false;
+    const glm::vec3 centreHere = roads->GetRoadPoint(here, 0.0f).Position;
+    auto consider = [&](RunnerLevelObjectTransform* placed, const glm::vec3& world) {
+        if (!placed) return;
+        const float ahead = placed->RoadDistance() - here;
+        if (ahead < 1.5f || ahead > best) return;
+        float half = 0.0f;
+        best = ahead;
+        const glm::vec3 level(world.x, centreHere.y, centreHere.z);
+        offset = std::clamp(OffsetAt(*roads, here, level, half), -0.85f, 0.85f);
+        found = true;
+    };
+    if (YearItemManager* years = level->GetManager<YearItemManager>())
+        for (const auto& r : years->YearItems)
+            if (YearItemController* row = r.Get(); row && row->FrontItem())
+                consider(row->GetRunnerLevelObjectTransform(), row->transform()->position());
+    if (EnemyManager* enemies = level->GetManager<EnemyManager>())
+        for (const auto& e : enemies->Enemies)
+            if (EnemyBase* enemy = e.Get(); enemy && enemy->IsAlive()) {
+                engine::Transform* part = enemy->movingObjTransform.Get();
+                consider(enemy->GetRunnerLevelObjectTransform(),
+                         part ? part->position() : enemy->transform()->position());
+            }
+    return found;
+}
+
+bool Autoplayer::SteerToward(float targetOffset) {
+    auto* input = engine::World::Service<engine::Input>();
+    RunnerFollowerBase* runner = RunnerOf(Manager());
+    if (!input || !runner || !steering_) return false;
+    const float width = static_cast<float>(input->ScreenWidth());
+    const float y = static_cast<float>(input->ScreenHeight()) * kSteerHeight;
+    const float error = targetOffset - runner->ActiveRoadOffset();
+    const float dpi = input->Dpi();
+    const float step = std::clamp(error * aimGain, -aimMaxStep, aimMaxStep) * dpi;
+    const float x = fingerX_ + step;
+    if (x < width * 0.1f || x > width * 0.9f) {
+        // The finger reached the edge: lift it and put it down in the middle again.
+        input->Release(fingerX_, y);
+        input->Press(width * 0.5f, y);
+        fingerX_ = width * 0.5f;
+        return true;
+    }
+    input->Move(x, y);
+    fingerX_ = x;
+    return true;
+}
+
 void Autoplayer::Steer() {
     auto* input = engine::World::Service<engine::Input>();
     if (!input || stateTime_ < reactionDelay) return;
@@ -246,15 +407,26 @@ void Autoplayer::Steer() {
     if (!steering_) {
         if (tapHeld_) return;  // the start tap is still being let go
         input->Press(width * 0.5f, y);
+        fingerX_ = width * 0.5f;
         steering_ = true;
         steerTime_ = 0.0;
         return;
     }
     steerTime_ += engine::Time::UnscaledDeltaTime();
-    if (aimAtBlocks && AimAtBlock()) return;
+    if (aimAtBlocks && AimAtBlock()) {
+        // The block aim moves the finger itself; the aim below carries on from where it is.
+        fingerX_ = input->MousePosition().x;
+        return;
+    }
     const double phase = steerPeriod > 0.0f ? kTwoPi * steerTime_ / steerPeriod : 0.0;
-    const float x = width * (0.5f + steerAmplitude * static_cast<float>(std::sin(phase)));
-    input->Move(x, y);
+    const float weave = static_cast<float>(std::sin(phase));
+    float aim = 0.0f;
+    // Nothing in sight: weave across the road, as a bored player does.
+    if (!AimOffset(aim)) aim = 2.0f * steerAmplitude * weave;
+    if (SteerToward(aim)) return;
+    // No runner to watch: the finger sweeps the screen.
+    fingerX_ = width * (0.5f + steerAmplitude * weave);
+    input->Move(fingerX_, y);
 }
 
 bool Autoplayer::AimAtBlock() {

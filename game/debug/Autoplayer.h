@@ -78,6 +78,21 @@ public:
     int Taps() const { return taps_; }
     /// True while the steering finger is down.
     bool IsSteering() const { return steering_; }
+    /// Chain distance ahead of the runner within which it aims at year rows and enemies, world
+    /// units.
+    float aimLookAhead = 30.0f;
+    /// Chain distance ahead within which it steers round obstacles, world units.
+    float avoidLookAhead = 12.0f;
+    /// Finger inches per frame for an offset error of 1 (the steering gain; inches, so the
+    /// runner answers the same on every screen density).
+    float aimGain = 0.05f;
+    /// Most finger inches per frame while aiming.
+    float aimMaxStep = 0.04f;
+
+    /// Where the runner should be across the road (offset -1..1) for what is in sight: round
+    /// the nearest obstacle ahead, else at the nearest target (year row, living enemy). False
+    /// when nothing is in sight.
+    bool AimOffset(float& offset) const;
 
     void Start() override;
     void Update() override;
@@ -96,6 +111,7 @@ private:
     bool ActOnPopupOffers();
     bool PressRewarded(const std::string& rewardedButton, const std::string& declineButton);
     void Steer();
+    bool SteerToward(float targetOffset);
     bool AimAtBlock();
     void ReleaseFinger();
 
@@ -104,6 +120,7 @@ private:
     double stateTime_ = 0.0;
     double nextActionTime_ = 0.0;
     double steerTime_ = 0.0;
+    float fingerX_ = 0.0f;
     bool tapHeld_ = false;
     bool steering_ = false;
     bool stateEventPending_ = false;

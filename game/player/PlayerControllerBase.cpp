@@ -33,6 +33,8 @@ void PlayerControllerBase::SetActiveState(bool isActive) {
 }
 
 void PlayerControllerBase::ObstacleHit(IObstacle*) {
+    ++knockBackCount_;
+    OnKnockBack();
     SetActiveState(false);
     if (PlayerAnimatorController* anim = playerAnimatorController.Get()) anim->SetHitAnim();
     if (RunnerFollowerBase* follower = runnerFollower.Get())
@@ -52,6 +54,8 @@ void PlayerControllerBase::ObstacleHit(IObstacle*) {
         recover();
         return;
     }
+    // A pending recovery belongs to the earlier hit; left running it would cut this one short.
+    timers->Cancel(knockBackTimer_);
     knockBackTimer_ = timers->Start(hitEffectFadeOutDuration, recover, false, this);
 }
 
@@ -76,6 +80,7 @@ void PlayerControllerBase::OnDestroy() {
     if (auto* timers = engine::World::Service<engine::TimerService>())
         timers->Cancel(knockBackTimer_);
     OnDeath.Clear();
+    OnKnockBack.Clear();
 }
 
 }  // namespace game

@@ -227,7 +227,23 @@ engine::GameObject* BuildScatterEffect(const Assets& a, engine::Scene& scene,
     return root;
 }
 
+/// The runner's outfit of one year: a helmet and a sash in that year's gun colours.
+engine::GameObject* BuildYearOutfit(const Assets& a, const GunVisualPrefab& look,
+                                    engine::Scene& scene, engine::Transform* parent) {
+    engine::GameObject* root = Empty(scene, parent, (look.name + "_Outfit").c_str());
+    auto primary = engine::Material::Create(look.name + "_Outfit", look.primaryColor);
+    auto secondary = engine::Material::Create(look.name + "_OutfitTrim", look.secondaryColor);
+    Part(scene, root->transform(), "Helmet", a.sphere, primary, glm::vec3(0.0f, 2.1f, 0.0f),
+         glm::vec3(0.56f, 0.32f, 0.56f));
+    Part(scene, root->transform(), "Brim", a.box, secondary, glm::vec3(0.0f, 2.02f, -0.22f),
+         glm::vec3(0.5f, 0.06f, 0.2f));
+    Part(scene, root->transform(), "Sash", a.box, secondary, glm::vec3(0.0f, 1.15f, 0.0f),
+         glm::vec3(0.78f, 0.16f, 0.78f));
+    return root;
+}
+
 engine::GameObject* BuildMainPlayer(const Assets& a, const std::vector<std::string>& handVisuals,
+                                    const std::vector<GunVisualPrefab>& looks,
                                     engine::Scene& scene, engine::Transform* parent) {
     engine::World* world = scene.world();
     engine::GameObject* root = scene.CreateGameObject(PlayerTemplates::kMainPlayer, parent);
@@ -240,18 +256,29 @@ engine::GameObject* BuildMainPlayer(const Assets& a, const std::vector<std::stri
          glm::vec3(0.5f));
     Part(scene, body->transform(), "Hair", a.sphere, a.hair, glm::vec3(0.0f, 2.08f, -0.05f),
          glm::vec3(0.46f, 0.3f, 0.46f));
+    // The arms that hold the gun are their own object: the stages without throwing hide the
+    // gun-holding parts (the animator controller's object), and the runner stays in view.
+    engine::GameObject* arms = Empty(scene, body->transform(), "Arms");
     for (const char* side : {"LeftArm", "RightArm"}) {
         const float x = side[0] == 'L' ? -0.4f : 0.4f;
-        engine::GameObject* arm = Empty(scene, body->transform(), side, glm::vec3(x, 1.45f, 0.0f));
+        engine::GameObject* arm = Empty(scene, arms->transform(), side, glm::vec3(x, 1.45f, 0.0f));
         engine::GameObject* hand = Part(scene, arm->transform(), "Hand", a.sphere, a.skin,
                                         glm::vec3(0.0f, -0.5f, 0.0f), glm::vec3(0.16f));
         (void)hand;
     }
+    // One outfit per year, the first shown until the year is known.
+    std::vector<engine::Ref<engine::GameObject>> outfits;
+    for (const GunVisualPrefab& look : looks) {
+        engine::GameObject* outfit = BuildYearOutfit(a, look, scene, body->transform());
+        outfit->SetActive(outfits.empty());
+        outfits.emplace_back(outfit);
+    }
     auto* bodyAnimator = body->AddComponent<engine::Animator>();
     bodyAnimator->SetRuntimeAnimatorController(BodyController());
-    bodyAnimator->SetIKChain(engine::AvatarIKGoal::LeftHand, "LeftArm", "", "LeftArm/Hand");
-    bodyAnimator->SetIKChain(engine::AvatarIKGoal::RightHand, "RightArm", "", "RightArm/Hand");
-    auto* animatorController = body->AddComponent<PlayerAnimatorController>();
+    bodyAnimator->SetIKChain(engine::AvatarIKGoal::LeftHand, "Arms/LeftArm", "", "Arms/LeftArm/Hand");
+    bodyAnimator->SetIKChain(engine::AvatarIKGoal::RightHand, "Arms/RightArm", "",
+                             "Arms/RightArm/Hand");
+    auto* animatorController = arms->AddComponent<PlayerAnimatorController>();
     animatorController->animator = bodyAnimator;
     auto* ik = body->AddComponent<IKController>();
 
@@ -314,6 +341,7 @@ engine::GameObject* BuildMainPlayer(const Assets& a, const std::vector<std::stri
     player->gunRightHandPoint = rightPoint->transform();
     player->handVisualsParent = visualsParent->transform();
     player->handVisuals = std::move(visuals);
+    player->yearBodyVisuals = std::move(outfits);
     return root;
 }
 
@@ -356,8 +384,9 @@ void PlayerTemplates::RegisterTemplates(engine::TemplateRegistry& templates,
     templates.Register(kScatterBombEffect, [a](engine::Scene& s, engine::Transform* p) {
         return BuildScatterEffect(*a, s, p);
     });
-    templates.Register(kMainPlayer, [a, handVisuals](engine::Scene& s, engine::Transform* p) {
-        return BuildMainPlayer(*a, handVisuals, s, p);
+    templates.Register(kMainPlayer, [a, handVisuals, gunVisuals](engine::Scene& s,
+                                                                 engine::Transform* p) {
+        return BuildMainPlayer(*a, handVisuals, gunVisuals, s, p);
     });
 }
 

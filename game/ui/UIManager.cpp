@@ -7,6 +7,7 @@
 #include "game/economy/PlayerWallet.h"
 #include "game/economy/TransactionData.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameplayController.h"
 #include "game/flow/LevelManager.h"
 #include "game/presentation/HapticManager.h"
 #include "game/ui/CurrencyHudWidget.h"
@@ -17,8 +18,8 @@
 #include "game/ui/MenuPanel.h"
 #include "game/ui/PlinkoPanel.h"
 #include "game/ui/PopupOfferControllerPanel.h"
-#include "game/flow/GameplayController.h"
 #include "game/ui/UIPanelBase.h"
+#include "game/ui/YearDisplayPanel.h"
 
 #include <fmt/format.h>
 
@@ -148,9 +149,13 @@ void UIManager::LoadingPanel_OnLoadingFinished() {
     }
     manager->InitializeAfterLoading();
     for (UIPanelBase* panel : AllPanels()) panel->Initialize(manager);
-    // Seam: YearDisplayPanel::Initialize(gameplayController->yearManager, canvasCamera) once the
-    // year bar lands; until then only its object is brought up.
     SetYearBarActive(true);
+    if (engine::GameObject* bar = yearDisplayPanel.Get())
+        if (auto* display = bar->GetComponent<YearDisplayPanel>()) {
+            GameplayController* gameplay = manager->gameplayController.Get();
+            display->Initialize(gameplay ? gameplay->yearManager.Get() : nullptr,
+                                canvasCamera.Get());
+        }
     if (PopupOfferControllerPanel* layer = popupOfferControllerPanel.Get()) {
         GameplayController* gameplay = manager->gameplayController.Get();
         layer->Initialize(gameplay ? gameplay->popupOffersController.Get() : nullptr);

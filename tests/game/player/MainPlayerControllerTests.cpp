@@ -69,6 +69,12 @@ TEST_F(MainPlayerTest, StageModesCrossTheTweenSpeedKeysAndRestoreTheRunnerSpeed)
     EXPECT_FALSE(player->projectileThrower->IsActive());
     EXPECT_FALSE(player->projectileThrower->gameObject()->activeSelf());
     EXPECT_FALSE(player->playerAnimatorController->gameObject()->activeSelf());
+    // Only the gun-holding parts go: the runner's body stays in view.
+    engine::Transform* body = player->transform()->Find("Body");
+    ASSERT_NE(body, nullptr);
+    const engine::Transform* torso = body->Find("Torso");
+    ASSERT_NE(torso, nullptr);
+    EXPECT_TRUE(torso->gameObject()->activeInHierarchy());
 
     player->ChangeStageMode(game::GameplayStage::Runner);
     EXPECT_FLOAT_EQ(follower->FinalSpeed().BaseValue(), 8.0f);
