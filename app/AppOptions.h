@@ -15,6 +15,8 @@ struct AppOptions {
     double dt = 1.0 / 60.0;
     int frames = -1;
     bool autoplay = false;
+    /// With autoplay: how gate panels are picked ("best", "worst" or "ignore").
+    std::string autoplayGates = "best";
     int levels = -1;
     std::string inputFile;
     std::string remoteConfigFile;

@@ -14,12 +14,15 @@
 #include "game/flow/GameplayController.h"
 #include "game/flow/GameplayStage.h"
 #include "game/elements/YearManager.h"
+#include "game/elements/MathGateManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/offers/PopupOfferController.h"
 #include "marketing/MarketingManager.h"
 #include "marketing/ads/AdsManager.h"
 #include "game/minigames/SampleMiniGame.h"
 #include "game/player/MainPlayerController.h"
+#include "game/player/ProjectileThrower.h"
+#include "game/player/ProjectileThrowerStats.h"
 #include "game/track/PreEndingSplineRoad.h"
 #include "game/track/RoadManager.h"
 #include "game/track/RunnerFollowerBase.h"
@@ -78,11 +81,17 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     manager_ = handles.gameManager;
     manager_->forceDebugConsole = options.debugConsole;
     if (options.autoplay) {
-        auto* autoplayer = world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
+        auto* autoplayer =
+            world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
         autoplayer->adsChoice = options.ads == "decline" ? game::Autoplayer::AdsChoice::Decline
                                                          : game::Autoplayer::AdsChoice::Accept;
+        if (options.autoplayGates == "worst")
+            autoplayer->gateSteering = game::Autoplayer::GateSteering::Worst;
+        if (options.autoplayGates == "ignore")
+            autoplayer->gateSteering = game::Autoplayer::GateSteering::Ignore;
     }
     FollowOffersAndAds(*manager_);
+    FollowGates();
 
     // A level is fully finished when the finish panel hands over to the next level's menu.
     subscriptions_.Add(manager_->OnGameStateChanged.Subscribe([this](game::GameState from, game::GameState to) {
@@ -145,6 +154,41 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["depth"] = depth_;
     report["miniGameCoins"] = miniGameCoins_;
     FillTrackElementReport(report, gameplay);
+    FillGateReport(report);
+}
+
+void GameSession::FollowGates() {
+    game::LevelManager* levels = game::LevelManager::InstanceIfExists();
+    if (levels) {
+        subscriptions_.Add(levels->OnRunnerLevelCreated.Subscribe([this](game::RunnerLevel* level) {
+            game::MathGateManager* gates =
+                level ? level->GetManager<game::MathGateManager>() : nullptr;
+            levelGates_ = gates ? gates->OnMathGateConsumed.Subscribe(
+                                      [this](game::MathGate*) { ++gatesPassed_; })
+                                : engine::Subscription();
+        }));
+    }
+    game::GameplayController* gameplay = manager_ ? manager_->gameplayController.Get() : nullptr;
+    if (!gameplay) return;
+    subscriptions_.Add(
+        gameplay->OnGameplayStageChanged.Subscribe([this, gameplay](game::GameplayStage stage) {
+            if (stage != game::GameplayStage::PreEnding) return;
+            game::MainPlayerController* player = gameplay->MainPlayerController();
+            game::ProjectileThrower* thrower = player ? player->projectileThrower.Get() : nullptr;
+            game::ProjectileThrowerStats* stats = thrower ? thrower->Stats() : nullptr;
+            if (!stats) return;
+            reachedPreEnding_ = true;
+            preEndingPower_ = stats->Power.FinalPercent();
+            preEndingRate_ = stats->Rate.FinalPercent();
+            preEndingRange_ = stats->Range.FinalPercent();
+        }));
+}
+
+void GameSession::FillGateReport(nlohmann::json& report) const {
+    report["gatesPassed"] = gatesPassed_;
+    if (reachedPreEnding_)
+        report["preEndingGunPercent"] = {
+            {"power", preEndingPower_}, {"rate", preEndingRate_}, {"range", preEndingRange_}};
 }
 
 void GameSession::FillTrackElementReport(nlohmann::json& report,

@@ -34,6 +34,8 @@ public:
     int InterstitialsWatched() const { return interstitialsWatched_; }
     /// Popup offers claimed during this run.
     int OffersClaimed() const { return offersClaimed_; }
+    /// Math gates the player walked through during this run.
+    int GatesPassed() const { return gatesPassed_; }
     /// Deepest pre-ending depth reached in this run: rows of blocks the runner passed in one
     /// level (a level run to its end counts all its rows).
     int Depth() const { return depth_; }
@@ -57,6 +59,15 @@ private:
     int depth_ = 0;
     int miniGameCoins_ = 0;
     engine::SubscriptionBag subscriptions_;
+
+    // Gates: passed gates over the run, and the gun's stat percents when the runner last
+    // reached the pre-ending stretch.
+    void FollowGates();
+    void FillGateReport(nlohmann::json& report) const;
+    int gatesPassed_ = 0;
+    bool reachedPreEnding_ = false;
+    float preEndingPower_ = 0.0f, preEndingRate_ = 0.0f, preEndingRange_ = 0.0f;
+    engine::Subscription levelGates_;
 };
 
 }  // namespace app

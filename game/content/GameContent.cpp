@@ -11,6 +11,7 @@
 #include "engine/scene/TemplateRegistry.h"
 #include "engine/scene/Transform.h"
 #include "game/content/YearEnemyObstacleContent.h"
+#include "game/content/GateContent.h"
 #include "game/elements/PreEndingRoadBreakable.h"
 #include "game/elements/PreEndingRoadCollectable.h"
 #include "game/content/LevelBuilder.h"
@@ -316,6 +317,7 @@ void GameContent::RegisterTemplates(engine::TemplateRegistry& templates) {
     });
     // Year rows, enemies and obstacles, with the level-file manager kinds that place them.
     YearEnemyObstacleContent::RegisterTemplates(templates);
+    GateContent::Register(templates);
 }
 
 void GameContent::ConfigureEnvironment(EnvironmentManager& manager) {

@@ -40,8 +40,13 @@ namespace {
 /// Depth of a road's slab below its surface, world units.
 constexpr float kRoadThickness = 0.4f;
 
-std::unordered_map<std::string, LevelBuilder::ManagerFactory>& ManagerKinds() {
-    static std::unordered_map<std::string, LevelBuilder::ManagerFactory> kinds;
+struct ManagerKind {
+    LevelBuilder::ManagerFactory factory;
+    LevelBuilder::ObjectValidator validator;
+};
+
+std::unordered_map<std::string, ManagerKind>& ManagerKinds() {
+    static std::unordered_map<std::string, ManagerKind> kinds;
     return kinds;
 }
 
@@ -258,7 +263,7 @@ void BuildManager(const LevelDescription& level, const LevelManagerDescription& 
         return;
     }
     engine::GameObject* object = scene.CreateGameObject(entry.type, root.transform());
-    if (!kind->second(*object)) {
+    if (!kind->second.factory(*object)) {
         engine::Log::Error("Level: {}: {}: manager kind \"{}\" made no manager", level.source,
                            entry.path, entry.type);
         return;
@@ -284,8 +289,9 @@ void BuildManager(const LevelDescription& level, const LevelManagerDescription& 
 
 }  // namespace
 
-void LevelBuilder::RegisterManagerKind(const std::string& type, ManagerFactory factory) {
-    ManagerKinds()[type] = std::move(factory);
+void LevelBuilder::RegisterManagerKind(const std::string& type, ManagerFactory factory,
+                                       ObjectValidator validator) {
+    ManagerKinds()[type] = ManagerKind{std::move(factory), std::move(validator)};
 }
 
 bool LevelBuilder::HasManagerKind(const std::string& type) {
@@ -312,6 +318,7 @@ bool LevelBuilder::Validate(const LevelDescription& level,
     for (const LevelManagerDescription& manager : level.managers) {
         if (!HasManagerKind(manager.type))
             return fail(manager.path + ".type", "unknown manager kind \"" + manager.type + "\"");
+        const ObjectValidator& validator = ManagerKinds()[manager.type].validator;
         for (const LevelObjectDescription& object : manager.objects) {
             if (!templates.Has(object.templateName))
                 return fail(object.path + ".template",
@@ -320,6 +327,11 @@ bool LevelBuilder::Validate(const LevelDescription& level,
             std::string valuesError;
             if (!ValidateObjectValues(object, templates, valuesError))
                 return fail(object.path + ".values", valuesError);
+            std::string message;
+            if (validator && !validator(level.source, object, message)) {
+                error = level.source + ": " + message;
+                return false;
+            }
         }
     }
     return true;

@@ -15,6 +15,11 @@
 #include "game/elements/ObstacleBase.h"
 #include "game/elements/ObstacleManager.h"
 #include "game/elements/ObstacleSpeedBand.h"
+#include "game/elements/BombLayer.h"
+#include "game/elements/MathGate.h"
+#include "game/elements/MathGateManager.h"
+#include "game/elements/MathGateSub.h"
+#include "game/elements/MathGateSubBomb.h"
 #include "game/elements/PreEndingRoadBreakable.h"
 #include "game/elements/YearItemController.h"
 #include "game/elements/YearItemManager.h"
@@ -26,6 +31,8 @@
 #include "game/flow/GameplayStage.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/MainPlayerController.h"
+#include "game/player/ProjectileThrower.h"
+#include "game/player/ProjectileThrowerStats.h"
 #include "game/track/PreEndingSplineRoad.h"
 #include "game/track/RoadManager.h"
 #include "game/track/RunnerFollowerBase.h"
@@ -36,6 +43,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <limits>
 
 #include <glm/vec2.hpp>
 
@@ -46,6 +54,40 @@ namespace game {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+
+/// What walking through a panel is worth to the gun, from what the panel shows: its stat, its
+/// operation and number (a hidden panel shows nothing and is worth nothing). Rate speeds up the
+/// throwing and counts most; a bomb panel is worth its skill bombs.
+float PanelWorth(const MathGateSub& panel, const ProjectileThrowerStats* stats) {
+    if (panel.IsHidden) return 0.0f;
+    const GameplayElementStat* stat = nullptr;
+    float weight = 1.0f;
+    switch (panel.GateKind()) {
+        case MathGateKind::Power:
+            stat = stats ? &stats->Power : nullptr;
+            weight = 0.5f;
+            break;
+        case MathGateKind::Rate:
+            stat = stats ? &stats->Rate : nullptr;
+            weight = 1.0f;
+            break;
+        case MathGateKind::Range:
+            stat = stats ? &stats->Range : nullptr;
+            weight = 0.3f;
+            break;
+        case MathGateKind::Bomb: {
+            const auto* bomb = dynamic_cast<const MathGateSubBomb*>(&panel);
+            const BombLayer* layer = bomb ? bomb->bombLayer.Get() : nullptr;
+            return layer ? 8.0f * static_cast<float>(layer->BombCount()) : 0.0f;
+        }
+        case MathGateKind::None:
+            return 0.0f;
+    }
+    if (!stat) return 0.0f;
+    const float now = stat->FinalPercent();
+    // The game's own rule, read off the panel as a player reads "+10 Rate" or "x2 Power".
+    return weight * (const_cast<MathGateSub&>(panel).ApplyOperation(now) - now);
+}
 
 // Where the steering finger rests, as fractions of the screen: low and centred, clear of the
 // HUD at the top.
@@ -412,6 +454,7 @@ void Autoplayer::Steer() {
         steerTime_ = 0.0;
         return;
     }
+    if (gateSteering != GateSteering::Ignore && SteerTowardGate()) return;
     steerTime_ += engine::Time::UnscaledDeltaTime();
     if (aimAtBlocks && AimAtBlock()) {
         // The block aim moves the finger itself; the aim below carries on from where it is.
@@ -427,6 +470,83 @@ void Autoplayer::Steer() {
     // No runner to watch: the finger sweeps the screen.
     fingerX_ = width * (0.5f + steerAmplitude * weave);
     input->Move(fingerX_, y);
+}
+
+bool Autoplayer::SteerTowardGate() {
+    GameManager* manager = Manager();
+    GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
+    MainPlayerController* player = gameplay ? gameplay->MainPlayerController() : nullptr;
+    RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
+    LevelManager* levels = LevelManager::InstanceIfExists();
+    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    MathGateManager* gates = level ? level->GetManager<MathGateManager>() : nullptr;
+    RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    if (!follower || !gates || !roads || !follower->IsInitialized()) return false;
+
+    // The nearest gate still ahead of the runner's body.
+    const float here = follower->ActiveRoadDistance();
+    MathGate* next = nullptr;
+    float nextDistance = std::numeric_limits<float>::max();
+    for (const auto& ref : gates->MathGates()) {
+        MathGate* gate = ref.Get();
+        RunnerLevelObjectTransform* placement = gate ? gate->RunnerLevelObjectTransform() : nullptr;
+        if (!placement || gate->IsConsumed()) continue;
+        const float d = placement->roadDistance - here;
+        if (d < -0.5f || d > gateLookAhead || d >= nextDistance) continue;
+        next = gate;
+        nextDistance = d;
+    }
+    if (!next) return false;
+
+    ProjectileThrower* thrower = player->projectileThrower.Get();
+    const ProjectileThrowerStats* stats = thrower ? thrower->Stats() : nullptr;
+    MathGateSub* pick = nullptr;
+    float pickWorth = 0.0f;
+    for (const auto& ref : next->MathGateSubs()) {
+        MathGateSub* panel = ref.Get();
+        if (!panel) continue;
+        const float worth = PanelWorth(*panel, stats);
+        const bool better =
+            gateSteering == GateSteering::Worst ? worth < pickWorth : worth > pickWorth;
+        if (!pick || better) {
+            pick = panel;
+            pickWorth = worth;
+        }
+    }
+    if (!pick) return false;
+
+    // Where the panel's middle is across the road, in road offsets.
+    const float gateDistance = next->RunnerLevelObjectTransform()->roadDistance;
+    const RoadBase::RoadPoint centre = roads->GetRoadPoint(gateDistance, 0.0f);
+    if (!(centre.RoadWidth > 0.0f)) return false;
+    const float target = glm::dot(pick->transform()->position() - centre.Position, centre.Right) /
+                         (centre.RoadWidth * 0.5f);
+    const float change =
+        std::clamp(target - follower->ActiveRoadOffset(), -gateSteerStep, gateSteerStep);
+    // The drag that moves the runner by that much: offset change = input x lateral speed / road
+    // width, input = drag inches / the input's radius.
+    auto* input = engine::World::Service<engine::Input>();
+    RunnerFollowerInput* drag = player->runnerFollowerInput.Get();
+    if (!input || !drag || !(follower->lateralSpeed > 0.0f)) return false;
+    const float inputValue = change * centre.RoadWidth / follower->lateralSpeed;
+    DragFingerBy(inputValue * drag->inputRadiusInch * input->Dpi());
+    return true;
+}
+
+void Autoplayer::DragFingerBy(float pixels) {
+    auto* input = engine::World::Service<engine::Input>();
+    if (!input) return;
+    const float width = static_cast<float>(input->ScreenWidth());
+    const float y = static_cast<float>(input->ScreenHeight()) * kSteerHeight;
+    const float x = input->MousePosition().x + pixels;
+    // A finger at the screen edge lifts and grabs again in the middle, as a player does.
+    if (x < 0.0f || x > width) {
+        input->Release(input->MousePosition().x, y);
+        steering_ = false;  // Steer presses again in the middle next frame
+        return;
+    }
+    input->Move(x, y);
+    fingerX_ = x;
 }
 
 bool Autoplayer::AimAtBlock() {

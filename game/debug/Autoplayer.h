@@ -25,6 +25,13 @@ class GameManager;
 /// Scene component; needs the world's Input and UI EventSystem.
 class Autoplayer final : public engine::Component {
 public:
+    /// How the autoplayer picks a gate panel to walk through.
+    enum class GateSteering {
+        Best = 0,    ///< the panel that helps the gun most, as its operation and number read
+        Worst = 1,   ///< the panel that helps least (a careless player)
+        Ignore = 2,  ///< no aim: the plain left-right sweep
+    };
+
     /// How the autoplayer leaves the menu.
     enum class StartMode {
         Tap = 0,          ///< a tap on the open scene
@@ -50,6 +57,12 @@ public:
     float steerAmplitude = 0.3f;
     /// Seconds of one full left-right-left sweep.
     float steerPeriod = 2.0f;
+    /// How gate panels are chosen.
+    GateSteering gateSteering = GateSteering::Best;
+    /// How far ahead a gate is looked at, world units of chain distance.
+    float gateLookAhead = 30.0f;
+    /// Largest sideways change of the runner's road offset per frame while aiming (-1..1 units).
+    float gateSteerStep = 0.05f;
     /// On the pre-ending stretch, steer at the next standing block instead of sweeping.
     bool aimAtBlocks = true;
     /// Multipliers bought on the Plinko upgrade screen before continuing.
@@ -112,6 +125,8 @@ private:
     bool PressRewarded(const std::string& rewardedButton, const std::string& declineButton);
     void Steer();
     bool SteerToward(float targetOffset);
+    bool SteerTowardGate();
+    void DragFingerBy(float pixels);
     bool AimAtBlock();
     void ReleaseFinger();
 

@@ -19,6 +19,7 @@
 #include "game/flow/GameConfigs.h"
 #include "game/offers/PopupOfferController.h"
 #include "game/flow/GameManager.h"
+#include "game/elements/MathGateManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PersistentStore.h"
 #include "game/minigames/ItemConsumeStation.h"
@@ -272,7 +273,10 @@ void GameplayController::FinishGameplay(bool success) {
 
 void GameplayController::IncreaseMathGateLimitIndex() {
     PersistentStore::SetInt(MathGateLimitIndexKey, PersistentStore::Next(MathGateLimitIndex()));
-    // Seam: the level's MathGateManager->UpdateMathGateLimits() once the gates land.
+    LevelManager* levels = Levels();
+    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    if (MathGateManager* gates = level ? level->GetManager<MathGateManager>() : nullptr)
+        gates->UpdateMathGateLimits();
 }
 
 GameplayStage GameplayController::StageForRoad(const RoadTraits& road) {
