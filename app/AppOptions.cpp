@@ -28,6 +28,9 @@ ParseResult ParseAppOptions(int argc, char** argv) {
     cli.add_option("--input", o.inputFile, "Scripted pointer input (JSON)")->check(CLI::ExistingFile);
     cli.add_option("--remote-config", o.remoteConfigFile, "Remote configuration values (JSON object)")
         ->check(CLI::ExistingFile);
+    cli.add_option("--analytics", o.analyticsPath,
+                   "Analytics event log file, or 'none' to keep none (default: beside the save)")
+        ->type_name("PATH|none");
     cli.add_option("--ads", o.ads, "With --autoplay: accept or decline the rewarded ads offered")
         ->check(CLI::IsMember({"accept", "decline"}));
     cli.add_option("--report", o.reportFile, "Write a JSON report here at exit");

@@ -20,6 +20,8 @@ struct AppOptions {
     int levels = -1;
     std::string inputFile;
     std::string remoteConfigFile;
+    /// Analytics event log file; "none" keeps no log; empty puts it beside the save.
+    std::string analyticsPath;
     std::string reportFile;
     std::string screenshotFile;
     /// With --autoplay: "accept" watches the rewarded ads offered, "decline" turns them down.

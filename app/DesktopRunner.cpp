@@ -8,6 +8,7 @@
 #include "app/gl/GlRenderer.h"
 #include "app/gl/Screenshot.h"
 #include "app/imgui/DebugConsolePanel.h"
+#include "app/imgui/StoreReviewPrompt.h"
 #include "app/sdl/Letterbox.h"
 #include "app/sdl/SdlAudioDevice.h"
 #include "app/sdl/SdlBrowserBackend.h"
@@ -20,6 +21,7 @@
 #include "engine/platform/AudioSystem.h"
 #include "engine/platform/DebugConsole.h"
 #include "engine/platform/HapticsService.h"
+#include "engine/platform/StoreReviewService.h"
 #include "engine/platform/SystemBrowser.h"
 #include "engine/ui/Canvas.h"
 
@@ -81,6 +83,15 @@ public:
             browser->SetBackend(std::make_unique<SdlBrowserBackend>());
         }
 
+        engine::StoreReviewService* r = world.Get<engine::StoreReviewService>();
+        if (!r) r = world.Add<engine::StoreReviewService>();
+        if (r != review) {
+            review = r;
+            auto prompt = std::make_unique<StoreReviewPrompt>();
+            reviewPrompt = prompt.get();
+            review->SetBackend(std::move(prompt));
+        }
+
         console = world.Get<engine::DebugConsole>();
         if (!console) console = world.Add<engine::DebugConsole>();
     }
@@ -90,6 +101,8 @@ public:
     engine::HapticsService* haptics = nullptr;
     SdlHapticsBackend* rumble = nullptr;
     engine::SystemBrowser* browser = nullptr;
+    engine::StoreReviewService* review = nullptr;
+    StoreReviewPrompt* reviewPrompt = nullptr;
     engine::DebugConsole* console = nullptr;
 };
 
@@ -172,6 +185,7 @@ int RunInWindow(SdlWindow& window, const AppOptions& options, Session& session) 
 
     DebugConsolePanel panel(window.Handle(), window.GlContext(), window.IsGles());
     panel.SetConsole(devices.console);
+    panel.SetReviewPrompt(devices.reviewPrompt);
 
     int status = 0;
     // Draw calls per frame go into a FrameStats too: a long session must not keep a sample

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/storage/SqliteEventStore.h"
 #include "game/content/GameScene.h"
 #include "game/debug/Autoplayer.h"
 #include "game/economy/PlayerWallet.h"
@@ -65,6 +66,8 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     services.savePath = options.savePath;
     services.useDefaultSavePath = true;
     services.remoteConfigPath = options.remoteConfigFile;
+    services.analyticsDisabled = options.analyticsPath == "none";
+    if (!services.analyticsDisabled) services.analyticsPath = options.analyticsPath;
     if (!engine::InstallEngineServices(world, services, error)) return false;
 
     if (!options.inputFile.empty()) {
@@ -112,6 +115,15 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     return true;
 }
 
+void GameSession::FillAnalyticsReport(nlohmann::json& report) const {
+    // The log writes at the end of each frame; what is still waiting is written as the run
+    // ends, so it counts too.
+    const auto* log = world_ ? world_->Get<engine::SqliteEventStore>() : nullptr;
+    report["analyticsLog"] = log ? nlohmann::json(log->Path().string()) : nlohmann::json(nullptr);
+    report["analyticsEvents"] =
+        log ? log->WrittenCount() + static_cast<std::int64_t>(log->PendingCount()) : 0;
+}
+
 void GameSession::FollowOffersAndAds(game::GameManager& manager) {
     if (auto* ads = VornGames::Marketing::MarketingManager::Ads()) {
         subscriptions_.Add(ads->OnRewardedShowCompleted.Subscribe(
@@ -151,6 +163,7 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["linearLevelIndex"] = levels ? levels->LinearLevelIndex() : 0;
     report["wallet"] = manager && manager->MainWallet() ? manager->MainWallet()->CurrencyAmount() : 0.0f;
     report["levelsFinished"] = levelsFinished_;
+    FillAnalyticsReport(report);
     report["deaths"] = deaths_;
     report["rewardedWatched"] = rewardedWatched_;
     report["interstitialsWatched"] = interstitialsWatched_;

@@ -47,6 +47,7 @@ public:
     int MiniGameCoins() const { return miniGameCoins_; }
 
 private:
+    void FillAnalyticsReport(nlohmann::json& report) const;
     void FollowOffersAndAds(game::GameManager& manager);
     /// `enemiesKilled`, `knockBacks` and `yearLevel` (the highest year level the gun reached).
     static void FillTrackElementReport(nlohmann::json& report, game::GameplayController* gameplay);

@@ -7,6 +7,9 @@
 #include "marketing/MarketingUtilities.h"
 #include "marketing/SDKLog.h"
 #include "marketing/ads/AdsManager.h"
+#include "marketing/analytics/AnalyticsManager.h"
+#include "marketing/native/NativeManager.h"
+#include "marketing/tracking/AppTrackingManager.h"
 
 namespace VornGames::Marketing {
 namespace {
@@ -40,6 +43,21 @@ Ads::AdsManager* MarketingManager::Ads() {
 
 Ads::AdsManager* MarketingManager::AdsManagerComponent() const {
     return dynamic_cast<Marketing::Ads::AdsManager*>(adsManager.Get());
+}
+
+Analytics::AnalyticsManager* MarketingManager::Analytics() {
+    MarketingManager* manager = InstanceIfExists();
+    return manager ? manager->analyticsManager.Get() : nullptr;
+}
+
+AppTracking::AppTrackingManager* MarketingManager::AppTracking() {
+    MarketingManager* manager = InstanceIfExists();
+    return manager ? manager->appTrackingManager.Get() : nullptr;
+}
+
+Native::NativeManager* MarketingManager::Native() {
+    MarketingManager* manager = InstanceIfExists();
+    return manager ? manager->nativeManager.Get() : nullptr;
 }
 
 void MarketingManager::RunStartUp() {
@@ -109,36 +127,61 @@ void MarketingManager::SubscribeToAds() {
         }));
 }
 
-// Seam for the analytics and app-tracking managers: each ad event below becomes
-// InterstitialStarted / InterstitialCompleted (then the interstitial-watched tracking event with
-// TotalWatchedInterstitialCount) / InterstitialFailed, and RewardedStarted(origin) /
-// RewardedCompleted(origin) (then the rewarded-watched tracking event with
-// TotalWatchedRewardedCount) / RewardedFailed(origin), once those managers exist.
+// Ad shows go to analytics; a successful one also reaches app tracking with the stored total of
+// watched ads of its kind (the ads manager counts it before it raises the event).
 void MarketingManager::AdsManager_OnInterstitialShowStarted() {
-    SkipRequest("Interstitial started analytics", "AnalyticsManager");
+    if (Analytics::AnalyticsManager* analytics = analyticsManager.Get())
+        analytics->InterstitialStarted(nullptr);
+    else
+        SkipRequest("Interstitial started analytics", "AnalyticsManager");
 }
 
 void MarketingManager::AdsManager_OnInterstitialShowCompleted(bool success) {
-    if (success) {
-        SkipRequest("Interstitial completed analytics", "AnalyticsManager");
-        SkipRequest("Interstitial watched app tracking", "AppTrackingManager");
-    } else {
-        SkipRequest("Interstitial failed analytics", "AnalyticsManager");
+    Analytics::AnalyticsManager* analytics = analyticsManager.Get();
+    if (!success) {
+        if (analytics)
+            analytics->InterstitialFailed(nullptr);
+        else
+            SkipRequest("Interstitial failed analytics", "AnalyticsManager");
+        return;
     }
+    if (analytics)
+        analytics->InterstitialCompleted(nullptr);
+    else
+        SkipRequest("Interstitial completed analytics", "AnalyticsManager");
+    const Marketing::Ads::AdsManager* ads = AdsManagerComponent();
+    if (AppTracking::AppTrackingManager* tracking = appTrackingManager.Get(); tracking && ads)
+        tracking->SendInterstitialWatchedEvent(ads->TotalWatchedInterstitialCount());
+    else
+        SkipRequest("Interstitial watched app tracking", "AppTrackingManager");
 }
 
-void MarketingManager::AdsManager_OnRewardedShowStarted(const std::string& /*origin*/) {
-    SkipRequest("Rewarded started analytics", "AnalyticsManager");
+void MarketingManager::AdsManager_OnRewardedShowStarted(const std::string& origin) {
+    if (Analytics::AnalyticsManager* analytics = analyticsManager.Get())
+        analytics->RewardedStarted(origin, nullptr);
+    else
+        SkipRequest("Rewarded started analytics", "AnalyticsManager");
 }
 
 void MarketingManager::AdsManager_OnRewardedShowCompleted(bool success, bool /*rewardEarned*/,
-                                                          const std::string& /*origin*/) {
-    if (success) {
-        SkipRequest("Rewarded completed analytics", "AnalyticsManager");
-        SkipRequest("Rewarded watched app tracking", "AppTrackingManager");
-    } else {
-        SkipRequest("Rewarded failed analytics", "AnalyticsManager");
+                                                          const std::string& origin) {
+    Analytics::AnalyticsManager* analytics = analyticsManager.Get();
+    if (!success) {
+        if (analytics)
+            analytics->RewardedFailed(origin, nullptr);
+        else
+            SkipRequest("Rewarded failed analytics", "AnalyticsManager");
+        return;
     }
+    if (analytics)
+        analytics->RewardedCompleted(origin, nullptr);
+    else
+        SkipRequest("Rewarded completed analytics", "AnalyticsManager");
+    const Marketing::Ads::AdsManager* ads = AdsManagerComponent();
+    if (AppTracking::AppTrackingManager* tracking = appTrackingManager.Get(); tracking && ads)
+        tracking->SendRewardedWatchedEvent(ads->TotalWatchedRewardedCount());
+    else
+        SkipRequest("Rewarded watched app tracking", "AppTrackingManager");
 }
 
 bool MarketingManager::IsAutomaticInterstitialDue(const Marketing::MarketingConfigs& configs,
@@ -161,38 +204,62 @@ void MarketingManager::GameStatus_OnCurrentGameStateChanged(GameState newState,
     if (!_gameStatus || !liveConfigs_) return;
     const int level = _gameStatus->CurrentReadableLevelIndex();
     const int sessionLevel = _gameStatus->CurrentReadableLevelIndexForSession();
+    const std::string levelId = _gameStatus->CurrentLevelUniqueID();
+    Analytics::AnalyticsManager* analytics = analyticsManager.Get();
     switch (newState) {
         case GameState::Menu:
-            if (IsRateUsPopupDue(*liveConfigs_, level, sessionLevel))
-                SkipRequest("Store review prompt", "NativeManager");
+            if (IsRateUsPopupDue(*liveConfigs_, level, sessionLevel)) {
+                if (Native::NativeManager* native = nativeManager.Get())
+                    native->TryShowRateUsPopup();
+                else
+                    SkipRequest("Store review prompt", "NativeManager");
+            }
             break;
         case GameState::Gameplay:
-            SkipRequest("Level start analytics", "AnalyticsManager");
+            if (analytics)
+                analytics->LevelStarted(level, levelId, parameters);
+            else
+                SkipRequest("Level start analytics", "AnalyticsManager");
             break;
         case GameState::FinishSuccess:
             // A platform that runs its own interstitials reports the level at unload instead.
-            if (!IsInterstitialAutoHandled())
+            if (IsInterstitialAutoHandled()) break;
+            if (analytics)
+                analytics->LevelCompleted(level, levelId, parameters);
+            else
                 SkipRequest("Level complete analytics", "AnalyticsManager");
             break;
         case GameState::FinishFail:
-            if (!IsInterstitialAutoHandled())
+            if (IsInterstitialAutoHandled()) break;
+            if (analytics)
+                analytics->LevelFailed(level, levelId, parameters);
+            else
                 SkipRequest("Level fail analytics", "AnalyticsManager");
             break;
         case GameState::Unload:
             if (IsInterstitialAutoHandled()) {
-                SkipRequest("Level complete analytics", "AnalyticsManager");
+                if (analytics)
+                    analytics->LevelCompleted(level, levelId, parameters);
+                else
+                    SkipRequest("Level complete analytics", "AnalyticsManager");
             } else {
                 RunAutomaticInterstitialRule();
             }
-            SkipRequest("Level complete app tracking", "AppTrackingManager");
+            if (AppTracking::AppTrackingManager* tracking = appTrackingManager.Get())
+                tracking->SendLevelCompleteEvent(level);
+            else
+                SkipRequest("Level complete app tracking", "AppTrackingManager");
             break;
         case GameState::None:
             break;
     }
 }
 
-void MarketingManager::GameStatus_OnTotalPlayTimeInMinutesChanged(int /*totalPlayTimeInMinutes*/) {
-    SkipRequest("Time spent app tracking", "AppTrackingManager");
+void MarketingManager::GameStatus_OnTotalPlayTimeInMinutesChanged(int totalPlayTimeInMinutes) {
+    if (AppTracking::AppTrackingManager* tracking = appTrackingManager.Get())
+        tracking->SendTimeSpentEvent(totalPlayTimeInMinutes);
+    else
+        SkipRequest("Time spent app tracking", "AppTrackingManager");
 }
 
 bool MarketingManager::IsInterstitialAutoHandled() const {

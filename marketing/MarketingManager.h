@@ -19,6 +19,15 @@ class AdsManager;
 }
 class ManagerBase;
 class Parameters;
+namespace Analytics {
+class AnalyticsManager;
+}
+namespace AppTracking {
+class AppTrackingManager;
+}
+namespace Native {
+class NativeManager;
+}
 
 /// Singleton scene component. The game calls Initialize once after loading (after its own
 /// remote overrides, before the gameplay controller starts); from then on the manager steps
@@ -27,13 +36,13 @@ class Parameters;
 class MarketingManager final : public engine::Singleton<MarketingManager> {
 public:
     /// Analytics service manager, set in the scene; initialised first.
-    engine::Ref<ManagerBase> analyticsManager;
+    engine::Ref<Analytics::AnalyticsManager> analyticsManager;
     /// App-tracking (attribution) manager, set in the scene; initialised second.
-    engine::Ref<ManagerBase> appTrackingManager;
+    engine::Ref<AppTracking::AppTrackingManager> appTrackingManager;
     /// Ads manager, set in the scene; initialised third.
     engine::Ref<ManagerBase> adsManager;
     /// Native (store review) manager, set in the scene; initialised last.
-    engine::Ref<ManagerBase> nativeManager;
+    engine::Ref<Native::NativeManager> nativeManager;
     /// The marketing tuning as set in the scene. Start-up copies it into the live copy once per
     /// process; later changes to this field do not reach the live copy.
     Marketing::MarketingConfigs marketingConfigs;
@@ -48,6 +57,13 @@ public:
     /// The ads manager of the registered manager (adsManager, when it is an AdsManager);
     /// nullptr when there is none.
     static Marketing::Ads::AdsManager* Ads();
+    /// The analytics manager of the registered marketing manager; nullptr when there is none.
+    /// Events sent through it before start-up still reach its platforms once they exist.
+    static Analytics::AnalyticsManager* Analytics();
+    /// The app-tracking manager; nullptr when there is none.
+    static AppTracking::AppTrackingManager* AppTracking();
+    /// The native (store review) manager; nullptr when there is none.
+    static Native::NativeManager* Native();
 
     /// True once start-up has finished.
     bool IsInitialized() const { return isInitialized_; }

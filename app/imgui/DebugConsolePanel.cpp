@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/gl/Font.h"
+#include "app/imgui/StoreReviewPrompt.h"
 
 namespace app {
 namespace {
@@ -128,9 +129,16 @@ void DebugConsolePanel::SetConsole(engine::DebugConsole* console) {
     warnedUninitialised_ = false;
 }
 
+bool DebugConsolePanel::ConsoleShown() const {
+    return console_ && (console_->IsPanelVisible() || console_->TriggerEnabled());
+}
+
+bool DebugConsolePanel::PromptShown() const {
+    return reviewPrompt_ && reviewPrompt_->IsShowing();
+}
+
 bool DebugConsolePanel::HandleEvent(const SDL_Event& event) {
-    if (!backends_ || !console_ || (!console_->IsPanelVisible() && !console_->TriggerEnabled()))
-        return false;
+    if (!backends_ || (!ConsoleShown() && !PromptShown())) return false;
     ImGui::SetCurrentContext(context_);
     ImGui_ImplSDL2_ProcessEvent(&event);
     const ImGuiIO& io = ImGui::GetIO();
@@ -167,17 +175,17 @@ bool DebugConsolePanel::Toggle() {
 }
 
 int DebugConsolePanel::Render(int drawableWidth, int drawableHeight) {
-    if (!backends_ || !console_ || (!console_->IsPanelVisible() && !console_->TriggerEnabled()))
-        return 0;
+    if (!backends_ || (!ConsoleShown() && !PromptShown())) return 0;
     ImGui::SetCurrentContext(context_);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    if (console_->IsPanelVisible()) {
+    if (console_ && console_->IsPanelVisible()) {
         DrawPanel(drawableWidth, drawableHeight);
-    } else {
+    } else if (ConsoleShown()) {
         DrawTrigger();
     }
+    if (PromptShown()) reviewPrompt_->Draw(drawableWidth, drawableHeight);
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
     ImGui_ImplOpenGL3_RenderDrawData(data);

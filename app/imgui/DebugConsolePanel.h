@@ -13,6 +13,8 @@ class DebugConsole;
 
 namespace app {
 
+class StoreReviewPrompt;
+
 /// Owns an ImGui context with the SDL2 and OpenGL3 backends.
 class DebugConsolePanel {
 public:
@@ -27,6 +29,8 @@ public:
     void SetConsole(engine::DebugConsole* console);
     /// The console model shown.
     engine::DebugConsole* Console() const { return console_; }
+    /// The store-review prompt drawn over the game while it shows (nullptr: none).
+    void SetReviewPrompt(StoreReviewPrompt* prompt) { reviewPrompt_ = prompt; }
 
     /// Passes an event to ImGui while the panel or its trigger is on screen; true when ImGui
     /// wants it (the game should not see a click on the panel).
@@ -37,8 +41,8 @@ public:
     /// True while ImGui is typing into a field (keys then belong to the panel).
     bool WantsText() const;
 
-    /// Builds and draws one ImGui frame over the game (nothing when neither the panel nor its
-    /// trigger is shown). Returns the draw calls it made.
+    /// Builds and draws one ImGui frame over the game (nothing when neither the panel, its
+    /// trigger nor the review prompt is shown). Returns the draw calls it made.
     int Render(int drawableWidth, int drawableHeight);
 
     /// The options widgets of a console, inside the current ImGui window. Stops early (and
@@ -49,11 +53,14 @@ public:
 private:
     void DrawPanel(int width, int height);
     void DrawTrigger();
+    bool ConsoleShown() const;
+    bool PromptShown() const;
 
     ImGuiContext* context_ = nullptr;
     SDL_Window* window_ = nullptr;
     bool backends_ = false;
     engine::DebugConsole* console_ = nullptr;
+    StoreReviewPrompt* reviewPrompt_ = nullptr;
     bool warnedUninitialised_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/EngineServices.h"
 
 #include "engine/core/FrameSystem.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -9,8 +10,10 @@
 #include "engine/platform/DebugConsole.h"
 #include "engine/platform/HapticsService.h"
 #include "engine/platform/RemoteConfigStore.h"
+#include "engine/platform/StoreReviewService.h"
 #include "engine/platform/SystemBrowser.h"
 #include "engine/storage/MemoryKeyValueStore.h"
+#include "engine/storage/SqliteEventStore.h"
 #include "engine/storage/SqliteKeyValueStore.h"
 #include "engine/time/TimerService.h"
 #include "engine/tween/TweenManager.h"
@@ -18,6 +21,8 @@
 #include "engine/ui/EventSystem.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -69,6 +74,29 @@ T* Ensure(World& world, A&&... args) {
     return world.Add<T>(std::forward<A>(args)...);
 }
 
+// The analytics log comes last among the frame services, so its end-of-frame write sees the
+// events of the whole frame, those raised while objects were destroyed included.
+void InstallEventStore(World& world, const EngineServicesDef& def, const std::string& savePath) {
+    if (def.analyticsDisabled) return;
+    const std::filesystem::path path =
+        !def.analyticsPath.empty() ? std::filesystem::path(def.analyticsPath)
+                                   : SqliteEventStore::PathForSave(savePath);
+    if (path.empty()) return;  // an in-memory save keeps no file behind either
+    std::error_code ec;
+    if (!savePath.empty() && std::filesystem::weakly_canonical(path, ec) ==
+                                 std::filesystem::weakly_canonical(savePath, ec)) {
+        Log::Error("Analytics store '{}' is the save file; the game runs without recording "
+                   "analytics events", path.string());
+        return;
+    }
+    auto opened = SqliteEventStore::Open(path);
+    if (!opened.store) {
+        Log::Error("{}; the game runs without recording analytics events", opened.error);
+        return;
+    }
+    world.Expose<EventStore>(world.Provide(std::move(opened.store)));
+}
+
 }  // namespace
 
 bool InstallEngineServices(World& world, const EngineServicesDef& def, std::string& error) {
@@ -98,6 +126,7 @@ bool InstallEngineServices(World& world, const EngineServicesDef& def, std::stri
     Ensure<AudioSystem>(world);
     Ensure<HapticsService>(world);
     Ensure<SystemBrowser>(world);
+    Ensure<StoreReviewService>(world);
     Ensure<DebugConsole>(world);
 
     auto* remote = Ensure<RemoteConfigStore>(world);
@@ -114,6 +143,7 @@ bool InstallEngineServices(World& world, const EngineServicesDef& def, std::stri
             return false;
         }
         world.Expose<KeyValueStore>(world.Add<MemoryKeyValueStore>());
+        InstallEventStore(world, def, {});
         return true;
     }
     auto opened = SqliteKeyValueStore::Open(savePath);
@@ -122,6 +152,7 @@ bool InstallEngineServices(World& world, const EngineServicesDef& def, std::stri
         return false;
     }
     world.Expose<KeyValueStore>(world.Provide(std::move(opened.store)));
+    InstallEventStore(world, def, savePath);
     return true;
 }
 

@@ -25,11 +25,17 @@ struct EngineServicesDef {
     bool useDefaultSavePath = false;
     /// Remote configuration file (JSON object); empty for none.
     std::string remoteConfigPath;
+    /// Analytics event log file; empty puts it beside the save file (none for an in-memory save).
+    std::string analyticsPath;
+    /// Keep no analytics event log at all.
+    bool analyticsDisabled = false;
 };
 
-/// Adds input, timers, tweens, physics, the UI event system, audio, haptics, browser, remote
-/// configuration, debug console and the key-value store to the world. Returns false with a
-/// one-line reason when a service cannot start (an unusable save folder, a bad remote file).
+/// Adds input, timers, tweens, physics, the UI event system, audio, haptics, browser, store review, remote
+/// configuration, debug console, the key-value store and the analytics event log to the world.
+/// Returns false with a one-line reason when a service cannot start (an unusable save folder, a
+/// bad remote file). An analytics log that cannot be opened is logged and left out: the game
+/// runs without it.
 bool InstallEngineServices(World& world, const EngineServicesDef& def, std::string& error);
 
 }  // namespace engine

@@ -39,6 +39,9 @@
 #include "game/ui/ScreensConfigs.h"
 #include "marketing/MarketingConfigs.h"
 #include "marketing/MarketingManager.h"
+#include "marketing/analytics/AnalyticsManager.h"
+#include "marketing/native/NativeManager.h"
+#include "marketing/tracking/AppTrackingManager.h"
 #include "marketing/ads/AdsManager.h"
 #include "marketing/ads/DummyAdPanelsBuilder.h"
 
@@ -75,6 +78,14 @@ void BuildLook(engine::Scene& scene, engine::Camera& camera) {
     ground->transform()->SetLocalScale({4000.0f, 1.0f, 4000.0f});
     ground->AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Primitive(engine::PrimitiveType::Plane),
                                                engine::Material::Create("Ground", Rgb(0x93D36F)));
+}
+
+// The analytics, app-tracking and store-review managers live on the marketing object; the
+// marketing manager starts them in its own order.
+void AddMarketingServices(engine::GameObject& object, VornGames::Marketing::MarketingManager& marketing) {
+    marketing.analyticsManager = object.AddComponent<VornGames::Marketing::Analytics::AnalyticsManager>();
+    marketing.appTrackingManager = object.AddComponent<VornGames::Marketing::AppTracking::AppTrackingManager>();
+    marketing.nativeManager = object.AddComponent<VornGames::Marketing::Native::NativeManager>();
 }
 
 }  // namespace
@@ -129,6 +140,7 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
                     ->AddComponent<VornGames::Marketing::Ads::AdsManager>();
     VornGames::Marketing::Ads::DummyAdPanelsBuilder::BuildFor(scene, *ads);
     marketing->adsManager = ads;
+    AddMarketingServices(*marketingObject, *marketing);
 
     auto* levels = scene.CreateGameObject("LevelManager")->AddComponent<LevelManager>();
     if (!levels->LoadLevelList(AssetPath(def, "configs/levels.json"), error)) return false;

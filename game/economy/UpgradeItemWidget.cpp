@@ -11,6 +11,8 @@
 #include "game/economy/UpgradeItemBase.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/ImageDoubleColor.h"
+#include "marketing/MarketingManager.h"
+#include "marketing/analytics/AnalyticsManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,8 +130,9 @@ bool UpgradeItemWidget::IsInteractable() const {
 void UpgradeItemWidget::ButtonClicked() {
     OnClick(this);
     AudioManager::PlaySound(SoundID::Button, true, 1.0f, false);
-    // Seam: analytics report the button tap "Upgrade_" + UpgradeItem()->SavePrefKey() without
-    // parameters, once the analytics manager lands.
+    if (auto* analytics = VornGames::Marketing::MarketingManager::Analytics())
+        if (const UpgradeItemBase* item = upgradeItem_.Get())
+            analytics->ButtonTapped(std::string("Upgrade_") + item->SavePrefKey());
 }
 
 void UpgradeItemWidget::Show() {

@@ -24,6 +24,7 @@
 #include "marketing/GameStatus.h"
 #include "marketing/MarketingManager.h"
 #include "marketing/Parameters.h"
+#include "marketing/analytics/AnalyticsManager.h"
 
 #include <cmath>
 #include <limits>
@@ -48,6 +49,14 @@ LevelReport CurrentLevelReport() {
     LevelManager* levels = LevelManager::Instance();
     if (!levels) return {1, "-1"};
     return {levels->ReadableLinearLevelIndex(), std::to_string(levels->CurrentLevelUniqueID())};
+}
+
+// The unload names the level that was built: the one the status was last told was prepared. The
+// stored index may already point elsewhere (a debug level jump sets it before the reload), and
+// pairing that number with the built level's id would report a level that never ran.
+void ReportLevelUnloaded() {
+    if (auto* status = Status())
+        status->LevelUnloaded(status->CurrentReadableLevelIndex(), status->CurrentLevelUniqueID());
 }
 
 std::int64_t TruncateToInt64(float value) {
@@ -209,10 +218,7 @@ void GameManager::GameplayController_OnGameplayFinished(bool success) {
 }
 
 void GameManager::FullyFinishGameplay() {
-    if (auto* status = Status()) {
-        const LevelReport level = CurrentLevelReport();  // the level just played
-        status->LevelUnloaded(level.readableIndex, level.uniqueId);
-    }
+    ReportLevelUnloaded();
     if (LevelManager* levels = LevelManager::Instance())
         levels->SetLinearLevelIndex(PersistentStore::Next(levels->LinearLevelIndex()));
     if (GameplayController* gameplay = gameplayController.Get()) gameplay->UnloadGameplay();
@@ -220,10 +226,7 @@ void GameManager::FullyFinishGameplay() {
 }
 
 void GameManager::RetryGameplay() {
-    if (auto* status = Status()) {
-        const LevelReport level = CurrentLevelReport();
-        status->LevelUnloaded(level.readableIndex, level.uniqueId);
-    }
+    ReportLevelUnloaded();
     if (GameplayController* gameplay = gameplayController.Get()) gameplay->UnloadGameplay();
     PrepareGameplay();
 }
@@ -248,8 +251,8 @@ void GameManager::MainWallet_OnCurrencyChanged(PlayerWallet* wallet,
                                                const TransactionData& transactionData) {
     const auto money = MoneyTransactionFor(transactionData);
     if (!money) return;
-    // Seam: AnalyticsManager Transaction("money", money->amount, money->finalAmount,
-    // money->source) once the analytics manager lands.
+    if (auto* analytics = MarketingManager::Analytics())
+        analytics->Transaction("money", money->amount, money->finalAmount, money->source);
 }
 
 void GameManager::LateUpdate() {

@@ -1,17 +1,32 @@
 #include "game/offers/OfferAnalytics.h"
 
 #include "engine/core/Log.h"
+#include "marketing/MarketingManager.h"
+#include "marketing/Parameters.h"
+#include "marketing/analytics/AnalyticsManager.h"
 
 #include <fmt/format.h>
 
 namespace game {
 namespace {
 
-// Seam: these become MarketingManager::Analytics()->PopupShown / PopupAccepted / PopupRejected /
-// ButtonTapped(origin, bag) once the analytics manager lands; the bag carries "IsFromMissed"
-// when it is given. Until then the event is written to the log, so runs still show it.
+// Every offer event goes to the analytics manager, with "IsFromMissed" in the bag when given,
+// and into the game's log, so a run's offers can be followed without the analytics log.
 void Send(std::string_view eventName, std::string_view origin, const char* isFromMissed) {
     engine::Log::Info("{}", OfferAnalytics::Line(eventName, origin, isFromMissed));
+    auto* analytics = VornGames::Marketing::MarketingManager::Analytics();
+    if (!analytics) return;
+    auto bag = VornGames::Marketing::Parameters::New();
+    if (isFromMissed) bag.Set("IsFromMissed", std::string_view(isFromMissed));
+    const VornGames::Marketing::Parameters* parameters = isFromMissed ? &bag : nullptr;
+    if (eventName == "popup_shown")
+        analytics->PopupShown(origin, parameters);
+    else if (eventName == "popup_accepted")
+        analytics->PopupAccepted(origin, parameters);
+    else if (eventName == "popup_rejected")
+        analytics->PopupRejected(origin, parameters);
+    else
+        analytics->ButtonTapped(origin, parameters);
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 #include "engine/platform/RemoteConfigStore.h"
 #include "engine/scene/GameObject.h"
 #include "marketing/ManagerBase.h"
+#include "marketing/analytics/AnalyticsManager.h"
+#include "marketing/native/NativeManager.h"
 
 namespace {
 
 using VornGames::Marketing::GameStatus;
+using VornGames::Marketing::Analytics::AnalyticsManager;
+using VornGames::Marketing::Native::NativeManager;
 using VornGames::Marketing::ManagerBase;
 using VornGames::Marketing::MarketingConfigs;
 using VornGames::Marketing::MarketingManager;
@@ -33,6 +37,7 @@ public:
 protected:
     void OnInitialize() override {
         journal->push_back(name);
+        SDKLog::Info("Recording manager {0} initialize started.", name);
         EXPECT_EQ(GameStatus(), MarketingManager::GameStatus());
         EXPECT_EQ(MarketingConfigs(), MarketingConfigs::Instance());
         InitializeCompleted(true);
@@ -70,28 +75,33 @@ protected:
 };
 
 TEST_F(MarketingManagerTest, StartsPresentManagersInOrderAndSkipsAbsentOnes) {
-    RecordingManager* native = AddManager("native");
-    RecordingManager* analytics = AddManager("analytics");
+    auto* native = world.scene().CreateGameObject("native")->AddComponent<NativeManager>();
+    auto* analytics = world.scene().CreateGameObject("analytics")->AddComponent<AnalyticsManager>();
     RecordingManager* ads = AddManager("ads");
     manager->nativeManager = native;
     manager->analyticsManager = analytics;
     manager->adsManager = ads;  // no app-tracking manager in this scene
     EXPECT_EQ(MarketingManager::GameStatus(), nullptr);
+    EXPECT_EQ(MarketingManager::Analytics(), analytics);
+    EXPECT_EQ(MarketingManager::AppTracking(), nullptr);
 
     StartVerbose();
 
-    EXPECT_EQ(journal, (std::vector<std::string>{"analytics", "ads", "native"}));
-    for (auto* m : {analytics, ads, native}) {
-        EXPECT_EQ(m->statuses,
-                  (std::vector<ProcessStatus>{ProcessStatus::Working, ProcessStatus::Done}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"ads"}));
+    EXPECT_EQ(ads->statuses, (std::vector<ProcessStatus>{ProcessStatus::Working, ProcessStatus::Done}));
+    for (ManagerBase* m : {static_cast<ManagerBase*>(analytics), static_cast<ManagerBase*>(ads),
+                           static_cast<ManagerBase*>(native)})
         EXPECT_TRUE(m->IsInitialized());
-    }
     EXPECT_TRUE(manager->IsInitialized());
     EXPECT_NE(MarketingManager::GameStatus(), nullptr);
     EXPECT_EQ(log.Lines().back().message, "[Vorn-INFO][0] | MarketingManager initialized. ");
-    EXPECT_LT(LineIndex("MarketingManager initialize started."), LineIndex("Game status created."));
-    EXPECT_LT(LineIndex("Game status created."),
-              LineIndex("AppTrackingManager is not set; skipped."));
+    const std::size_t order[] = {
+        LineIndex("MarketingManager initialize started."), LineIndex("Game status created."),
+        LineIndex("AnalyticsManager initialize started."),
+        LineIndex("AppTrackingManager is not set; skipped."),
+        LineIndex("Recording manager ads initialize started."),
+        LineIndex("NativeManager initialize started."), LineIndex("MarketingManager initialized.")};
+    for (std::size_t i = 1; i < std::size(order); ++i) EXPECT_LT(order[i - 1], order[i]) << i;
     EXPECT_EQ(SDKLog::LogLevel(), LogLevel::Debug);
 }
 
