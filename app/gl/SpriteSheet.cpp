@@ -224,6 +224,18 @@ const std::vector<std::pair<std::string, Painter>>& Catalogue() {
                  },
                  0.04f);
          }},
+        {"Music",
+         [](SpritePainter& p) {
+             // Two eighth notes joined by a beam.
+             Symbol(p, [](V q) {
+                 const float heads = std::min(glm::length(q - V(0.3f, 0.26f)) - 0.12f,
+                                              glm::length(q - V(0.7f, 0.34f)) - 0.12f);
+                 const float stems = std::min(PolyDist(q, Box({0.395f, 0.52f}, {0.03f, 0.27f})),
+                                              PolyDist(q, Box({0.795f, 0.6f}, {0.03f, 0.27f})));
+                 const float beam = PolyDist(q, Box({0.595f, 0.82f}, {0.23f, 0.06f}, 0.2f));
+                 return std::min({heads, stems, beam});
+             });
+         }},
         {"Vibration",
          [](SpritePainter& p) {
              Symbol(p, [](V q) {

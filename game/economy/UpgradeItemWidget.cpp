@@ -99,11 +99,11 @@ void UpgradeItemWidget::Initialize(UpgradeItemBase* item) {
     buttonClick_.Reset();
     if (engine::Button* button = _button.Get()) {
         buttonClick_ = button->onClick.Subscribe([this] { ButtonClicked(); });
-        button->SetInteractable(true);
     } else {
         engine::Log::Warning("UpgradeItemWidget '{}': no button to click", gameObject()->name());
     }
     UpdateData();
+    SetInteractable(true);
     isInitialized_ = true;
 }
 
@@ -118,6 +118,14 @@ void UpgradeItemWidget::UpdateData() {
 
 void UpgradeItemWidget::SetInteractable(bool interactable) {
     if (engine::Button* button = _button.Get()) button->SetInteractable(interactable);
+    // The button's own transition tints only the background, which the inner content mostly
+    // covers; the content and the price carry the affordable look themselves.
+    const glm::vec4 tint = interactable ? glm::vec4(1.0f) : DisabledContentTint;
+    for (engine::Graphic* g : {static_cast<engine::Graphic*>(innerContentImage.Get()),
+                               static_cast<engine::Graphic*>(upgradeLevelImage.Get()),
+                               static_cast<engine::Graphic*>(iconImage.Get())})
+        if (g) g->SetTintColor(tint);
+    if (auto* t = priceText.Get()) t->SetColor(interactable ? PriceColor : WarningPriceColor);
 }
 
 bool UpgradeItemWidget::IsInteractable() const {

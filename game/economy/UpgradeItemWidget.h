@@ -26,6 +26,12 @@ class UpgradeItemWidget final : public engine::UIBehaviour {
 public:
     /// Saturation factor of the inner content's light tint of the primary colour.
     static constexpr float SaturationMultiplyFactor = 0.07f;
+    /// Price text colour while the player can pay the price.
+    static constexpr glm::vec4 PriceColor{1.0f, 1.0f, 1.0f, 1.0f};
+    /// Price text colour while the player is short of the price.
+    static constexpr glm::vec4 WarningPriceColor{1.0f, 0.36f, 0.30f, 1.0f};
+    /// Tint laid over the card's content while it cannot be bought (a greyed, dimmed look).
+    static constexpr glm::vec4 DisabledContentTint{0.62f, 0.62f, 0.66f, 1.0f};
 
     /// Fades and blocks the whole button.
     engine::Ref<engine::CanvasGroup> canvasGroup;
@@ -57,7 +63,8 @@ public:
 
     /// Refreshes the level and price texts from the item.
     void UpdateData();
-    /// Whether the button can be pressed.
+    /// Whether the button can be pressed; an unpressable card also greys its content and shows
+    /// its price in WarningPriceColor (the player cannot pay it).
     void SetInteractable(bool interactable);
     /// True when the button can be pressed.
     bool IsInteractable() const;

@@ -7,6 +7,7 @@
 #include "game/track/RoadManager.h"
 #include "game/track/RunnerFollowerBase.h"
 #include "game/track/RunnerLevel.h"
+#include "game/presentation/ScreenShakes.h"
 
 namespace game {
 
@@ -34,6 +35,7 @@ void PlayerControllerBase::SetActiveState(bool isActive) {
 
 void PlayerControllerBase::ObstacleHit(IObstacle*) {
     SetActiveState(false);
+    ScreenShakes::Play(ShakeEvent::KnockBack);
     if (PlayerAnimatorController* anim = playerAnimatorController.Get()) anim->SetHitAnim();
     if (RunnerFollowerBase* follower = runnerFollower.Get())
         follower->SetMoveDirection(RunnerFollowerBase::MoveDirection::Backward);

@@ -87,7 +87,7 @@ const std::pair<const char*, glm::vec2> kSprites[] = {
     {"White", {8, 8}},         {"RoundedRect", {128, 128}}, {"Circle", {128, 128}},
     {"SoftCircle", {64, 64}},  {"Coin", {128, 128}},        {"Gear", {128, 128}},
     {"Play", {128, 128}},      {"Close", {128, 128}},       {"SoundOn", {128, 128}},
-    {"Vibration", {128, 128}}, {"Check", {128, 128}},       {"Hand", {128, 128}},
+    {"Vibration", {128, 128}}, {"Music", {128, 128}}, {"Check", {128, 128}},       {"Hand", {128, 128}},
     {"Lock", {128, 128}},      {"Star", {128, 128}},
     // Upgrade item icons, named in assets/configs/upgrades.json.
     {"Upgrade_Power", {128, 128}}, {"Upgrade_Rate", {128, 128}}, {"Upgrade_Range", {128, 128}},
@@ -341,9 +341,11 @@ SettingsPopup* BuildSettings(Scene& scene, Transform* parent, const ScreensConfi
     Transform* w = window->transform();
     TextAt(scene, w, "Title", "SETTINGS", 84.0f, kInk, kTop, {0.0f, -100.0f}, {700.0f, 120.0f});
     popup->soundToggle =
-        MakeToggleRow(scene, w, ScreensBuilder::kSoundToggle, 180.0f, "SoundOn", "SOUND");
+        MakeToggleRow(scene, w, ScreensBuilder::kSoundToggle, 230.0f, "SoundOn", "SOUND");
+    popup->musicToggle =
+        MakeToggleRow(scene, w, ScreensBuilder::kMusicToggle, 80.0f, "Music", "MUSIC");
     popup->vibrationToggle =
-        MakeToggleRow(scene, w, ScreensBuilder::kVibrationToggle, 10.0f, "Vibration", "VIBRATION");
+        MakeToggleRow(scene, w, ScreensBuilder::kVibrationToggle, -70.0f, "Vibration", "VIBRATION");
     popup->privacyPolicyButton =
         MakeButton<GenericButton>(scene, w, ScreensBuilder::kPrivacyPolicyButton, kBottom, kBottom,
                                   {0.0f, 90.0f}, {640.0f, 150.0f}, kBlue, "PRIVACY POLICY", 52.0f);
