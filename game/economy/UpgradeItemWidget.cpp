@@ -76,6 +76,12 @@ glm::vec4 UpgradeItemWidget::InnerContentColor(const glm::vec4& primary) {
     return HsvToRgb(hsv, primary.w);
 }
 
+glm::vec4 UpgradeItemWidget::GreyedColor(const glm::vec4& c) {
+    const float grey = 0.299f * c.x + 0.587f * c.y + 0.114f * c.z;
+    const glm::vec3 washed = (glm::vec3(c) * 0.25f + glm::vec3(grey) * 0.75f) * 0.8f;
+    return {washed, c.w};
+}
+
 void UpgradeItemWidget::Initialize(UpgradeItemBase* item) {
     upgradeItem_ = item;
     if (!item) {
@@ -126,6 +132,16 @@ void UpgradeItemWidget::SetInteractable(bool interactable) {
                                static_cast<engine::Graphic*>(iconImage.Get())})
         if (g) g->SetTintColor(tint);
     if (auto* t = priceText.Get()) t->SetColor(interactable ? PriceColor : WarningPriceColor);
+    // The two-colour background blends its colours itself, so it is given greyed colours
+    // rather than a tint.
+    const UpgradeItemBase* item = upgradeItem_.Get();
+    if (auto* image = backgroundImage.Get(); image && item) {
+        if (interactable)
+            image->SetColors(item->BackgroundPrimaryColor, item->BackgroundSecondaryColor);
+        else
+            image->SetColors(GreyedColor(item->BackgroundPrimaryColor),
+                             GreyedColor(item->BackgroundSecondaryColor));
+    }
 }
 
 bool UpgradeItemWidget::IsInteractable() const {

@@ -78,6 +78,9 @@ public:
     /// The primary colour with its saturation times SaturationMultiplyFactor and full value,
     /// keeping hue and alpha.
     static glm::vec4 InnerContentColor(const glm::vec4& primary);
+    /// A card colour washed out to grey (same alpha): the background of a card the player
+    /// cannot buy, so the warning price stands out on it.
+    static glm::vec4 GreyedColor(const glm::vec4& color);
 
     /// Raised with this widget when its button is clicked.
     engine::Event<UpgradeItemWidget*> OnClick;

@@ -61,6 +61,7 @@ void PlayerControllerBase::Die() {
     if (isDead_) return;
     isDead_ = true;
     SetActiveState(false);
+    if (PlayerAnimatorController* anim = playerAnimatorController.Get()) anim->SetDeadAnim(true);
     if (RunnerFollowerBase* follower = runnerFollower.Get()) follower->SetEnabled(false);
     OnDeath();
     PostDeath();

@@ -167,6 +167,7 @@ TEST_F(UpgradesPanelTest, ButtonShowsItsItem) {
     power->BackgroundPrimaryColor = {1.0f, 0.0f, 0.0f, 0.5f};
     power->BackgroundSecondaryColor = {0.1f, 0.2f, 0.3f, 1.0f};
     power->Prices = {1500, 2000};
+    wallet.SetExactCurrency(1500.0f);  // affordable: the card shows the item's own colours
     panel->Initialize(controller, true);
     UpgradeItemWidget* w = WidgetFor(power);
     ASSERT_NE(w, nullptr);
@@ -270,11 +271,14 @@ TEST_F(UpgradesPanelTest, CardsLookAffordableExactlyWhenTheWalletCoversThePrice)
 
     auto affordableLook = [](UpgradeItemWidget* w) {
         return w->priceText->color() == UpgradeItemWidget::PriceColor &&
+               w->backgroundImage->color() == w->UpgradeItem()->BackgroundPrimaryColor &&
                w->innerContentImage->tintColor() == glm::vec4(1.0f) &&
                w->iconImage->tintColor() == glm::vec4(1.0f);
     };
     auto shortLook = [](UpgradeItemWidget* w) {
         return w->priceText->color() == UpgradeItemWidget::WarningPriceColor &&
+               w->backgroundImage->color() ==
+                   UpgradeItemWidget::GreyedColor(w->UpgradeItem()->BackgroundPrimaryColor) &&
                w->innerContentImage->tintColor() == UpgradeItemWidget::DisabledContentTint &&
                w->upgradeLevelImage->tintColor() == UpgradeItemWidget::DisabledContentTint;
     };
