@@ -495,6 +495,12 @@ const std::vector<std::string>& SpriteSheet::BuiltInNames() {
 SpriteSheet::SpriteSheet(TextureAtlas& atlas) : atlas_(atlas) {
     white_ = atlas_.Allocate(8, 8);
     SpritePainter(atlas_, white_).Shape([](glm::vec2) { return -1.0f; }, kWhite);
+    // Plain fills (full-screen backgrounds) stretch these 8 pixels across the screen; sampled to
+    // the region's border, filtering would blend in the transparent gutter and fade the fill's
+    // edges over half a stretched pixel. The coordinates stop at the outer pixels' centres.
+    const float halfTexel = 0.5f / static_cast<float>(atlas_.size());
+    white_.uvMin += glm::vec2(halfTexel);
+    white_.uvMax -= glm::vec2(halfTexel);
     soft_ = atlas_.Allocate(64, 64);
     {
         SpritePainter p(atlas_, soft_);
