@@ -520,6 +520,11 @@ void SpriteSheet::RegisterBuiltIns() {
         if (registry.Find(name) < 0)
             registry.Register(name, {static_cast<float>(r.width), static_cast<float>(r.height)});
     }
+    // The rounded rectangle's corners (radius 0.2 of its side, inset 0.02) end within 32 of its
+    // 128 pixels: sliced there, buttons, cards and pills of any size keep round corners.
+    const int rounded = registry.Find("RoundedRect");
+    if (const engine::SpriteInfo* info = registry.Get(rounded); info && info->size.x >= 64.0f)
+        registry.SetBorder(rounded, glm::vec4(info->size.x * 0.25f));
     Sync();
 }
 

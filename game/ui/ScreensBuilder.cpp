@@ -82,6 +82,10 @@ constexpr float kDragHintHeight = 0.585f;
 constexpr float kHintTextHeight = 0.665f;
 constexpr float kDragHintHalfWidth = 180.0f;
 
+// Rounded rectangles draw their 32-pixel corners this many pixels to a canvas unit: corners of
+// about 50 units, round on a card and a full half-circle on a thin strip.
+constexpr float kRoundedCornerPixelsPerUnit = 0.6f;
+
 // Sprites the screens draw, with the native size they are painted at.
 const std::pair<const char*, glm::vec2> kSprites[] = {
     {"White", {8, 8}},         {"RoundedRect", {128, 128}}, {"Circle", {128, 128}},
@@ -126,6 +130,11 @@ RectTransform* Stretch(GameObject* go) {
 Image* AddImage(GameObject* go, const char* sprite, glm::vec4 color, bool raycast) {
     auto* image = go->AddComponent<Image>();
     if (sprite) image->SetSprite(std::string_view(sprite));
+    // Rounded shapes keep their corners at any size; the rest stretch.
+    if (sprite && std::string_view(sprite) == "RoundedRect") {
+        image->type = Image::Type::Sliced;
+        image->pixelsPerUnitMultiplier = kRoundedCornerPixelsPerUnit;
+    }
     image->SetColor(color);
     image->raycastTarget = raycast;
     return image;
@@ -229,6 +238,8 @@ GameObject* BuildUpgradeItemWidget(Scene& scene, Transform* parent) {
     Centered(root, {0.0f, 0.0f}, {300.0f, 360.0f});
     auto* background = root->AddComponent<ImageDoubleColor>();
     background->SetSprite(std::string_view("RoundedRect"));
+    background->type = Image::Type::Sliced;
+    background->pixelsPerUnitMultiplier = kRoundedCornerPixelsPerUnit;
     background->SetColors(kBlue, kSky);
     root->AddComponent<GenericButton>();
     auto* group = root->AddComponent<engine::CanvasGroup>();
