@@ -20,11 +20,16 @@ ParseResult ParseAppOptions(int argc, char** argv) {
         ->check(CLI::Range(1e-4, 1.0));
     cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_flag("--autoplay", o.autoplay, "A built-in player taps, steers and presses panel buttons");
+    cli.add_option("--autoplay-gates", o.autoplayGates,
+                   "With --autoplay: gate panels taken (best, worst or ignore; default best)")
+        ->check(CLI::IsMember({"best", "worst", "ignore"}));
     cli.add_option("--levels", o.levels, "With --autoplay: stop after this many finished levels")
         ->check(CLI::PositiveNumber);
     cli.add_option("--input", o.inputFile, "Scripted pointer input (JSON)")->check(CLI::ExistingFile);
     cli.add_option("--remote-config", o.remoteConfigFile, "Remote configuration values (JSON object)")
         ->check(CLI::ExistingFile);
+    cli.add_option("--ads", o.ads, "With --autoplay: accept or decline the rewarded ads offered")
+        ->check(CLI::IsMember({"accept", "decline"}));
     cli.add_option("--report", o.reportFile, "Write a JSON report here at exit");
     cli.add_option("--screenshot", o.screenshotFile, "Window builds: write a PNG of the last frame");
     cli.add_flag("--debug-console", o.debugConsole,

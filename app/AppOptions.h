@@ -15,11 +15,15 @@ struct AppOptions {
     double dt = 1.0 / 60.0;
     int frames = -1;
     bool autoplay = false;
+    /// With autoplay: how gate panels are picked ("best", "worst" or "ignore").
+    std::string autoplayGates = "best";
     int levels = -1;
     std::string inputFile;
     std::string remoteConfigFile;
     std::string reportFile;
     std::string screenshotFile;
+    /// With --autoplay: "accept" watches the rewarded ads offered, "decline" turns them down.
+    std::string ads = "accept";
     bool debugConsole = false;
     int width = 540;
     int height = 960;

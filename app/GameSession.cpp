@@ -12,8 +12,16 @@
 #include "game/flow/GameState.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/GameplayStage.h"
+#include "game/elements/YearManager.h"
+#include "game/elements/MathGateManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/offers/PopupOfferController.h"
+#include "marketing/MarketingManager.h"
+#include "marketing/ads/AdsManager.h"
+#include "game/minigames/SampleMiniGame.h"
 #include "game/player/MainPlayerController.h"
+#include "game/player/ProjectileThrower.h"
+#include "game/player/ProjectileThrowerStats.h"
 #include "game/track/PreEndingSplineRoad.h"
 #include "game/track/RoadManager.h"
 #include "game/track/RunnerFollowerBase.h"
@@ -69,7 +77,18 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     if (!game::BuildGameScene(world, def, handles, error)) return false;
     manager_ = handles.gameManager;
     manager_->forceDebugConsole = options.debugConsole;
-    if (options.autoplay) world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
+    if (options.autoplay) {
+        auto* autoplayer =
+            world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
+        autoplayer->adsChoice = options.ads == "decline" ? game::Autoplayer::AdsChoice::Decline
+                                                         : game::Autoplayer::AdsChoice::Accept;
+        if (options.autoplayGates == "worst")
+            autoplayer->gateSteering = game::Autoplayer::GateSteering::Worst;
+        if (options.autoplayGates == "ignore")
+            autoplayer->gateSteering = game::Autoplayer::GateSteering::Ignore;
+    }
+    FollowOffersAndAds(*manager_);
+    FollowGates();
 
     // A level is fully finished when the finish panel hands over to the next level's menu.
     subscriptions_.Add(manager_->OnGameStateChanged.Subscribe([this](game::GameState from, game::GameState to) {
@@ -82,8 +101,25 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
                 if (const game::GameplayController* g = ref.Get())
                     depth_ = std::max(depth_, DepthReached(*g));
             }));
+        subscriptions_.Add(gameplay->OnMiniGameActivated.Subscribe([this](game::MiniGameBase* miniGame) {
+            if (auto* sample = dynamic_cast<game::SampleMiniGame*>(miniGame))
+                miniGameCoins_ += sample->HandedOverCoinCount();
+        }));
     }
     return true;
+}
+
+void GameSession::FollowOffersAndAds(game::GameManager& manager) {
+    if (auto* ads = VornGames::Marketing::MarketingManager::Ads()) {
+        subscriptions_.Add(ads->OnRewardedShowCompleted.Subscribe(
+            [this](bool success, bool, const std::string&) { rewardedWatched_ += success ? 1 : 0; }));
+        subscriptions_.Add(ads->OnInterstitialShowCompleted.Subscribe(
+            [this](bool success) { interstitialsWatched_ += success ? 1 : 0; }));
+    }
+    game::GameplayController* gameplay = manager.gameplayController.Get();
+    if (game::PopupOfferController* offers = gameplay ? gameplay->popupOffersController.Get() : nullptr)
+        subscriptions_.Add(offers->OnPopupClosed.Subscribe(
+            [this](game::PopupOfferBase*, bool claimed) { offersClaimed_ += claimed ? 1 : 0; }));
 }
 
 bool GameSession::Finished() const { return levelLimit_ > 0 && levelsFinished_ >= levelLimit_; }
@@ -99,7 +135,55 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["wallet"] = manager && manager->MainWallet() ? manager->MainWallet()->CurrencyAmount() : 0.0f;
     report["levelsFinished"] = levelsFinished_;
     report["deaths"] = deaths_;
+    report["rewardedWatched"] = rewardedWatched_;
+    report["interstitialsWatched"] = interstitialsWatched_;
+    report["offersClaimed"] = offersClaimed_;
     report["depth"] = depth_;
+    report["miniGameCoins"] = miniGameCoins_;
+    FillTrackElementReport(report, gameplay);
+    FillGateReport(report);
+}
+
+void GameSession::FollowGates() {
+    game::LevelManager* levels = game::LevelManager::InstanceIfExists();
+    if (levels) {
+        subscriptions_.Add(levels->OnRunnerLevelCreated.Subscribe([this](game::RunnerLevel* level) {
+            game::MathGateManager* gates =
+                level ? level->GetManager<game::MathGateManager>() : nullptr;
+            levelGates_ = gates ? gates->OnMathGateConsumed.Subscribe(
+                                      [this](game::MathGate*) { ++gatesPassed_; })
+                                : engine::Subscription();
+        }));
+    }
+    game::GameplayController* gameplay = manager_ ? manager_->gameplayController.Get() : nullptr;
+    if (!gameplay) return;
+    subscriptions_.Add(
+        gameplay->OnGameplayStageChanged.Subscribe([this, gameplay](game::GameplayStage stage) {
+            if (stage != game::GameplayStage::PreEnding) return;
+            game::MainPlayerController* player = gameplay->MainPlayerController();
+            game::ProjectileThrower* thrower = player ? player->projectileThrower.Get() : nullptr;
+            game::ProjectileThrowerStats* stats = thrower ? thrower->Stats() : nullptr;
+            if (!stats) return;
+            reachedPreEnding_ = true;
+            preEndingPower_ = stats->Power.FinalPercent();
+            preEndingRate_ = stats->Rate.FinalPercent();
+            preEndingRange_ = stats->Range.FinalPercent();
+        }));
+}
+
+void GameSession::FillGateReport(nlohmann::json& report) const {
+    report["gatesPassed"] = gatesPassed_;
+    if (reachedPreEnding_)
+        report["preEndingGunPercent"] = {
+            {"power", preEndingPower_}, {"rate", preEndingRate_}, {"range", preEndingRange_}};
+}
+
+void GameSession::FillTrackElementReport(nlohmann::json& report,
+                                         game::GameplayController* gameplay) {
+    report["enemiesKilled"] = gameplay ? gameplay->EnemiesKilled() : 0;
+    report["knockBacks"] = gameplay ? gameplay->KnockBacks() : 0;
+    game::YearManager* years = gameplay ? gameplay->yearManager.Get() : nullptr;
+    report["yearLevel"] = years ? years->HighestYearLevel() : 0;
 }
 
 }  // namespace app

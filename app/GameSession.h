@@ -9,6 +9,7 @@
 
 namespace game {
 class GameManager;
+class GameplayController;
 }
 
 namespace app {
@@ -27,18 +28,45 @@ public:
     int LevelsFinished() const { return levelsFinished_; }
     /// Player deaths during this run.
     int Deaths() const { return deaths_; }
+    /// Rewarded ads watched to their end during this run.
+    int RewardedWatched() const { return rewardedWatched_; }
+    /// Interstitials watched to their end during this run.
+    int InterstitialsWatched() const { return interstitialsWatched_; }
+    /// Popup offers claimed during this run.
+    int OffersClaimed() const { return offersClaimed_; }
+    /// Math gates the player walked through during this run.
+    int GatesPassed() const { return gatesPassed_; }
     /// Deepest pre-ending depth reached in this run: rows of blocks the runner passed in one
     /// level (a level run to its end counts all its rows).
     int Depth() const { return depth_; }
+    /// Coins the mini-games handed over to their boards in this run.
+    int MiniGameCoins() const { return miniGameCoins_; }
 
 private:
+    void FollowOffersAndAds(game::GameManager& manager);
+    /// `enemiesKilled`, `knockBacks` and `yearLevel` (the highest year level the gun reached).
+    static void FillTrackElementReport(nlohmann::json& report, game::GameplayController* gameplay);
+
     engine::World* world_ = nullptr;
     game::GameManager* manager_ = nullptr;
     int levelLimit_ = -1;
     int levelsFinished_ = 0;
     int deaths_ = 0;
+    int rewardedWatched_ = 0;
+    int interstitialsWatched_ = 0;
+    int offersClaimed_ = 0;
     int depth_ = 0;
+    int miniGameCoins_ = 0;
     engine::SubscriptionBag subscriptions_;
+
+    // Gates: passed gates over the run, and the gun's stat percents when the runner last
+    // reached the pre-ending stretch.
+    void FollowGates();
+    void FillGateReport(nlohmann::json& report) const;
+    int gatesPassed_ = 0;
+    bool reachedPreEnding_ = false;
+    float preEndingPower_ = 0.0f, preEndingRate_ = 0.0f, preEndingRange_ = 0.0f;
+    engine::Subscription levelGates_;
 };
 
 }  // namespace app

@@ -32,6 +32,7 @@ void MarketingConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Field("IsRewardedAdsBypassed", IsRewardedAdsBypassed);
     v.Field("BannerDummyFakeLoadDuration", BannerDummyFakeLoadDuration);
     v.Field("RewardedDummyFakeLoadDuration", RewardedDummyFakeLoadDuration);
+    v.Field("AdPlatformType", AdPlatformType);
     v.Field("EnableRateUsPopup", EnableRateUsPopup);
     v.Field("RateUsPopupRequiredLifetimeLevel", RateUsPopupRequiredLifetimeLevel);
     v.Field("RateUsPopupRequiredSessionLevel", RateUsPopupRequiredSessionLevel);

@@ -41,6 +41,9 @@ public:
     /// Time after the last dummy rewarded show before the next dummy rewarded ad is ready,
     /// seconds of game time.
     float RewardedDummyFakeLoadDuration = 4.0f;
+    /// The ad platform the ads manager makes: "Dummy" (placeholder ads on screen) or
+    /// "KestrelGamekit" (the publisher SDK, which has no rewarded ads of its own).
+    std::string AdPlatformType = "Dummy";
     /// The store-review prompt may be requested.
     bool EnableRateUsPopup = true;
     /// Lowest readable (lifetime) level index for the store-review prompt.

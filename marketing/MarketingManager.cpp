@@ -6,6 +6,7 @@
 #include "marketing/ManagerBase.h"
 #include "marketing/MarketingUtilities.h"
 #include "marketing/SDKLog.h"
+#include "marketing/ads/AdsManager.h"
 
 namespace VornGames::Marketing {
 namespace {
@@ -30,6 +31,15 @@ Marketing::GameStatus* MarketingManager::GameStatus() {
     // from a component torn down after the manager must not add objects to a dying scene.
     MarketingManager* manager = InstanceIfExists();
     return manager ? manager->_gameStatus.get() : nullptr;
+}
+
+Ads::AdsManager* MarketingManager::Ads() {
+    MarketingManager* manager = InstanceIfExists();
+    return manager ? manager->AdsManagerComponent() : nullptr;
+}
+
+Ads::AdsManager* MarketingManager::AdsManagerComponent() const {
+    return dynamic_cast<Marketing::Ads::AdsManager*>(adsManager.Get());
 }
 
 void MarketingManager::RunStartUp() {
@@ -59,6 +69,7 @@ void MarketingManager::RunStartUp() {
     InitializeManager(analyticsManager.Get(), "AnalyticsManager");
     InitializeManager(appTrackingManager.Get(), "AppTrackingManager");
     InitializeManager(adsManager.Get(), "AdsManager");
+    SubscribeToAds();
     InitializeManager(nativeManager.Get(), "NativeManager");
 
     isInitialized_ = true;
@@ -79,6 +90,55 @@ void MarketingManager::Update() {
 
 void MarketingManager::OnDestroy() {
     gameStatusSubscriptions_.Clear();
+    adsSubscriptions_.Clear();
+}
+
+void MarketingManager::SubscribeToAds() {
+    adsSubscriptions_.Clear();
+    Marketing::Ads::AdsManager* ads = AdsManagerComponent();
+    if (!ads) return;
+    adsSubscriptions_.Add(
+        ads->OnInterstitialShowStarted.Subscribe([this] { AdsManager_OnInterstitialShowStarted(); }));
+    adsSubscriptions_.Add(ads->OnInterstitialShowCompleted.Subscribe(
+        [this](bool success) { AdsManager_OnInterstitialShowCompleted(success); }));
+    adsSubscriptions_.Add(ads->OnRewardedShowStarted.Subscribe(
+        [this](const std::string& origin) { AdsManager_OnRewardedShowStarted(origin); }));
+    adsSubscriptions_.Add(ads->OnRewardedShowCompleted.Subscribe(
+        [this](bool success, bool rewardEarned, const std::string& origin) {
+            AdsManager_OnRewardedShowCompleted(success, rewardEarned, origin);
+        }));
+}
+
+// Seam for the analytics and app-tracking managers: each ad event below becomes
+// InterstitialStarted / InterstitialCompleted (then the interstitial-watched tracking event with
+// TotalWatchedInterstitialCount) / InterstitialFailed, and RewardedStarted(origin) /
+// RewardedCompleted(origin) (then the rewarded-watched tracking event with
+// TotalWatchedRewardedCount) / RewardedFailed(origin), once those managers exist.
+void MarketingManager::AdsManager_OnInterstitialShowStarted() {
+    SkipRequest("Interstitial started analytics", "AnalyticsManager");
+}
+
+void MarketingManager::AdsManager_OnInterstitialShowCompleted(bool success) {
+    if (success) {
+        SkipRequest("Interstitial completed analytics", "AnalyticsManager");
+        SkipRequest("Interstitial watched app tracking", "AppTrackingManager");
+    } else {
+        SkipRequest("Interstitial failed analytics", "AnalyticsManager");
+    }
+}
+
+void MarketingManager::AdsManager_OnRewardedShowStarted(const std::string& /*origin*/) {
+    SkipRequest("Rewarded started analytics", "AnalyticsManager");
+}
+
+void MarketingManager::AdsManager_OnRewardedShowCompleted(bool success, bool /*rewardEarned*/,
+                                                          const std::string& /*origin*/) {
+    if (success) {
+        SkipRequest("Rewarded completed analytics", "AnalyticsManager");
+        SkipRequest("Rewarded watched app tracking", "AppTrackingManager");
+    } else {
+        SkipRequest("Rewarded failed analytics", "AnalyticsManager");
+    }
 }
 
 bool MarketingManager::IsAutomaticInterstitialDue(const Marketing::MarketingConfigs& configs,
@@ -138,7 +198,8 @@ void MarketingManager::GameStatus_OnTotalPlayTimeInMinutesChanged(int /*totalPla
 bool MarketingManager::IsInterstitialAutoHandled() const {
     // Auto-handling is a property of the ads manager's ad platform; with no ads manager there is
     // no platform, and every interstitial decision is the library's own.
-    return false;
+    const Marketing::Ads::AdsManager* ads = AdsManagerComponent();
+    return ads && ads->IsInterstitialAutoHandled();
 }
 
 void MarketingManager::RunAutomaticInterstitialRule() {
@@ -156,7 +217,11 @@ void MarketingManager::RunAutomaticInterstitialRule() {
     }
     SDKLog::Info("Automatic interstitial requested at level unload. (Level:{0}, SessionLevel:{1})",
                  level, sessionLevel);
-    SkipRequest("Interstitial show", "AdsManager");
+    if (Marketing::Ads::AdsManager* ads = AdsManagerComponent()) {
+        ads->ShowInterstitial(Marketing::Ads::InterstitialAdSource::LevelComplete, nullptr);
+    } else {
+        SkipRequest("Interstitial show", "AdsManager");
+    }
 }
 
 void MarketingManager::SkipRequest(const char* request, const char* manager) const {

@@ -10,9 +10,13 @@
 #include "marketing/MarketingConfigs.h"
 
 #include <memory>
+#include <string>
 
 namespace VornGames::Marketing {
 
+namespace Ads {
+class AdsManager;
+}
 class ManagerBase;
 class Parameters;
 
@@ -41,6 +45,9 @@ public:
     /// The game status of the registered manager; nullptr until start-up made it (or when no
     /// manager exists).
     static Marketing::GameStatus* GameStatus();
+    /// The ads manager of the registered manager (adsManager, when it is an AdsManager);
+    /// nullptr when there is none.
+    static Marketing::Ads::AdsManager* Ads();
 
     /// True once start-up has finished.
     bool IsInitialized() const { return isInitialized_; }
@@ -71,6 +78,13 @@ private:
     void GameStatus_OnTotalPlayTimeInMinutesChanged(int totalPlayTimeInMinutes);
 
     bool IsInterstitialAutoHandled() const;
+    Marketing::Ads::AdsManager* AdsManagerComponent() const;
+    void SubscribeToAds();
+    void AdsManager_OnInterstitialShowStarted();
+    void AdsManager_OnInterstitialShowCompleted(bool success);
+    void AdsManager_OnRewardedShowStarted(const std::string& origin);
+    void AdsManager_OnRewardedShowCompleted(bool success, bool rewardEarned,
+                                            const std::string& origin);
     void RunAutomaticInterstitialRule();
     void SkipRequest(const char* request, const char* manager) const;
 
@@ -78,6 +92,7 @@ private:
     const Marketing::MarketingConfigs* liveConfigs_ = nullptr;
     std::unique_ptr<Marketing::GameStatus> _gameStatus;
     engine::SubscriptionBag gameStatusSubscriptions_;
+    engine::SubscriptionBag adsSubscriptions_;
 };
 
 }  // namespace VornGames::Marketing

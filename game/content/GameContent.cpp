@@ -10,9 +10,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TemplateRegistry.h"
 #include "engine/scene/Transform.h"
+#include "game/content/YearEnemyObstacleContent.h"
+#include "game/content/GateContent.h"
 #include "game/elements/PreEndingRoadBreakable.h"
 #include "game/elements/PreEndingRoadCollectable.h"
+#include "game/content/LevelBuilder.h"
 #include "game/flow/TagsAndLayers.h"
+#include "game/minigames/MiniGameItemManager.h"
+#include "game/minigames/MiniGameTemplates.h"
 #include "game/track/EnvironmentManager.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -240,7 +245,20 @@ engine::MaterialPtr GameContent::EndingAreaMaterial() {
     return m;
 }
 
+namespace {
+
+/// Coins, containers and the mini-game item manager that level files place.
+void RegisterMiniGameContent(engine::TemplateRegistry& templates) {
+    MiniGameTemplates::RegisterTemplates(templates);
+    LevelBuilder::RegisterManagerKind("MiniGameItemManager", [](engine::GameObject& object) {
+        return object.AddComponent<MiniGameItemManager>();
+    });
+}
+
+}  // namespace
+
 void GameContent::RegisterTemplates(engine::TemplateRegistry& templates) {
+    RegisterMiniGameContent(templates);
     auto a = std::make_shared<const Assets>();
     templates.Register(kPreEndingBlock, [a](engine::Scene& s, engine::Transform* p) {
         return BuildBlock(*a, s, p);
@@ -297,6 +315,9 @@ void GameContent::RegisterTemplates(engine::TemplateRegistry& templates) {
         ConfigureEnvironment(*root->AddComponent<EnvironmentManager>());
         return root;
     });
+    // Year rows, enemies and obstacles, with the level-file manager kinds that place them.
+    YearEnemyObstacleContent::RegisterTemplates(templates);
+    GateContent::Register(templates);
 }
 
 void GameContent::ConfigureEnvironment(EnvironmentManager& manager) {

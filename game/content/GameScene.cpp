@@ -16,11 +16,13 @@
 #include "game/economy/UpgradeVisualEffector.h"
 #include "game/economy/UpgradeVisualParticle.h"
 #include "game/elements/HighScoreTracker.h"
+#include "game/elements/YearManager.h"
 #include "game/economy/UpgradesController.h"
 #include "game/flow/GameConfigs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/LevelManager.h"
+#include "game/offers/PopupOfferController.h"
 #include "game/player/GunDataCollectionManager.h"
 #include "game/player/PlayerTemplates.h"
 #include "game/player/SkillConfigs.h"
@@ -37,6 +39,8 @@
 #include "game/ui/ScreensConfigs.h"
 #include "marketing/MarketingConfigs.h"
 #include "marketing/MarketingManager.h"
+#include "marketing/ads/AdsManager.h"
+#include "marketing/ads/DummyAdPanelsBuilder.h"
 
 #include <filesystem>
 #include <vector>
@@ -85,6 +89,11 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     assets->gameConfigs = std::make_unique<GameConfigs>();
     if (!engine::JsonFieldReader::Load(AssetPath(def, "configs/game_configs.json"), *assets->gameConfigs, error))
         return false;
+    // A year threshold of 0 or less would level the gun up on every droplet.
+    if (std::string years; !YearManager::ValidateThresholds(assets->gameConfigs->YearUpgradesArray, years)) {
+        error = AssetPath(def, "configs/game_configs.json") + ": $.YearUpgradesArray: " + years;
+        return false;
+    }
 
     auto audioConfigs = std::make_shared<AudioConfigs>();
     if (!AudioConfigs::LoadFromFile(AssetPath(def, AudioConfigs::kAssetPath), *audioConfigs, &error))
@@ -115,6 +124,11 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     if (!VornGames::Marketing::MarketingConfigs::LoadFromFile(AssetPath(def, "configs/marketing.json"),
                                                               marketing->marketingConfigs, &error))
         return false;
+    // Ads, with the placeholder ad panels the dummy ad platform shows.
+    auto* ads = scene.CreateGameObject("AdsManager", marketingObject->transform())
+                    ->AddComponent<VornGames::Marketing::Ads::AdsManager>();
+    VornGames::Marketing::Ads::DummyAdPanelsBuilder::BuildFor(scene, *ads);
+    marketing->adsManager = ads;
 
     auto* levels = scene.CreateGameObject("LevelManager")->AddComponent<LevelManager>();
     if (!levels->LoadLevelList(AssetPath(def, "configs/levels.json"), error)) return false;
@@ -158,9 +172,11 @@ bool BuildGameScene(engine::World& world, const GameSceneDef& def, GameSceneHand
     auto* environment = environmentObject->AddComponent<EnvironmentManager>();
     GameContent::ConfigureEnvironment(*environment);
     gameplay->environmentManager = environment;
+    gameplay->popupOffersController = gameplayObject->AddComponent<PopupOfferController>();
     auto* highScore = gameplayObject->AddComponent<HighScoreTracker>();
     highScore->highScoreSignPrefab = GameContent::kHighScoreSign;
     gameplay->highScoreTracker = highScore;
+    gameplay->yearManager = gameplayObject->AddComponent<YearManager>();
 
     // The camera rig: the engine camera the renderer draws through, driven by the controller.
     engine::GameObject* cameraObject = scene.CreateGameObject("Main Camera");

@@ -17,6 +17,9 @@
 #include "engine/spline/SplineMesh.h"
 #include "game/content/GameContent.h"
 #include "game/flow/TagsAndLayers.h"
+#include "game/minigames/IMiniGameCoinReceiver.h"
+#include "game/minigames/MiniGameTemplates.h"
+#include "game/minigames/SampleMiniGame.h"
 #include "game/track/CenteredEndingArea.h"
 #include "game/track/GenericSplineRoad.h"
 #include "game/track/IRunnerLevelObjectValues.h"
@@ -37,17 +40,27 @@ namespace {
 /// Depth of a road's slab below its surface, world units.
 constexpr float kRoadThickness = 0.4f;
 
-std::unordered_map<std::string, LevelBuilder::ManagerFactory>& ManagerKinds() {
-    static std::unordered_map<std::string, LevelBuilder::ManagerFactory> kinds;
+struct ManagerKind {
+    LevelBuilder::ManagerFactory factory;
+    LevelBuilder::ObjectValidator validator;
+};
+
+std::unordered_map<std::string, ManagerKind>& ManagerKinds() {
+    static std::unordered_map<std::string, ManagerKind> kinds;
     return kinds;
+}
+
+std::vector<IRunnerLevelObjectValues*> ValueTargets(engine::GameObject& object) {
+    std::vector<IRunnerLevelObjectValues*> targets;
+    for (const auto& c : object.components())
+        if (auto* t = dynamic_cast<IRunnerLevelObjectValues*>(c.get())) targets.push_back(t);
+    return targets;
 }
 
 void ApplyValues(const LevelDescription& level, const LevelObjectDescription& entry,
                  engine::GameObject& object) {
     if (entry.valuesJson.empty()) return;
-    std::vector<IRunnerLevelObjectValues*> targets;
-    for (const auto& c : object.components())
-        if (auto* t = dynamic_cast<IRunnerLevelObjectValues*>(c.get())) targets.push_back(t);
+    const std::vector<IRunnerLevelObjectValues*> targets = ValueTargets(object);
     std::string error;
     const std::string source = level.source + ": " + entry.path + ".values";
     // Every component describes its fields to the one reader, so a value none of them names is
@@ -59,6 +72,33 @@ void ApplyValues(const LevelDescription& level, const LevelObjectDescription& en
         },
         error);
     if (!ok) engine::Log::Error("Level: {}", error);
+}
+
+/// Builds the object's template in a scene of its own (no world: nothing it makes joins the
+/// game) and checks the entry's values on it: every name known, every type right, and every
+/// component content with the result.
+bool ValidateObjectValues(const LevelObjectDescription& entry,
+                          const engine::TemplateRegistry& templates, std::string& error) {
+    if (entry.valuesJson.empty()) return true;
+    engine::Scene scratch(nullptr);
+    engine::GameObject* go = templates.Instantiate(scratch, entry.templateName);
+    if (!go) return true;  // a template that builds nothing here is checked when it is built
+    if (!go->GetComponent<RunnerLevelObjectTransform>()) go->AddComponent<RunnerLevelObjectTransform>();
+    const std::vector<IRunnerLevelObjectValues*> targets = ValueTargets(*go);
+    std::string readError;
+    const bool ok = engine::JsonFieldReader::LoadText(
+        entry.valuesJson, "values",
+        [&](engine::FieldVisitor& v) {
+            for (IRunnerLevelObjectValues* t : targets) t->VisitLevelValues(v);
+        },
+        readError);
+    if (!ok) {
+        error = readError;
+        return false;
+    }
+    for (IRunnerLevelObjectValues* t : targets)
+        if (!t->ValidateLevelValues(error)) return false;
+    return true;
 }
 
 engine::SplineComputer* AddSpline(engine::GameObject& go, const LevelRoadDescription& road) {
@@ -124,6 +164,8 @@ RoadBase* BuildSplineRoad(const LevelRoadDescription& road, engine::GameObject& 
     piece->roadSpline = spline;
     piece->generateCollision = true;
     piece->collisionThickness = kRoadThickness;
+    if (road.kind == LevelRoadDescription::Kind::MiniGame)
+        MiniGameTemplates::BuildSampleMiniGame(go, road.points.front().width);
     return piece;
 }
 
@@ -187,6 +229,29 @@ RoadBase* BuildEndingArea(const LevelRoadDescription& road, engine::GameObject& 
     return area;
 }
 
+/// Gives each mini-game the first coin receiver (the Plinko board) on its own piece or on a
+/// piece after it, so a level file places the board simply by putting it after the mini-game,
+/// and a finish line to a mini-game that has one.
+void ConnectMiniGameReceivers(engine::GameObject& roadsObject) {
+    engine::Transform* roads = roadsObject.transform();
+    for (int i = 0; i < roads->childCount(); ++i) {
+        engine::GameObject* piece = roads->GetChild(i)->gameObject();
+        auto* miniGame = piece->GetComponent<SampleMiniGame>();
+        if (!miniGame || miniGame->ConnectedPlinko()) continue;
+        for (int j = i; j < roads->childCount(); ++j) {
+            engine::GameObject* later = roads->GetChild(j)->gameObject();
+            if (j > i && later->GetComponent<SampleMiniGame>()) break;  // the next game's board
+            auto receivers = later->GetComponentsInChildren<IMiniGameCoinReceiver>(true);
+            if (receivers.empty()) continue;
+            miniGame->SetConnectedPlinko(dynamic_cast<engine::Component*>(receivers.front()));
+            // The board ends the level, so the runner stops throwing and steering at the
+            // mini-game; without one the run goes on past it as a runner.
+            MiniGameTemplates::AddFinishLine(*miniGame);
+            break;
+        }
+    }
+}
+
 void BuildManager(const LevelDescription& level, const LevelManagerDescription& entry,
                   engine::GameObject& root) {
     engine::Scene& scene = *root.scene();
@@ -198,7 +263,7 @@ void BuildManager(const LevelDescription& level, const LevelManagerDescription& 
         return;
     }
     engine::GameObject* object = scene.CreateGameObject(entry.type, root.transform());
-    if (!kind->second(*object)) {
+    if (!kind->second.factory(*object)) {
         engine::Log::Error("Level: {}: {}: manager kind \"{}\" made no manager", level.source,
                            entry.path, entry.type);
         return;
@@ -224,8 +289,9 @@ void BuildManager(const LevelDescription& level, const LevelManagerDescription& 
 
 }  // namespace
 
-void LevelBuilder::RegisterManagerKind(const std::string& type, ManagerFactory factory) {
-    ManagerKinds()[type] = std::move(factory);
+void LevelBuilder::RegisterManagerKind(const std::string& type, ManagerFactory factory,
+                                       ObjectValidator validator) {
+    ManagerKinds()[type] = ManagerKind{std::move(factory), std::move(validator)};
 }
 
 bool LevelBuilder::HasManagerKind(const std::string& type) {
@@ -252,11 +318,21 @@ bool LevelBuilder::Validate(const LevelDescription& level,
     for (const LevelManagerDescription& manager : level.managers) {
         if (!HasManagerKind(manager.type))
             return fail(manager.path + ".type", "unknown manager kind \"" + manager.type + "\"");
-        for (const LevelObjectDescription& object : manager.objects)
+        const ObjectValidator& validator = ManagerKinds()[manager.type].validator;
+        for (const LevelObjectDescription& object : manager.objects) {
             if (!templates.Has(object.templateName))
                 return fail(object.path + ".template",
                             "unknown template \"" +
                                 engine::JsonParse::Printable(object.templateName) + "\"");
+            std::string valuesError;
+            if (!ValidateObjectValues(object, templates, valuesError))
+                return fail(object.path + ".values", valuesError);
+            std::string message;
+            if (validator && !validator(level.source, object, message)) {
+                error = level.source + ": " + message;
+                return false;
+            }
+        }
     }
     return true;
 }
@@ -284,6 +360,7 @@ engine::GameObject* LevelBuilder::Build(const LevelDescription& level, engine::S
             BuildSplineRoad(road, *go);
         }
     }
+    ConnectMiniGameReceivers(*roadsObject);
     for (const LevelManagerDescription& manager : level.managers)
         BuildManager(level, manager, *root);
 

@@ -25,12 +25,22 @@ public:
     /// Adds the manager component of a kind to the object made for it and returns it.
     using ManagerFactory = std::function<RunnerLevelManagerBase*(engine::GameObject& object)>;
 
-    /// Makes a manager kind known to level files under its type name (replacing an earlier one).
-    static void RegisterManagerKind(const std::string& type, ManagerFactory factory);
+    /// Checks one placed object of a kind when its file is loaded. source names the file for
+    /// warnings; on a problem it returns false with error naming the entry ("$.managers[0]...:
+    /// what is wrong").
+    using ObjectValidator = std::function<bool(const std::string& source,
+                                               const LevelObjectDescription& object,
+                                               std::string& error)>;
+
+    /// Makes a manager kind known to level files under its type name (replacing an earlier one),
+    /// with an optional check of its placed objects at load.
+    static void RegisterManagerKind(const std::string& type, ManagerFactory factory,
+                                    ObjectValidator validator = {});
     /// True when the kind is known.
     static bool HasManagerKind(const std::string& type);
 
-    /// Checks what a file cannot check alone: every template and manager kind it names exists.
+    /// Checks what a file cannot check alone: every template and manager kind it names exists,
+    /// and each kind's own check of its objects passes.
     /// False with one line naming the file and the entry.
     static bool Validate(const LevelDescription& level, const engine::TemplateRegistry& templates,
                          std::string& error);

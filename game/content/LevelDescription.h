@@ -21,7 +21,7 @@ struct LevelRoadPointDescription {
 /// One road piece.
 struct LevelRoadDescription {
     /// The kinds of piece.
-    enum class Kind { Spline, PreEnding, Plinko, CenteredEnding };
+    enum class Kind { Spline, PreEnding, Plinko, CenteredEnding, MiniGame };
 
     /// What the piece is.
     Kind kind = Kind::Spline;

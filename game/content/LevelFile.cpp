@@ -43,6 +43,8 @@ const char* KindName(LevelRoadDescription::Kind kind) {
             return "plinko";
         case LevelRoadDescription::Kind::CenteredEnding:
             return "centeredEnding";
+        case LevelRoadDescription::Kind::MiniGame:
+            return "miniGame";
     }
     return "?";
 }
@@ -133,13 +135,16 @@ public:
             if (!Keys(json, path,
                       {"kind", "name", "points", "width", "interpolation", "plinkoController"}))
                 return false;
+        } else if (kind == "miniGame") {
+            road.kind = LevelRoadDescription::Kind::MiniGame;
+            if (!Keys(json, path, {"kind", "name", "points", "width", "interpolation"})) return false;
         } else if (kind == "centeredEnding") {
             road.kind = LevelRoadDescription::Kind::CenteredEnding;
             if (!Keys(json, path, {"kind", "name", "start", "finish", "width"})) return false;
         } else {
             return Fail(path + ".kind",
                         "unknown road kind \"" + engine::JsonParse::Printable(kind) +
-                            "\" (expected spline, preEnding, plinko or centeredEnding)");
+                            "\" (expected spline, preEnding, plinko, miniGame or centeredEnding)");
         }
         if (auto it = json.find("name"); it != json.end() && !Text(*it, path + ".name", road.name))
             return false;

@@ -7,16 +7,43 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameManager.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "game/elements/EnemyBase.h"
+#include "game/elements/EnemyManager.h"
+#include "game/elements/ObstacleBase.h"
+#include "game/elements/ObstacleManager.h"
+#include "game/elements/ObstacleSpeedBand.h"
+#include "game/elements/BombLayer.h"
+#include "game/elements/MathGate.h"
+#include "game/elements/MathGateManager.h"
+#include "game/elements/MathGateSub.h"
+#include "game/elements/MathGateSubBomb.h"
 #include "game/elements/PreEndingRoadBreakable.h"
+#include "game/elements/YearItemController.h"
+#include "game/elements/YearItemManager.h"
 #include "game/flow/GameplayController.h"
+#include "marketing/MarketingManager.h"
+#include "marketing/ads/AdsManager.h"
+#include "marketing/ads/InterstitialDummyPanel.h"
+#include "marketing/ads/RewardedDummyPanel.h"
 #include "game/flow/GameplayStage.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/MainPlayerController.h"
+#include "game/player/ProjectileThrower.h"
+#include "game/player/ProjectileThrowerStats.h"
 #include "game/track/PreEndingSplineRoad.h"
 #include "game/track/RoadManager.h"
 #include "game/track/RunnerFollowerBase.h"
 #include "game/track/RunnerFollowerInput.h"
 #include "game/track/RunnerLevel.h"
+#include "game/track/RunnerLevelObjectTransform.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <limits>
 
 #include <glm/vec2.hpp>
 
@@ -27,6 +54,40 @@ namespace game {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+
+/// What walking through a panel is worth to the gun, from what the panel shows: its stat, its
+/// operation and number (a hidden panel shows nothing and is worth nothing). Rate speeds up the
+/// throwing and counts most; a bomb panel is worth its skill bombs.
+float PanelWorth(const MathGateSub& panel, const ProjectileThrowerStats* stats) {
+    if (panel.IsHidden) return 0.0f;
+    const GameplayElementStat* stat = nullptr;
+    float weight = 1.0f;
+    switch (panel.GateKind()) {
+        case MathGateKind::Power:
+            stat = stats ? &stats->Power : nullptr;
+            weight = 0.5f;
+            break;
+        case MathGateKind::Rate:
+            stat = stats ? &stats->Rate : nullptr;
+            weight = 1.0f;
+            break;
+        case MathGateKind::Range:
+            stat = stats ? &stats->Range : nullptr;
+            weight = 0.3f;
+            break;
+        case MathGateKind::Bomb: {
+            const auto* bomb = dynamic_cast<const MathGateSubBomb*>(&panel);
+            const BombLayer* layer = bomb ? bomb->bombLayer.Get() : nullptr;
+            return layer ? 8.0f * static_cast<float>(layer->BombCount()) : 0.0f;
+        }
+        case MathGateKind::None:
+            return 0.0f;
+    }
+    if (!stat) return 0.0f;
+    const float now = stat->FinalPercent();
+    // The game's own rule, read off the panel as a player reads "+10 Rate" or "x2 Power".
+    return weight * (const_cast<MathGateSub&>(panel).ApplyOperation(now) - now);
+}
 
 // Where the steering finger rests, as fractions of the screen: low and centred, clear of the
 // HUD at the top.
@@ -100,11 +161,16 @@ void Autoplayer::EnterState(GameState state) {
     stateTime_ = 0.0;
     nextActionTime_ = reactionDelay;
     purchasesThisState_ = 0;
+    lastProgressTime_ = 0.0;
+    rewardedAttempts_ = 0;
 }
 
 void Autoplayer::Act(GameState state) {
+    // A placeholder ad covers every screen and holds the game until it is closed.
+    if (HandleAdPanels()) return;
     switch (state) {
         case GameState::Menu: {
+            if (ActOnPopupOffers()) return;
             if (PressFirst(popupButtons)) return;
             if (purchasesThisState_ < menuUpgradePurchases && Press("UpgradeButton")) {
                 ++purchasesThisState_;
@@ -127,7 +193,7 @@ void Autoplayer::Act(GameState state) {
             Press("ContinueButton");
             return;
         case GameState::FinishSuccess:
-            PressFirst(finishButtons);
+            ActOnFinishPanel();
             return;
         case GameState::FinishFail:
             Press("RetryButton");
@@ -145,6 +211,65 @@ bool Autoplayer::Press(const std::string& buttonName) {
     const bool clicked = events->Click(button);
     if (clicked) ++buttonsPressed_;
     return clicked;
+}
+
+bool Autoplayer::HandleAdPanels() {
+    auto* ads = VornGames::Marketing::MarketingManager::Ads();
+    if (!ads) return false;
+    // While a placeholder ad is up it takes every touch: its own buttons are all there is.
+    // The wait for the next offer's ad counts from the end of this one.
+    if (auto* rewarded = ads->rewardedDummyPanel.Get(); rewarded && rewarded->IsShown()) {
+        // Accepting: the reward once the countdown is over; declining: leave at once.
+        if (Press(adsChoice == AdsChoice::Accept ? "GetRewardButton" : "CloseAdButton"))
+            rewardedAttempts_ = 0;
+        lastProgressTime_ = stateTime_;
+        return true;
+    }
+    if (auto* interstitial = ads->interstitialDummyPanel.Get(); interstitial && interstitial->IsShown()) {
+        Press("CloseAdButton");
+        lastProgressTime_ = stateTime_;
+        return true;
+    }
+    return false;
+}
+
+bool Autoplayer::PressRewarded(const std::string& rewardedButton, const std::string& declineButton) {
+    if (adsChoice == AdsChoice::Accept && rewardedAttempts_ < rewardedAttemptsPerOffer &&
+        Press(rewardedButton)) {
+        ++rewardedAttempts_;
+        lastProgressTime_ = stateTime_;
+        return true;
+    }
+    // An accepting player waits a while for the ad (or for its answer) before declining.
+    if (adsChoice == AdsChoice::Accept && rewardedAttempts_ < rewardedAttemptsPerOffer &&
+        stateTime_ - lastProgressTime_ < adWaitLimit)
+        return false;
+    if (!Press(declineButton)) return false;
+    lastProgressTime_ = stateTime_;
+    rewardedAttempts_ = 0;
+    return true;
+}
+
+bool Autoplayer::ActOnFinishPanel() {
+    for (const std::string& name : finishButtons) {
+        if (name == "NoThanksButton") continue;  // declining is PressRewarded's decision
+        if (Press(name)) {
+            lastProgressTime_ = stateTime_;
+            rewardedAttempts_ = 0;
+            return true;
+        }
+    }
+    return PressRewarded("RewardedButton", "NoThanksButton");
+}
+
+bool Autoplayer::ActOnPopupOffers() {
+    engine::EventSystem* events = engine::EventSystem::current();
+    engine::Button* decline = events ? events->FindButton("OfferNoThanksButton") : nullptr;
+    engine::Button* claim = events ? events->FindButton("OfferClaimButton") : nullptr;
+    if (!decline && !claim) return false;  // no popup is up
+    PressRewarded("OfferClaimButton", "OfferNoThanksButton");
+    // While a popup is up nothing behind it can be used.
+    return true;
 }
 
 bool Autoplayer::PressFirst(const std::vector<std::string>& buttonNames) {
@@ -170,6 +295,152 @@ bool Autoplayer::TapOpenScene() {
     return false;
 }
 
+// ---- Aiming and avoiding: what a player sees ahead on the road ----
+
+namespace {
+
+/// The runner's follower, or null.
+RunnerFollowerBase* RunnerOf(GameManager* manager) {
+    GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
+    MainPlayerController* player = gameplay ? gameplay->MainPlayerController() : nullptr;
+    return player ? player->runnerFollower.Get() : nullptr;
+}
+
+/// The offset (-1..1) across the road of a world point at a chain distance, and the road's
+/// half width there.
+float OffsetAt(const RoadManager& roads, float distance, const glm::vec3& world, float& halfWidth) {
+    const RoadBase::RoadPoint centre = roads.GetRoadPoint(distance, 0.0f);
+    halfWidth = std::max(centre.RoadWidth * 0.5f, 0.5f);
+    return glm::dot(world - centre.Position, centre.Right) / halfWidth;
+}
+
+}  // namespace
+
+bool Autoplayer::AimOffset(float& offset) const {
+    RunnerFollowerBase* runner = RunnerOf(Manager());
+    LevelManager* levels = LevelManager::InstanceIfExists();
+    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    if (!runner || !roads) return false;
+    const float here = runner->ActiveRoadDistance();
+    const float current = runner->ActiveRoadOffset();
+
+    // Obstacles first: the spans across the road of the nearest obstacles ahead (those about
+    // as far as the nearest, so two barriers side by side count together). A runner on a free
+    // line holds it until they are passed; otherwise it heads for the nearest free line.
+    struct Span {
+        float lo, hi;
+    };
+    std::vector<Span> spans;
+    float nearestObstacle = avoidLookAhead;
+    if (ObstacleManager* obstacles = level->GetManager<ObstacleManager>()) {
+        std::vector<std::pair<float, Span>> found;
+        for (const auto& o : obstacles->Obstacles) {
+            ObstacleBase* obstacle = o.Get();
+            if (!obstacle || !obstacle->gameObject()->activeInHierarchy()) continue;
+            if (dynamic_cast<ObstacleSpeedBand*>(obstacle)) continue;
+            RunnerLevelObjectTransform* placed = obstacle->GetRunnerLevelObjectTransform();
+            if (!placed) continue;
+            const float ahead = placed->RoadDistance() - here;
+            if (ahead < -0.5f || ahead > avoidLookAhead) continue;
+            // The part that touches: the trigger, wherever it has moved or turned to.
+            Span span{1e9f, -1e9f};
+            for (engine::Collider* c :
+                 obstacle->gameObject()->GetComponentsInChildren<engine::Collider>()) {
+                if (!c->isTrigger()) continue;
+                const engine::Bounds b = c->bounds();
+                float half = 0.0f;
+                const float mid = OffsetAt(*roads, placed->RoadDistance(), b.center, half);
+                const float reach = std::max(b.extents.x, b.extents.z) / half;
+                span.lo = std::min(span.lo, mid - reach);
+                span.hi = std::max(span.hi, mid + reach);
+            }
+            if (span.lo > span.hi) continue;
+            nearestObstacle = std::min(nearestObstacle, ahead);
+            found.push_back({ahead, span});
+        }
+        for (const auto& [ahead, span] : found)
+            if (ahead <= nearestObstacle + 2.0f) spans.push_back(span);
+    }
+    if (!spans.empty()) {
+        const float margin = 0.3f;  // the runner's own half width and a little room
+        auto isFree = [&](float x) {
+            for (const Span& s : spans)
+                if (x > s.lo - margin && x < s.hi + margin) return false;
+            return x >= -0.9f && x <= 0.9f;
+        };
+        if (isFree(current)) {
+            offset = current;
+            return true;
+        }
+        // No way round: run squarely into the one in the way, so it alone wears out.
+        float best = current;
+        for (const Span& s : spans)
+            if (current > s.lo - margin && current < s.hi + margin) best = (s.lo + s.hi) * 0.5f;
+        float bestDistance = 1e9f;
+        for (const Span& s : spans) {
+            for (float x : {s.lo - margin - 0.02f, s.hi + margin + 0.02f}) {
+                if (!isFree(x) || std::fabs(x - current) >= bestDistance) continue;
+                best = x;
+                bestDistance = std::fabs(x - current);
+            }
+        }
+        offset = best;
+        return true;
+    }
+
+    // Targets: the nearest living year row or enemy in sight. Bombs fly straight along +Z, so
+    // the runner lines up with the target's world x where it runs now, not with the target's
+    // place across its own stretch of road.
+    float best = aimLookAhead;
+    bool found = false;
+    const glm::vec3 centreHere = roads->GetRoadPoint(here, 0.0f).Position;
+    auto consider = [&](RunnerLevelObjectTransform* placed, const glm::vec3& world) {
+        if (!placed) return;
+        const float ahead = placed->RoadDistance() - here;
+        if (ahead < 1.5f || ahead > best) return;
+        float half = 0.0f;
+        best = ahead;
+        const glm::vec3 level(world.x, centreHere.y, centreHere.z);
+        offset = std::clamp(OffsetAt(*roads, here, level, half), -0.85f, 0.85f);
+        found = true;
+    };
+    if (YearItemManager* years = level->GetManager<YearItemManager>())
+        for (const auto& r : years->YearItems)
+            if (YearItemController* row = r.Get(); row && row->FrontItem())
+                consider(row->GetRunnerLevelObjectTransform(), row->transform()->position());
+    if (EnemyManager* enemies = level->GetManager<EnemyManager>())
+        for (const auto& e : enemies->Enemies)
+            if (EnemyBase* enemy = e.Get(); enemy && enemy->IsAlive()) {
+                engine::Transform* part = enemy->movingObjTransform.Get();
+                consider(enemy->GetRunnerLevelObjectTransform(),
+                         part ? part->position() : enemy->transform()->position());
+            }
+    return found;
+}
+
+bool Autoplayer::SteerToward(float targetOffset) {
+    auto* input = engine::World::Service<engine::Input>();
+    RunnerFollowerBase* runner = RunnerOf(Manager());
+    if (!input || !runner || !steering_) return false;
+    const float width = static_cast<float>(input->ScreenWidth());
+    const float y = static_cast<float>(input->ScreenHeight()) * kSteerHeight;
+    const float error = targetOffset - runner->ActiveRoadOffset();
+    const float dpi = input->Dpi();
+    const float step = std::clamp(error * aimGain, -aimMaxStep, aimMaxStep) * dpi;
+    const float x = fingerX_ + step;
+    if (x < width * 0.1f || x > width * 0.9f) {
+        // The finger reached the edge: lift it and put it down in the middle again.
+        input->Release(fingerX_, y);
+        input->Press(width * 0.5f, y);
+        fingerX_ = width * 0.5f;
+        return true;
+    }
+    input->Move(x, y);
+    fingerX_ = x;
+    return true;
+}
+
 void Autoplayer::Steer() {
     auto* input = engine::World::Service<engine::Input>();
     if (!input || stateTime_ < reactionDelay) return;
@@ -178,15 +449,104 @@ void Autoplayer::Steer() {
     if (!steering_) {
         if (tapHeld_) return;  // the start tap is still being let go
         input->Press(width * 0.5f, y);
+        fingerX_ = width * 0.5f;
         steering_ = true;
         steerTime_ = 0.0;
         return;
     }
+    if (gateSteering != GateSteering::Ignore && SteerTowardGate()) return;
     steerTime_ += engine::Time::UnscaledDeltaTime();
-    if (aimAtBlocks && AimAtBlock()) return;
+    if (aimAtBlocks && AimAtBlock()) {
+        // The block aim moves the finger itself; the aim below carries on from where it is.
+        fingerX_ = input->MousePosition().x;
+        return;
+    }
     const double phase = steerPeriod > 0.0f ? kTwoPi * steerTime_ / steerPeriod : 0.0;
-    const float x = width * (0.5f + steerAmplitude * static_cast<float>(std::sin(phase)));
+    const float weave = static_cast<float>(std::sin(phase));
+    float aim = 0.0f;
+    // Nothing in sight: weave across the road, as a bored player does.
+    if (!AimOffset(aim)) aim = 2.0f * steerAmplitude * weave;
+    if (SteerToward(aim)) return;
+    // No runner to watch: the finger sweeps the screen.
+    fingerX_ = width * (0.5f + steerAmplitude * weave);
+    input->Move(fingerX_, y);
+}
+
+bool Autoplayer::SteerTowardGate() {
+    GameManager* manager = Manager();
+    GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
+    MainPlayerController* player = gameplay ? gameplay->MainPlayerController() : nullptr;
+    RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
+    LevelManager* levels = LevelManager::InstanceIfExists();
+    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    MathGateManager* gates = level ? level->GetManager<MathGateManager>() : nullptr;
+    RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    if (!follower || !gates || !roads || !follower->IsInitialized()) return false;
+
+    // The nearest gate still ahead of the runner's body.
+    const float here = follower->ActiveRoadDistance();
+    MathGate* next = nullptr;
+    float nextDistance = std::numeric_limits<float>::max();
+    for (const auto& ref : gates->MathGates()) {
+        MathGate* gate = ref.Get();
+        RunnerLevelObjectTransform* placement = gate ? gate->RunnerLevelObjectTransform() : nullptr;
+        if (!placement || gate->IsConsumed()) continue;
+        const float d = placement->roadDistance - here;
+        if (d < -0.5f || d > gateLookAhead || d >= nextDistance) continue;
+        next = gate;
+        nextDistance = d;
+    }
+    if (!next) return false;
+
+    ProjectileThrower* thrower = player->projectileThrower.Get();
+    const ProjectileThrowerStats* stats = thrower ? thrower->Stats() : nullptr;
+    MathGateSub* pick = nullptr;
+    float pickWorth = 0.0f;
+    for (const auto& ref : next->MathGateSubs()) {
+        MathGateSub* panel = ref.Get();
+        if (!panel) continue;
+        const float worth = PanelWorth(*panel, stats);
+        const bool better =
+            gateSteering == GateSteering::Worst ? worth < pickWorth : worth > pickWorth;
+        if (!pick || better) {
+            pick = panel;
+            pickWorth = worth;
+        }
+    }
+    if (!pick) return false;
+
+    // Where the panel's middle is across the road, in road offsets.
+    const float gateDistance = next->RunnerLevelObjectTransform()->roadDistance;
+    const RoadBase::RoadPoint centre = roads->GetRoadPoint(gateDistance, 0.0f);
+    if (!(centre.RoadWidth > 0.0f)) return false;
+    const float target = glm::dot(pick->transform()->position() - centre.Position, centre.Right) /
+                         (centre.RoadWidth * 0.5f);
+    const float change =
+        std::clamp(target - follower->ActiveRoadOffset(), -gateSteerStep, gateSteerStep);
+    // The drag that moves the runner by that much: offset change = input x lateral speed / road
+    // width, input = drag inches / the input's radius.
+    auto* input = engine::World::Service<engine::Input>();
+    RunnerFollowerInput* drag = player->runnerFollowerInput.Get();
+    if (!input || !drag || !(follower->lateralSpeed > 0.0f)) return false;
+    const float inputValue = change * centre.RoadWidth / follower->lateralSpeed;
+    DragFingerBy(inputValue * drag->inputRadiusInch * input->Dpi());
+    return true;
+}
+
+void Autoplayer::DragFingerBy(float pixels) {
+    auto* input = engine::World::Service<engine::Input>();
+    if (!input) return;
+    const float width = static_cast<float>(input->ScreenWidth());
+    const float y = static_cast<float>(input->ScreenHeight()) * kSteerHeight;
+    const float x = input->MousePosition().x + pixels;
+    // A finger at the screen edge lifts and grabs again in the middle, as a player does.
+    if (x < 0.0f || x > width) {
+        input->Release(input->MousePosition().x, y);
+        steering_ = false;  // Steer presses again in the middle next frame
+        return;
+    }
     input->Move(x, y);
+    fingerX_ = x;
 }
 
 bool Autoplayer::AimAtBlock() {

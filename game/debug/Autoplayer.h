@@ -25,11 +25,24 @@ class GameManager;
 /// Scene component; needs the world's Input and UI EventSystem.
 class Autoplayer final : public engine::Component {
 public:
+    /// How the autoplayer picks a gate panel to walk through.
+    enum class GateSteering {
+        Best = 0,    ///< the panel that helps the gun most, as its operation and number read
+        Worst = 1,   ///< the panel that helps least (a careless player)
+        Ignore = 2,  ///< no aim: the plain left-right sweep
+    };
+
     /// How the autoplayer leaves the menu.
     enum class StartMode {
         Tap = 0,          ///< a tap on the open scene
         StartButton = 1,  ///< the menu's start button
         Alternate = 2,    ///< the start button and a tap by turns, one per menu entry
+    };
+
+    /// What the autoplayer does with an offer of a rewarded ad.
+    enum class AdsChoice {
+        Accept = 0,   ///< presses the ad buttons and watches the placeholder ads to the reward
+        Decline = 1,  ///< declines every rewarded offer
     };
 
     /// The game manager to watch (the scene's one when unset).
@@ -44,6 +57,12 @@ public:
     float steerAmplitude = 0.3f;
     /// Seconds of one full left-right-left sweep.
     float steerPeriod = 2.0f;
+    /// How gate panels are chosen.
+    GateSteering gateSteering = GateSteering::Best;
+    /// How far ahead a gate is looked at, world units of chain distance.
+    float gateLookAhead = 30.0f;
+    /// Largest sideways change of the runner's road offset per frame while aiming (-1..1 units).
+    float gateSteerStep = 0.05f;
     /// On the pre-ending stretch, steer at the next standing block instead of sweeping.
     bool aimAtBlocks = true;
     /// Multipliers bought on the Plinko upgrade screen before continuing.
@@ -52,8 +71,15 @@ public:
     int menuUpgradePurchases = 1;
     /// Buttons pressed, in order of preference, to get past the finish panel's stages.
     std::vector<std::string> finishButtons{"ContinueButton", "NoThanksButton"};
-    /// Buttons pressed in the menu first, to close popups in the way.
-    std::vector<std::string> popupButtons{"NoThanksButton"};
+    /// Buttons pressed in the menu (after the popup offers), to close other popups in the way.
+    std::vector<std::string> popupButtons;
+    /// Rewarded offers: accept (watch the ad) or decline.
+    AdsChoice adsChoice = AdsChoice::Accept;
+    /// Unscaled seconds an accepting autoplayer waits for a rewarded ad to become ready (or for
+    /// a decline button to fade in) before it declines.
+    float adWaitLimit = 12.0f;
+    /// Rewarded presses per offer before an accepting autoplayer gives up and declines.
+    int rewardedAttemptsPerOffer = 2;
 
     /// Levels that went from the finish panel on to the next level.
     int LevelsFinished() const { return levelsFinished_; }
@@ -65,6 +91,21 @@ public:
     int Taps() const { return taps_; }
     /// True while the steering finger is down.
     bool IsSteering() const { return steering_; }
+    /// Chain distance ahead of the runner within which it aims at year rows and enemies, world
+    /// units.
+    float aimLookAhead = 30.0f;
+    /// Chain distance ahead within which it steers round obstacles, world units.
+    float avoidLookAhead = 12.0f;
+    /// Finger inches per frame for an offset error of 1 (the steering gain; inches, so the
+    /// runner answers the same on every screen density).
+    float aimGain = 0.05f;
+    /// Most finger inches per frame while aiming.
+    float aimMaxStep = 0.04f;
+
+    /// Where the runner should be across the road (offset -1..1) for what is in sight: round
+    /// the nearest obstacle ahead, else at the nearest target (year row, living enemy). False
+    /// when nothing is in sight.
+    bool AimOffset(float& offset) const;
 
     void Start() override;
     void Update() override;
@@ -78,7 +119,14 @@ private:
     bool Press(const std::string& buttonName);
     bool PressFirst(const std::vector<std::string>& buttonNames);
     bool TapOpenScene();
+    bool HandleAdPanels();
+    bool ActOnFinishPanel();
+    bool ActOnPopupOffers();
+    bool PressRewarded(const std::string& rewardedButton, const std::string& declineButton);
     void Steer();
+    bool SteerToward(float targetOffset);
+    bool SteerTowardGate();
+    void DragFingerBy(float pixels);
     bool AimAtBlock();
     void ReleaseFinger();
 
@@ -87,6 +135,7 @@ private:
     double stateTime_ = 0.0;
     double nextActionTime_ = 0.0;
     double steerTime_ = 0.0;
+    float fingerX_ = 0.0f;
     bool tapHeld_ = false;
     bool steering_ = false;
     bool stateEventPending_ = false;
@@ -96,6 +145,8 @@ private:
     int buttonsPressed_ = 0;
     int taps_ = 0;
     int menuEntries_ = 0;
+    double lastProgressTime_ = 0.0;
+    int rewardedAttempts_ = 0;
     int aimColumn_ = -1;   // lane of pre-ending blocks aimed at, -1 before choosing
     float aimLaneX_ = 0.0f;  // world x of that lane
     engine::Subscription gameplayFinished_;

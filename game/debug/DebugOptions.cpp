@@ -12,6 +12,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/LevelManager.h"
+#include "game/minigames/MiniGameBase.h"
 #include "game/player/MainPlayerController.h"
 #include "game/presentation/CameraController.h"
 #include "game/track/EndingAreaBase.h"
@@ -127,7 +128,43 @@ void DebugOptions::ReloadCurrentLevel() {
     if (GameManager* manager = Manager("ReloadCurrentLevel")) manager->RetryGameplay();
 }
 
+// ---- Mini Game ----
+
+void DebugOptions::AddXPToMiniGames(int xp) {
+    LevelManager* levels = Levels("AddXPToMiniGames");
+    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    if (!level || level->AllMiniGames().empty()) {
+        engine::Log::Warning("DebugOptions.AddXPToMiniGames: the level has no mini-game; nothing done");
+        return;
+    }
+    for (const auto& ref : level->AllMiniGames())
+        if (MiniGameBase* miniGame = ref.Get()) miniGame->TryIncrementMiniGameXP(xp);
+}
+
 // ---- Teleportation ----
+
+void DebugOptions::TeleportToNextMiniGame() {
+    const char* option = "TeleportToNextMiniGame";
+    LevelManager* levels = Levels(option);
+    GameplayController* gameplay = Gameplay(option);
+    if (!levels || !gameplay) return;
+    RunnerLevel* level = levels->CurrentRunnerLevelInstance();
+    MainPlayerController* player = gameplay->MainPlayerController();
+    RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
+    if (!level || !follower) {
+        engine::Log::Warning("DebugOptions.{}: no live level or player; nothing done", option);
+        return;
+    }
+    MiniGameBase* miniGame = level->GetMiniGameFromDistance(follower->ActiveRoadDistance());
+    if (!miniGame) {
+        engine::Log::Warning("DebugOptions.{}: no mini-game ahead of distance {}; nothing done",
+                             option, follower->ActiveRoadDistance());
+        return;
+    }
+    follower->TeleportToPosition(std::max(0.0f, miniGame->GameAreaStartDistance() - kMiniGameTeleportLead),
+                                 follower->ActiveRoadOffset());
+    if (CameraController* camera = Camera(option)) camera->ForceUpdateInstantly();
+}
 
 void DebugOptions::TeleportBefore(const char* option, bool preEnding, float lead) {
     LevelManager* levels = Levels(option);
@@ -226,8 +263,12 @@ void DebugOptions::Build() {
         .SetForceApply(false);  // writing it back would reload the level
     c.AddAction("ReloadCurrentLevel", kLevel, [this] { ReloadCurrentLevel(); });
 
+    c.AddAction("AddXPToMiniGames_5K", kMiniGame, [this] { AddXPToMiniGames(5000); });
+    c.AddAction("AddXPToMiniGames_500K", kMiniGame, [this] { AddXPToMiniGames(500000); });
+
     c.AddAction("TeleportToPreEnding", kTeleportation, [this] { TeleportToPreEnding(); });
     c.AddAction("TeleportToEnding", kTeleportation, [this] { TeleportToEnding(); });
+    c.AddAction("TeleportToNextMiniGame", kTeleportation, [this] { TeleportToNextMiniGame(); });
 
     auto upgrade = [&](const char* name, int (DebugOptions::*get)() const,
                        void (DebugOptions::*set)(int)) {

@@ -27,6 +27,10 @@ public:
     static constexpr const char* kMainPlayer = "Gameplay - Main Player";
     static constexpr const char* kCamera = "Camera";
     static constexpr const char* kCheats = "Cheats";
+    /// Console category of the mini-game options.
+    static constexpr const char* kMiniGame = "Mini Game";
+    /// Units before a mini-game's road that its teleport puts the player.
+    static constexpr float kMiniGameTeleportLead = 5.0f;
 
     /// World units before the pre-ending road's start that TeleportToPreEnding lands at.
     static constexpr float kPreEndingTeleportLead = 5.0f;
@@ -68,7 +72,14 @@ public:
     /// Unloads and rebuilds the current level.
     void ReloadCurrentLevel();
 
+    // ---- Mini Game ----
+    /// Every mini-game of the current level tries to gain xp experience.
+    void AddXPToMiniGames(int xp);
+
     // ---- Teleportation ----
+    /// Moves the player 5 units before the road of the mini-game whose stretch it is on, and
+    /// snaps the camera.
+    void TeleportToNextMiniGame();
     /// Moves the player 5 units before the pre-ending road and snaps the camera.
     void TeleportToPreEnding();
     /// Moves the player 1 unit before the ending road and snaps the camera.

@@ -13,11 +13,19 @@
 #include "game/economy/UpgradeVisualEffector.h"
 #include "game/economy/UpgradesController.h"
 #include "game/economy/YearUpgradeItem.h"
+#include "game/elements/EnemyManager.h"
 #include "game/elements/HighScoreTracker.h"
+#include "game/elements/YearManager.h"
 #include "game/flow/GameConfigs.h"
+#include "game/offers/PopupOfferController.h"
 #include "game/flow/GameManager.h"
+#include "game/elements/MathGateManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PersistentStore.h"
+#include "game/minigames/ItemConsumeStation.h"
+#include "game/minigames/MiniGameBase.h"
+#include "game/minigames/MiniGameItemBase.h"
+#include "game/minigames/MiniGameItemManager.h"
 #include "game/presentation/CameraController.h"
 #include "game/player/GunDataCollectionManager.h"
 #include "game/player/MainPlayerController.h"
@@ -32,6 +40,7 @@
 #include "game/track/RunnerFollowerBase.h"
 #include "game/track/RunnerLevel.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace game {
@@ -108,7 +117,7 @@ void GameplayController::Initialize() {
                     player->SetGunData(manager->GetGunData(GunType::Main));
             }));
     }
-    // Seam, once it lands: popupOffersController->Initialize(this).
+    if (PopupOfferController* offers = popupOffersController.Get()) offers->Initialize(this);
     if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->Initialize();
     if (wallet) {
         initializeSubscriptions_.Add(
@@ -116,8 +125,7 @@ void GameplayController::Initialize() {
                 MainWallet_OnCurrencyChanged(w, t);
             }));
     }
-    // Seam: yearManager->Initialize(this, GameConfigs::YearUpgradesArray) + OnYearLevelUpdated ->
-    //   YearManager_OnYearLevelUpdated (player SetGunData(GetGunData(Main, year)), UpdateVisuals).
+    InitializeYearManager();
     isInitialized_ = true;
 }
 
@@ -131,8 +139,7 @@ void GameplayController::PrepareGameplay(int linearLevelIndex,
         engine::Log::Error("GameplayController: no level manager; level {} is not built",
                            linearLevelIndex);
     if (postLevelCreate) postLevelCreate();
-    // Seam: subscribe MiniGameItemManager_OnItemCollected to the level's MiniGameItemManager
-    // (RunnerLevel::GetManager) when the level has one.
+    SubscribeToMiniGameItems();
     CreateMainPlayerController(Configs().MainPlayerStartDistance);
     // Player seam: the skills listen to this level's gun.
     if (SkillManager* skills = skillManager.Get())
@@ -154,9 +161,12 @@ void GameplayController::PrepareGameplay(int linearLevelIndex,
         RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
         camera->SetPivot(follower ? follower->RoadPivotTransform() : nullptr);
     }
-    // Seam: popupOffersController->LevelPrepared(ReadableLinearLevelIndexForSession,
-    //   ReadableLinearLevelIndex) once the popup offers land.
+    // Due offers ask for their popups from here; they show over the menu of this level.
+    if (PopupOfferController* offers = popupOffersController.Get(); offers && levels)
+        offers->LevelPrepared(levels->ReadableLinearLevelIndexForSession(),
+                              levels->ReadableLinearLevelIndex());
     if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->TryCreateHighScoreSignPrefab();
+    CountLevelTallies();
     ChangeGameplayStage(GameplayStage::Runner, true);
 }
 
@@ -202,8 +212,7 @@ void GameplayController::CreateMainPlayerController(float startDistance) {
         follower->OnActiveRoadChanged.SubscribeForever([this](RoadBase* previous, RoadBase* current) {
             MainPlayerControllerRunnerFollower_OnActiveRoadChanged(previous, current);
         });
-        // Seam: follower OnMoving -> MiniGameItemManager.MainPlayerDistanceUpdated once the
-        // mini-games land.
+        follower->OnMoving.SubscribeForever([this] { MainPlayerControllerRunnerFollower_OnMoving(); });
         if (follower->IsInitialized()) follower->TeleportToPosition(startDistance, 0.0f);
     }
 }
@@ -219,6 +228,7 @@ void GameplayController::UnloadGameplay() {
     if (auto* timers = engine::World::Service<engine::TimerService>())
         timers->Cancel(deathFinishTimer_);
     deathFinishTimer_ = {};
+    miniGameItemCollected_.Reset();
     if (LevelManager* levels = Levels()) levels->UnloadLevel();
     if (EnvironmentManager* environment = environmentManager.Get())
         environment->DestroyEnvironmentAssets();
@@ -263,7 +273,10 @@ void GameplayController::FinishGameplay(bool success) {
 
 void GameplayController::IncreaseMathGateLimitIndex() {
     PersistentStore::SetInt(MathGateLimitIndexKey, PersistentStore::Next(MathGateLimitIndex()));
-    // Seam: the level's MathGateManager->UpdateMathGateLimits() once the gates land.
+    LevelManager* levels = Levels();
+    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    if (MathGateManager* gates = level ? level->GetManager<MathGateManager>() : nullptr)
+        gates->UpdateMathGateLimits();
 }
 
 GameplayStage GameplayController::StageForRoad(const RoadTraits& road) {
@@ -276,7 +289,7 @@ GameplayStage GameplayController::StageForRoad(const RoadTraits& road) {
 GameplayController::RoadTraits GameplayController::TraitsOfRoad(const RoadBase* road) {
     RoadTraits traits;
     if (!road) return traits;
-    // Seam: carriesMiniGame = the road's object carries a MiniGameBase, once the mini-games land.
+    traits.carriesMiniGame = road->gameObject()->GetComponent<MiniGameBase>() != nullptr;
     traits.isPreEnding = dynamic_cast<const PreEndingSplineRoad*>(road) != nullptr;
     traits.isPlinko = dynamic_cast<const PlinkoRoad*>(road) != nullptr;
     return traits;
@@ -285,14 +298,69 @@ GameplayController::RoadTraits GameplayController::TraitsOfRoad(const RoadBase* 
 void GameplayController::MainPlayerControllerRunnerFollower_OnActiveRoadChanged(RoadBase* previous,
                                                                                 RoadBase* current) {
     if (!current) return;
+    // The stage comes first: a mini-game's receiver may force a stage of its own when it
+    // starts (the Plinko board does), and that one must not be overwritten by MiniGame.
     ApplyActiveRoad(TraitsOfRoad(current));
+    if (MiniGameBase* miniGame = current->gameObject()->GetComponent<MiniGameBase>()) {
+        // Every entry hides the gate again (a no-op once it is gone); the mini-game itself
+        // starts only on the first entry of the level.
+        miniGame->HideEntryGate();
+        const bool wasActivated = miniGame->IsActivated();
+        miniGame->ActivateMiniGame();
+        if (!wasActivated && miniGame->IsActivated()) OnMiniGameActivated(miniGame);
+    }
     (void)previous;
 }
 
 void GameplayController::ApplyActiveRoad(const RoadTraits& road) {
-    // Seam: for a mini-game road, hide that mini-game's entry gate and activate it, every time
-    // the road is entered (even when the stage already is MiniGame).
     ChangeGameplayStage(StageForRoad(road), false);
+}
+
+RunnerLevel* GameplayController::CurrentRunnerLevel() const {
+    LevelManager* levels = Levels();
+    return levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+}
+
+void GameplayController::SubscribeToMiniGameItems() {
+    miniGameItemCollected_.Reset();
+    RunnerLevel* level = CurrentRunnerLevel();
+    MiniGameItemManager* items = level ? level->GetManager<MiniGameItemManager>() : nullptr;
+    if (!items) return;
+    miniGameItemCollected_ = items->OnMiniGameItemCollected.Subscribe(
+        [this](MiniGameItemBase* item) { MiniGameItemManager_OnItemCollected(item); });
+}
+
+void GameplayController::MainPlayerControllerRunnerFollower_OnMoving() {
+    RunnerLevel* level = CurrentRunnerLevel();
+    MiniGameItemManager* items = level ? level->GetManager<MiniGameItemManager>() : nullptr;
+    game::MainPlayerController* player = mainPlayerController_.Get();
+    RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
+    if (items && follower) items->MainPlayerDistanceUpdated(follower->ActiveRoadDistance());
+}
+
+void GameplayController::MiniGameItemManager_OnItemCollected(MiniGameItemBase* item) {
+    RunnerLevel* level = CurrentRunnerLevel();
+    game::MainPlayerController* player = mainPlayerController_.Get();
+    RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
+    if (!item || !level || !follower) return;
+    MiniGameBase* miniGame = MiniGameForCollectedItem(*level, follower->ActiveRoadDistance(), *item);
+    if (!miniGame) return;
+    if (ItemConsumeStation* station = miniGame->itemConsumeStation.Get())
+        station->PushMiniGameItemToConveyorBelt(item);
+}
+
+MiniGameBase* GameplayController::MiniGameForCollectedItem(const RunnerLevel& level,
+                                                           float playerDistance,
+                                                           const MiniGameItemBase& item) {
+    MiniGameBase* miniGame = level.GetMiniGameFromDistance(playerDistance);
+    // The player's step that crosses onto a mini-game road also collects what it passed on
+    // the way, before the road change starts the mini-game: those items belong to the stretch
+    // they lie in.
+    if (!miniGame || miniGame->IsActivated())
+        miniGame = level.GetMiniGameFromDistance(item.RoadDistance());
+    // Outside every range, or in the range of a mini-game that has already handed its coins
+    // over (a knock-back): the item stays collected and goes nowhere.
+    return miniGame && !miniGame->IsActivated() ? miniGame : nullptr;
 }
 
 void GameplayController::UpgradesController_OnItemUpgraded(UpgradeItemBase* item,
@@ -316,7 +384,7 @@ void GameplayController::UpgradesController_OnItemUpgraded(UpgradeItemBase* item
         return;
     }
     if (dynamic_cast<YearUpgradeItem*>(item)) {
-        // Seam: yearManager->UpdateUpgradesYearValue(item->Effect()).
+        if (YearManager* years = yearManager.Get()) years->UpdateUpgradesYearValue(item->Effect());
         return;
     }
     (void)readableLevelIndex;
@@ -391,18 +459,46 @@ void GameplayController::EndingSequence_OnComplete() {
 void GameplayController::LevelManager_OnYearItemsDropped(
     YearItemController* controller, YearItem* item,
     const std::vector<engine::Transform*>& droplets) {
-    // Seam: yearManager->HandleYearItemsDropped(controller, item, droplets).
-    (void)controller;
-    (void)item;
-    (void)droplets;
+    if (YearManager* years = yearManager.Get())
+        years->HandleYearItemsDropped(controller, item, droplets);
+}
+
+// ---- Years and level tallies ----
+
+void GameplayController::InitializeYearManager() {
+    YearManager* years = yearManager.Get();
+    if (!years) return;
+    years->Initialize(this, Configs().YearUpgradesArray);
+    initializeSubscriptions_.Add(years->OnYearLevelUpdated.Subscribe(
+        [this](int year, bool feedback) { YearManager_OnYearLevelUpdated(year, feedback); }));
+}
+
+void GameplayController::YearManager_OnYearLevelUpdated(int currentYear, bool giveFeedback) {
+    game::MainPlayerController* player = mainPlayerController_.Get();
+    if (!player) return;
+    if (GunDataCollectionManager* guns = gunDataCollectionManager.Get())
+        player->SetGunData(guns->GetGunData(GunType::Main, std::max(currentYear, 0)));
+    player->UpdateVisuals(currentYear, giveFeedback);
+}
+
+void GameplayController::CountLevelTallies() {
+    // The level and the player clear their events when destroyed, so these need no handle.
+    LevelManager* levels = Levels();
+    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    if (EnemyManager* enemies = level ? level->GetManager<EnemyManager>() : nullptr)
+        enemies->OnEnemyDied.SubscribeForever([this](EnemyBase*) { ++enemiesKilled_; });
+    if (game::MainPlayerController* player = mainPlayerController_.Get())
+        player->OnKnockBack.SubscribeForever([this] { ++knockBacks_; });
 }
 
 void GameplayController::OnDestroy() {
     if (auto* timers = engine::World::Service<engine::TimerService>())
         timers->Cancel(deathFinishTimer_);
     initializeSubscriptions_.Clear();
+    miniGameItemCollected_.Reset();
     OnGameplayStageChanged.Clear();
     OnGameplayFinished.Clear();
+    OnMiniGameActivated.Clear();
 }
 
 }  // namespace game

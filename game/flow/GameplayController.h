@@ -42,6 +42,9 @@ class RunnerLevel;
 class RoadBase;
 class YearItemController;
 class YearItem;
+class EnemyBase;
+class MiniGameItemBase;
+class MiniGameBase;
 
 /// Scene component driven by GameManager: Initialize once, then PrepareGameplay,
 /// StartGameplay and UnloadGameplay for every level.
@@ -155,6 +158,18 @@ public:
     /// Handler of the player's OnLevelFinished: ending sequence, clears the high score, counts
     /// the level, then finishes gameplay (true) when the sequence completes.
     void MainPlayerController_OnLevelFinished();
+    /// Handler of the player follower's OnMoving: the level's mini-game items see the player's
+    /// chain distance.
+    void MainPlayerControllerRunnerFollower_OnMoving();
+    /// Handler of the mini-game item manager's OnMiniGameItemCollected: the item goes onto the
+    /// belt of the mini-game whose range holds the player (none, or one already activated:
+    /// the item goes nowhere).
+    void MiniGameItemManager_OnItemCollected(MiniGameItemBase* item);
+    /// The mini-game a collected item feeds: the one of the player's distance, else the one of
+    /// the item's own distance (an item passed in the step onto a mini-game road); null when
+    /// that mini-game is missing or has already handed its coins over.
+    static MiniGameBase* MiniGameForCollectedItem(const RunnerLevel& level, float playerDistance,
+                                                  const MiniGameItemBase& item);
     /// Handler of the level manager's OnYearItemsDropped: forwarded to the year manager.
     void LevelManager_OnYearItemsDropped(YearItemController* controller, YearItem* item,
                                          const std::vector<engine::Transform*>& droplets);
@@ -163,6 +178,16 @@ public:
     engine::Event<GameplayStage> OnGameplayStageChanged;
     /// Raised when gameplay ends, with whether the level was completed.
     engine::Event<bool> OnGameplayFinished;
+    /// Raised when the player's arrival started a mini-game (once per mini-game and level).
+    engine::Event<MiniGameBase*> OnMiniGameActivated;
+
+    /// Handler of the year manager's OnYearLevelUpdated: the main gun's data for the year and
+    /// the player's hand visual of that year.
+    void YearManager_OnYearLevelUpdated(int currentYear, bool giveFeedback);
+    /// Enemies killed since the game started.
+    int EnemiesKilled() const { return enemiesKilled_; }
+    /// Knock-backs the players took since the game started.
+    int KnockBacks() const { return knockBacks_; }
 
     /// Cancels a pending death finish and drops its subscriptions and subscribers.
     void OnDestroy() override;
@@ -172,7 +197,13 @@ private:
     void CreateMainPlayerController(float startDistance);
     void ApplyStageChangesForCamera(GameplayStage stage, bool instant);
     void EndingSequence_OnComplete();
+    RunnerLevel* CurrentRunnerLevel() const;
+    void SubscribeToMiniGameItems();
     bool SetFullyFinishedLevelCount(int value);
+    void InitializeYearManager();
+    void CountLevelTallies();
+    int enemiesKilled_ = 0;
+    int knockBacks_ = 0;
 
     bool isInitialized_ = false;
     bool isActive_ = false;
@@ -184,6 +215,7 @@ private:
     engine::TimerHandle deathFinishTimer_;
     bool warnedNoPlayerTemplate_ = false;
     engine::SubscriptionBag initializeSubscriptions_;
+    engine::Subscription miniGameItemCollected_;
 };
 
 }  // namespace game

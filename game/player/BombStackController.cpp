@@ -127,9 +127,20 @@ std::vector<Bomb*> BombStackController::GetReplacableBombs(int count) {
             if (static_cast<int>(result.size()) == count) return result;
         }
     }
+    // Then skilled bombs from the front. Each index is offered once: a bomb offered twice would
+    // be replaced twice, and the second gate bomb would be left in the trail outside the stack.
+    auto offered = [&result](Bomb* b) {
+        return std::find(result.begin(), result.end(), b) != result.end();
+    };
     const int k = static_cast<int>(result.size());
-    for (int i = count - k - 1; i >= 0; --i)
-        result.push_back(bombs_[static_cast<std::size_t>(i)].Get());
+    for (int i = count - k - 1; i >= 0 && static_cast<int>(result.size()) < count; --i) {
+        Bomb* bomb = bombs_[static_cast<std::size_t>(i)].Get();
+        if (!offered(bomb)) result.push_back(bomb);
+    }
+    for (int i = 0; i < n && static_cast<int>(result.size()) < count; ++i) {
+        Bomb* bomb = bombs_[static_cast<std::size_t>(i)].Get();
+        if (!offered(bomb)) result.push_back(bomb);
+    }
     return result;
 }
 

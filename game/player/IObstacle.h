@@ -18,7 +18,7 @@ enum class SpeedBandDirection {
 };
 
 /// A speed band: changes the player's speed while the player is on it.
-class ISpeedBand : public IObstacle {
+class ISpeedBand : public virtual IObstacle {
 public:
     /// The band's scrolling direction.
     virtual SpeedBandDirection SlideDirection() const = 0;

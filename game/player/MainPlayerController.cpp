@@ -320,6 +320,11 @@ void MainPlayerController::UpdateVisuals(int yearLevel, bool giveFeedback) {
         if (engine::GameObject* go = handVisuals[static_cast<std::size_t>(index)].Get())
             go->SetActive(true);
     }
+    for (std::size_t i = 0; i < yearBodyVisuals.size(); ++i) {
+        const int last = static_cast<int>(yearBodyVisuals.size()) - 1;
+        if (engine::GameObject* go = yearBodyVisuals[i].Get())
+            go->SetActive(static_cast<int>(i) == std::clamp(yearLevel, 0, last));
+    }
     if (!giveFeedback) return;
     engine::Transform* parent = handVisualsParent.Get();
     if (!parent) return;

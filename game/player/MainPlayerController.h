@@ -64,6 +64,9 @@ public:
     engine::Ref<engine::Transform> handVisualsParent;
     /// One hand or gun visual per year level, children of handVisualsParent.
     std::vector<engine::Ref<engine::GameObject>> handVisuals;
+    /// One outfit of the runner's figure per year level (optional), shown with the hand visual
+    /// of the same year.
+    std::vector<engine::Ref<engine::GameObject>> yearBodyVisuals;
 
     /// Initialises the gun with the gun data's base percents, sets the three upgrade percents,
     /// listens to the gun and initialises the bomb stack.

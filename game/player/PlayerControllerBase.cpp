@@ -34,6 +34,8 @@ void PlayerControllerBase::SetActiveState(bool isActive) {
 }
 
 void PlayerControllerBase::ObstacleHit(IObstacle*) {
+    ++knockBackCount_;
+    OnKnockBack();
     SetActiveState(false);
     ScreenShakes::Play(ShakeEvent::KnockBack);
     if (PlayerAnimatorController* anim = playerAnimatorController.Get()) anim->SetHitAnim();
@@ -54,6 +56,8 @@ void PlayerControllerBase::ObstacleHit(IObstacle*) {
         recover();
         return;
     }
+    // A pending recovery belongs to the earlier hit; left running it would cut this one short.
+    timers->Cancel(knockBackTimer_);
     knockBackTimer_ = timers->Start(hitEffectFadeOutDuration, recover, false, this);
 }
 
@@ -79,6 +83,7 @@ void PlayerControllerBase::OnDestroy() {
     if (auto* timers = engine::World::Service<engine::TimerService>())
         timers->Cancel(knockBackTimer_);
     OnDeath.Clear();
+    OnKnockBack.Clear();
 }
 
 }  // namespace game

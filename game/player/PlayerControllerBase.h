@@ -32,6 +32,7 @@ public:
     void SetActiveState(bool isActive);
     /// The knock-back: inactive and sliding back for hitEffectFadeOutDuration seconds of game
     /// time, then active and running forward again (unless the player died or finished meanwhile).
+    /// A knock-back during another replaces it: the full duration runs from the new hit.
     void ObstacleHit(IObstacle* obstacle);
     /// The first call: dead, inactive, follower disabled, OnDeath, PostDeath. Later calls do
     /// nothing.
@@ -46,8 +47,13 @@ public:
     /// True after Die.
     bool IsDead() const { return isDead_; }
 
+    /// Knock-backs taken by this player.
+    int KnockBackCount() const { return knockBackCount_; }
+
     /// Raised once, on death.
     engine::Event<> OnDeath;
+    /// Raised at the start of every knock-back.
+    engine::Event<> OnKnockBack;
 
     void Update() override;
     void OnDestroy() override;
@@ -70,6 +76,7 @@ private:
     bool isActive_ = false;
     bool isDead_ = false;
     engine::TimerHandle knockBackTimer_;
+    int knockBackCount_ = 0;
 };
 
 }  // namespace game

@@ -116,12 +116,14 @@ engine::AnimationClipPtr RunClip() {
                    {{0.0f, {8.0f, 7.0f, 0.0f}},
                     {kStride * 0.5f, {8.0f, -7.0f, 0.0f}},
                     {kStride, {8.0f, 7.0f, 0.0f}}});
-    clip->AddCurve("Head", AnimatedProperty::LocalPosition,
-                   {{0.0f, {0.0f, kHeadY, 0.0f}},
-                    {kStride * 0.25f, {0.0f, kHeadY + 0.05f, 0.0f}},
-                    {kStride * 0.5f, {0.0f, kHeadY, 0.0f}},
-                    {kStride * 0.75f, {0.0f, kHeadY + 0.05f, 0.0f}},
-                    {kStride, {0.0f, kHeadY, 0.0f}}});
+    // The whole figure (with the year's outfit on it) bobs twice per stride.
+    clip->AddCurve("", AnimatedProperty::LocalPosition,
+                   {{0.0f, glm::vec3(0.0f)},
+                    {kStride * 0.25f, {0.0f, 0.05f, 0.0f}},
+                    {kStride * 0.5f, glm::vec3(0.0f)},
+                    {kStride * 0.75f, {0.0f, 0.05f, 0.0f}},
+                    {kStride, glm::vec3(0.0f)}});
+    clip->AddCurve("", AnimatedProperty::LocalEulerAngles, {{0.0f, glm::vec3(0.0f)}});
     clip->SetLength(kStride);
     return clip;
 }
@@ -129,40 +131,40 @@ engine::AnimationClipPtr RunClip() {
 // Standing still: every part the run cycle moves back at rest.
 engine::AnimationClipPtr IdleClip() {
     auto clip = engine::AnimationClip::Create("PlayerIdle", true);
-    for (const char* path : {"LeftLeg", "RightLeg", "Torso"})
+    for (const char* path : {"", "LeftLeg", "RightLeg", "Torso"})
         clip->AddCurve(path, AnimatedProperty::LocalEulerAngles, {{0.0f, glm::vec3(0.0f)}});
-    clip->AddCurve("Head", AnimatedProperty::LocalPosition,
-                   {{0.0f, {0.0f, kHeadY, 0.0f}}, {1.0f, {0.0f, kHeadY + 0.02f, 0.0f}},
-                    {2.0f, {0.0f, kHeadY, 0.0f}}});
+    clip->AddCurve("", AnimatedProperty::LocalPosition,
+                   {{0.0f, glm::vec3(0.0f)}, {1.0f, {0.0f, 0.02f, 0.0f}}, {2.0f, glm::vec3(0.0f)}});
     return clip;
 }
 
-// Knocked back: the torso and head thrown backwards, the legs braced, then upright again.
+// Knocked back: the figure thrown backwards, the legs braced, then upright again.
 engine::AnimationClipPtr HitClip() {
     auto clip = engine::AnimationClip::Create("PlayerHit", false);
+    clip->AddCurve("", AnimatedProperty::LocalEulerAngles,
+                   {{0.0f, Pitch(0.0f)}, {0.25f, Pitch(-14.0f)}, {1.0f, Pitch(0.0f)}});
+    clip->AddCurve("", AnimatedProperty::LocalPosition, {{0.0f, glm::vec3(0.0f)}});
     clip->AddCurve("Torso", AnimatedProperty::LocalEulerAngles,
-                   {{0.0f, Pitch(0.0f)}, {0.25f, Pitch(-24.0f)}, {1.0f, Pitch(0.0f)}});
+                   {{0.0f, Pitch(0.0f)}, {0.25f, Pitch(-10.0f)}, {1.0f, Pitch(0.0f)}});
     clip->AddCurve("LeftLeg", AnimatedProperty::LocalEulerAngles,
                    {{0.0f, Pitch(0.0f)}, {0.25f, Pitch(-25.0f)}, {1.0f, Pitch(0.0f)}});
     clip->AddCurve("RightLeg", AnimatedProperty::LocalEulerAngles,
                    {{0.0f, Pitch(0.0f)}, {0.25f, Pitch(20.0f)}, {1.0f, Pitch(0.0f)}});
-    clip->AddCurve("Head", AnimatedProperty::LocalPosition,
-                   {{0.0f, {0.0f, kHeadY, 0.0f}}, {0.25f, {0.0f, kHeadY - 0.05f, -0.12f}},
-                    {1.0f, {0.0f, kHeadY, 0.0f}}});
     return clip;
 }
 
-// Dead: slumped forward on bent knees, held until the level is left.
+// Dead: the figure falls forward flat on the road, knees bent, held until the level is left.
 engine::AnimationClipPtr DeadClip() {
     auto clip = engine::AnimationClip::Create("PlayerDead", false);
-    clip->AddCurve("Torso", AnimatedProperty::LocalEulerAngles,
-                   {{0.0f, Pitch(0.0f)}, {0.35f, Pitch(55.0f)}});
+    clip->AddCurve("", AnimatedProperty::LocalEulerAngles,
+                   {{0.0f, Pitch(0.0f)}, {0.2f, Pitch(30.0f)}, {0.45f, Pitch(82.0f)}});
+    clip->AddCurve("", AnimatedProperty::LocalPosition,
+                   {{0.0f, glm::vec3(0.0f)}, {0.45f, {0.0f, 0.2f, 0.0f}}});
+    clip->AddCurve("Torso", AnimatedProperty::LocalEulerAngles, {{0.0f, Pitch(0.0f)}});
     clip->AddCurve("LeftLeg", AnimatedProperty::LocalEulerAngles,
-                   {{0.0f, Pitch(0.0f)}, {0.35f, Pitch(-40.0f)}});
+                   {{0.0f, Pitch(0.0f)}, {0.45f, Pitch(-35.0f)}});
     clip->AddCurve("RightLeg", AnimatedProperty::LocalEulerAngles,
-                   {{0.0f, Pitch(0.0f)}, {0.35f, Pitch(-30.0f)}});
-    clip->AddCurve("Head", AnimatedProperty::LocalPosition,
-                   {{0.0f, {0.0f, kHeadY, 0.0f}}, {0.35f, {0.0f, kHeadY - 0.32f, 0.55f}}});
+                   {{0.0f, Pitch(0.0f)}, {0.45f, Pitch(-15.0f)}});
     return clip;
 }
 
@@ -327,7 +329,23 @@ engine::GameObject* BuildScatterEffect(const Assets& a, engine::Scene& scene,
     return root;
 }
 
+/// The runner's outfit of one year: a helmet and a sash in that year's gun colours.
+engine::GameObject* BuildYearOutfit(const Assets& a, const GunVisualPrefab& look,
+                                    engine::Scene& scene, engine::Transform* parent) {
+    engine::GameObject* root = Empty(scene, parent, (look.name + "_Outfit").c_str());
+    auto primary = engine::Material::Create(look.name + "_Outfit", look.primaryColor);
+    auto secondary = engine::Material::Create(look.name + "_OutfitTrim", look.secondaryColor);
+    Part(scene, root->transform(), "Helmet", a.sphere, primary, glm::vec3(0.0f, 2.1f, 0.0f),
+         glm::vec3(0.56f, 0.32f, 0.56f));
+    Part(scene, root->transform(), "Brim", a.box, secondary, glm::vec3(0.0f, 2.02f, -0.22f),
+         glm::vec3(0.5f, 0.06f, 0.2f));
+    Part(scene, root->transform(), "Sash", a.box, secondary, glm::vec3(0.0f, 1.15f, 0.0f),
+         glm::vec3(0.78f, 0.16f, 0.78f));
+    return root;
+}
+
 engine::GameObject* BuildMainPlayer(const Assets& a, const std::vector<std::string>& handVisuals,
+                                    const std::vector<GunVisualPrefab>& looks,
                                     engine::Scene& scene, engine::Transform* parent) {
     engine::World* world = scene.world();
     engine::GameObject* root = scene.CreateGameObject(PlayerTemplates::kMainPlayer, parent);
@@ -345,14 +363,6 @@ engine::GameObject* BuildMainPlayer(const Assets& a, const std::vector<std::stri
                                     glm::vec3(0.0f, kHeadY, 0.0f), glm::vec3(0.5f));
     Part(scene, head->transform(), "Hair", a.sphere, a.hair, glm::vec3(0.0f, 0.26f, -0.1f),
          glm::vec3(0.92f, 0.6f, 0.92f));
-    for (const char* side : {"LeftArm", "RightArm"}) {
-        const float x = side[0] == 'L' ? -0.4f : 0.4f;
-        engine::GameObject* arm = Empty(scene, body->transform(), side, glm::vec3(x, 1.55f, 0.0f));
-        Part(scene, arm->transform(), "Sleeve", a.cylinder, a.body, glm::vec3(0.0f, -0.22f, 0.0f),
-             glm::vec3(0.16f, 0.44f, 0.16f));
-        Part(scene, arm->transform(), "Hand", a.sphere, a.skin, glm::vec3(0.0f, -0.5f, 0.0f),
-             glm::vec3(0.16f));
-    }
     for (const char* side : {"LeftLeg", "RightLeg"}) {
         const float x = side[0] == 'L' ? -0.16f : 0.16f;
         engine::GameObject* leg = Empty(scene, body->transform(), side, glm::vec3(x, 0.85f, 0.0f));
@@ -361,11 +371,30 @@ engine::GameObject* BuildMainPlayer(const Assets& a, const std::vector<std::stri
         Part(scene, leg->transform(), "Shoe", a.box, a.shoe, glm::vec3(0.0f, -0.78f, 0.06f),
              glm::vec3(0.22f, 0.12f, 0.34f));
     }
+    // The arms that hold the gun are their own object: the stages without throwing hide the
+    // gun-holding parts (the animator controller's object), and the runner stays in view.
+    engine::GameObject* arms = Empty(scene, body->transform(), "Arms");
+    for (const char* side : {"LeftArm", "RightArm"}) {
+        const float x = side[0] == 'L' ? -0.4f : 0.4f;
+        engine::GameObject* arm = Empty(scene, arms->transform(), side, glm::vec3(x, 1.55f, 0.0f));
+        Part(scene, arm->transform(), "Sleeve", a.cylinder, a.body, glm::vec3(0.0f, -0.22f, 0.0f),
+             glm::vec3(0.16f, 0.44f, 0.16f));
+        Part(scene, arm->transform(), "Hand", a.sphere, a.skin, glm::vec3(0.0f, -0.5f, 0.0f),
+             glm::vec3(0.16f));
+    }
+    // One outfit per year, the first shown until the year is known.
+    std::vector<engine::Ref<engine::GameObject>> outfits;
+    for (const GunVisualPrefab& look : looks) {
+        engine::GameObject* outfit = BuildYearOutfit(a, look, scene, body->transform());
+        outfit->SetActive(outfits.empty());
+        outfits.emplace_back(outfit);
+    }
     auto* bodyAnimator = body->AddComponent<engine::Animator>();
     bodyAnimator->SetRuntimeAnimatorController(BodyController());
-    bodyAnimator->SetIKChain(engine::AvatarIKGoal::LeftHand, "LeftArm", "", "LeftArm/Hand");
-    bodyAnimator->SetIKChain(engine::AvatarIKGoal::RightHand, "RightArm", "", "RightArm/Hand");
-    auto* animatorController = body->AddComponent<PlayerAnimatorController>();
+    bodyAnimator->SetIKChain(engine::AvatarIKGoal::LeftHand, "Arms/LeftArm", "", "Arms/LeftArm/Hand");
+    bodyAnimator->SetIKChain(engine::AvatarIKGoal::RightHand, "Arms/RightArm", "",
+                             "Arms/RightArm/Hand");
+    auto* animatorController = arms->AddComponent<PlayerAnimatorController>();
     animatorController->animator = bodyAnimator;
     auto* ik = body->AddComponent<IKController>();
 
@@ -428,6 +457,7 @@ engine::GameObject* BuildMainPlayer(const Assets& a, const std::vector<std::stri
     player->gunRightHandPoint = rightPoint->transform();
     player->handVisualsParent = visualsParent->transform();
     player->handVisuals = std::move(visuals);
+    player->yearBodyVisuals = std::move(outfits);
     return root;
 }
 
@@ -470,8 +500,9 @@ void PlayerTemplates::RegisterTemplates(engine::TemplateRegistry& templates,
     templates.Register(kScatterBombEffect, [a](engine::Scene& s, engine::Transform* p) {
         return BuildScatterEffect(*a, s, p);
     });
-    templates.Register(kMainPlayer, [a, handVisuals](engine::Scene& s, engine::Transform* p) {
-        return BuildMainPlayer(*a, handVisuals, s, p);
+    templates.Register(kMainPlayer, [a, handVisuals, gunVisuals](engine::Scene& s,
+                                                                 engine::Transform* p) {
+        return BuildMainPlayer(*a, handVisuals, gunVisuals, s, p);
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Per-object values a level file may set on a placed object ("values" of an object entry).
 
+#include <string>
+
 namespace engine {
 class FieldVisitor;
 }
@@ -14,6 +16,9 @@ struct IRunnerLevelObjectValues {
     virtual ~IRunnerLevelObjectValues() = default;
     /// Describes the fields a level file may set on this component.
     virtual void VisitLevelValues(engine::FieldVisitor& visitor) = 0;
+    /// After the values are read: false with a reason when they cannot work (a health of 0, a
+    /// row without items). Level files are checked with it when they are loaded.
+    virtual bool ValidateLevelValues(std::string& error) const { return true; }
 };
 
 }  // namespace game

@@ -1,5 +1,10 @@
 #include "game/track/RunnerLevel.h"
 
+#include "game/elements/YearItemManager.h"
+#include "game/minigames/MiniGameBase.h"
+#include "game/minigames/MiniGameItemBase.h"
+#include "game/minigames/MiniGameItemManager.h"
+
 #include "game/track/EndingAreaBase.h"
 #include "game/track/RoadManager.h"
 
@@ -35,10 +40,16 @@ void RunnerLevel::Initialize() {
     }
     roadRebuilt_ = roads->OnRoadRebuilt.Subscribe(
         [this](float previous, float current) { RoadManager_OnRoadRebuilt(previous, current); });
+    yearItemsDropped_.Clear();
     for (RunnerLevelManagerBase* manager : GetManagers()) {
         manager->Initialize(this);
-        // Seam: once the year items land, a YearItemManager's OnYearItemsDropped is forwarded
-        // here: OnYearItemsDropped(controller, item, droplets).
+        if (auto* years = dynamic_cast<YearItemManager*>(manager)) {
+            yearItemsDropped_.Add(years->OnYearItemsDropped.Subscribe(
+                [this](YearItemController* c, YearItem* item,
+                       const std::vector<engine::Transform*>& droplets) {
+                    OnYearItemsDropped(c, item, droplets);
+                }));
+        }
     }
     InitializeMiniGames();
     isInitialized_ = true;
@@ -46,15 +57,52 @@ void RunnerLevel::Initialize() {
 
 void RunnerLevel::InitializeMiniGames() {
     allMiniGames_.clear();
-    // Seam: once the mini-games land, collect every active MiniGameBase under the road
-    // manager's object in hierarchy order, then with a = 0 for each: take the chain start s and
-    // end e of its road (RoadManager::GetStartEndDistanceForRoad), Initialize() it,
-    // Prepare(a, s, e), and set a = e. Until then a level has no mini-games.
+    RoadManager* roads = roadManager.Get();
+    if (!roads) return;
+    for (MiniGameBase* miniGame : roads->gameObject()->GetComponentsInChildren<MiniGameBase>(false))
+        allMiniGames_.emplace_back(miniGame);
+    float affectedStart = 0.0f;
+    for (const auto& ref : allMiniGames_) {
+        MiniGameBase* miniGame = ref.Get();
+        float start = 0.0f;
+        float end = 0.0f;
+        RoadBase* road = miniGame->road.Get();
+        if (!road) road = miniGame->GetComponent<RoadBase>();
+        if (!road) {
+            engine::Log::Error("RunnerLevel '{}': mini-game '{}' has no road; it is left out",
+                               gameObject()->name(), miniGame->gameObject()->name());
+            continue;
+        }
+        roads->GetStartEndDistanceForRoad(road, start, end);
+        miniGame->Initialize();
+        miniGame->Prepare(affectedStart, start, end);
+        affectedStart = end;
+    }
+    WarnAboutItemsOutsideMiniGames();
 }
 
-MiniGameBase* RunnerLevel::GetMiniGameFromDistance(float) const {
-    // Seam: the first of AllMiniGames with AffectedStartDistance <= distance <=
-    // AffectedEndDistance, once the mini-games land; none exist before that.
+void RunnerLevel::WarnAboutItemsOutsideMiniGames() {
+    // The player can still collect such an item, but no belt takes it anywhere: a designer
+    // wants to hear about it rather than find it out in play.
+    auto* items = GetManager<MiniGameItemManager>();
+    if (!items) return;
+    for (const auto& ref : items->MiniGameItems()) {
+        const MiniGameItemBase* item = ref.Get();
+        if (!item) continue;
+        const float d = item->RoadDistance();
+        if (GetMiniGameFromDistance(d)) continue;
+        engine::Log::Warning(
+            "RunnerLevel '{}': mini-game item '{}' at distance {} lies outside every mini-game's "
+            "range; what it gives reaches no mini-game",
+            gameObject()->name(), item->gameObject()->name(), d);
+    }
+}
+
+MiniGameBase* RunnerLevel::GetMiniGameFromDistance(float distance) const {
+    for (const auto& ref : allMiniGames_)
+        if (MiniGameBase* miniGame = ref.Get();
+            miniGame && miniGame->IsDistanceWithinAffectedRange(distance))
+            return miniGame;
     return nullptr;
 }
 
@@ -80,6 +128,7 @@ void RunnerLevel::RefreshLevel() {
 
 void RunnerLevel::OnDestroy() {
     roadRebuilt_.Reset();
+    yearItemsDropped_.Clear();
     OnYearItemsDropped.Clear();
 }
 

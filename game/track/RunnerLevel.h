@@ -62,12 +62,14 @@ public:
 
 private:
     void InitializeMiniGames();
+    void WarnAboutItemsOutsideMiniGames();
     RunnerLevelManagerBase* ChildManager(int childIndex) const;
     void RoadManager_OnRoadRebuilt(float previousLength, float currentLength) {}
 
     std::unordered_map<std::type_index, engine::Ref<RunnerLevelManagerBase>> AllManagersTable;
     std::vector<engine::Ref<MiniGameBase>> allMiniGames_;
     engine::Subscription roadRebuilt_;
+    engine::SubscriptionBag yearItemsDropped_;
     bool isInitialized_ = false;
     bool isActive_ = false;
 };

@@ -27,13 +27,16 @@
 #include "game/ui/GenericExtendedButton.h"
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/MenuPanel.h"
+#include "game/ui/OfferScreensBuilder.h"
 #include "game/ui/PlinkoPanel.h"
+#include "game/ui/PopupOfferControllerPanel.h"
 #include "game/ui/SafeAreaFitter.h"
 #include "game/ui/ScreensConfigs.h"
 #include "game/ui/SettingsPopup.h"
 #include "game/ui/TutorialDragDropWidget.h"
 #include "game/ui/TutorialTapWidget.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/YearDisplayPanel.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -96,6 +99,9 @@ const std::pair<const char*, glm::vec2> kSprites[] = {
     // Upgrade item icons, named in assets/configs/upgrades.json.
     {"Upgrade_Power", {128, 128}}, {"Upgrade_Rate", {128, 128}}, {"Upgrade_Range", {128, 128}},
     {"Upgrade_Income", {128, 128}}, {"Upgrade_Year", {128, 128}},
+    // Year pictures of the year bar, named in assets/configs/game_configs.json.
+    {"Year_0", {128, 128}}, {"Year_1", {128, 128}}, {"Year_2", {128, 128}},
+    {"Year_3", {128, 128}}, {"Year_4", {128, 128}}, {"Year_5", {128, 128}},
 };
 
 GameObject* Node(Scene& scene, const std::string& name, Transform* parent) {
@@ -321,6 +327,30 @@ CurrencyHudWidget* BuildHud(Scene& scene, Transform* canvas, GameObject*& hudOut
     return widget;
 }
 
+// The year bar under the HUD: the current year's picture, the bar, the next year's picture.
+YearDisplayPanel* BuildYearBar(Scene& scene, Transform* canvas) {
+    GameObject* bar = Node(scene, "YearDisplayPanel", canvas);
+    Place(bar, kTop, kTop, {0.0f, -215.0f}, {760.0f, 110.0f});
+    auto* display = bar->AddComponent<YearDisplayPanel>();
+    GameObject* track = Node(scene, "Track", bar->transform());
+    Centered(track, {0.0f, 0.0f}, {520.0f, 44.0f});
+    AddImage(track, "RoundedRect", kPill, false);
+    GameObject* fill = Node(scene, "Fill", track->transform());
+    Stretch(fill);
+    Image* fillImage = AddImage(fill, "RoundedRect", kYellow, false);
+    fillImage->type = Image::Type::Filled;
+    fillImage->fillMethod = Image::FillMethod::Horizontal;
+    fillImage->SetFillAmount(0.0f);
+    display->fillImage = fillImage;
+    GameObject* current = Node(scene, "CurrentYear", bar->transform());
+    Place(current, {0.0f, 0.5f}, kCenter, {55.0f, 0.0f}, {110.0f, 110.0f});
+    display->current = AddImage(current, "Year_0", kWhite, false);
+    GameObject* next = Node(scene, "TargetYear", bar->transform());
+    Place(next, {1.0f, 0.5f}, kCenter, {-55.0f, 0.0f}, {110.0f, 110.0f});
+    display->target = AddImage(next, "Year_1", kWhite, false);
+    return display;
+}
+
 LoadingPanel* BuildLoading(Scene& scene, Transform* canvas, const ScreensConfigs& configs) {
     auto* panel = MakePanel<LoadingPanel>(scene, canvas, "LoadingPanel");
     Transform* t = panel->transform();
@@ -426,7 +456,8 @@ FinishSuccessPanel* BuildFinishSuccess(Scene& scene, Transform* canvas,
     TextAt(scene, t, "Title", "LEVEL COMPLETE!", 104.0f, kYellow, kCenter, {0.0f, 560.0f},
            {1040.0f, 160.0f});
     GameObject* stages = Node(scene, "Stages", t);
-    Stretch(stages);  // the finish stages (bonus money, upgrades) go here
+    Stretch(stages);
+    OfferScreensBuilder::BuildFinishStages(scene, stages->transform(), *panel);
     panel->chineseSun = sun->transform();
     panel->chineseSunAngularSpeed = configs.ChineseSunAngularSpeed;
     return panel;
@@ -529,6 +560,10 @@ UIManager* ScreensBuilder::Build(Scene& scene, GameManager* gameManager,
     manager->levelHUD = hud;
     manager->levelText = levelText;
     manager->currencyHudWidget = widget;
+    manager->yearDisplayPanel = BuildYearBar(scene, c)->gameObject();
+
+    // Popup offers come up over every screen, on their own canvas with an input blocker.
+    manager->popupOfferControllerPanel = OfferScreensBuilder::BuildPopupLayer(scene, root->transform());
 
     // Coins fly over everything, on a canvas of their own that takes no pointer input.
     GameObject* effects = Node(scene, "EffectsCanvas", root->transform());

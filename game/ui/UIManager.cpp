@@ -7,6 +7,7 @@
 #include "game/economy/PlayerWallet.h"
 #include "game/economy/TransactionData.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameplayController.h"
 #include "game/flow/LevelManager.h"
 #include "game/presentation/HapticManager.h"
 #include "game/ui/CurrencyHudWidget.h"
@@ -16,7 +17,9 @@
 #include "game/ui/LoadingPanel.h"
 #include "game/ui/MenuPanel.h"
 #include "game/ui/PlinkoPanel.h"
+#include "game/ui/PopupOfferControllerPanel.h"
 #include "game/ui/UIPanelBase.h"
+#include "game/ui/YearDisplayPanel.h"
 
 #include <fmt/format.h>
 
@@ -146,12 +149,18 @@ void UIManager::LoadingPanel_OnLoadingFinished() {
     }
     manager->InitializeAfterLoading();
     for (UIPanelBase* panel : AllPanels()) panel->Initialize(manager);
-    // Seam: YearDisplayPanel::Initialize(gameplayController->yearManager, canvasCamera) once the
-    // year bar lands; until then only its object is brought up.
     SetYearBarActive(true);
-    // Seam: PopupOfferControllerPanel::Initialize(gameplayController->popupOffersController)
-    // once the popup offers land; until then only the layer's object is brought up.
-    if (engine::GameObject* layer = popupOfferControllerPanel.Get()) layer->SetActive(true);
+    if (engine::GameObject* bar = yearDisplayPanel.Get())
+        if (auto* display = bar->GetComponent<YearDisplayPanel>()) {
+            GameplayController* gameplay = manager->gameplayController.Get();
+            display->Initialize(gameplay ? gameplay->yearManager.Get() : nullptr,
+                                canvasCamera.Get());
+        }
+    if (PopupOfferControllerPanel* layer = popupOfferControllerPanel.Get()) {
+        GameplayController* gameplay = manager->gameplayController.Get();
+        layer->Initialize(gameplay ? gameplay->popupOffersController.Get() : nullptr);
+        layer->gameObject()->SetActive(true);
+    }
     manager->PrepareGameplay();
     walletChanged_.Reset();
     if (PlayerWallet* wallet = manager->MainWallet())

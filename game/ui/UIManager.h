@@ -28,6 +28,7 @@ class LoadingPanel;
 class MenuPanel;
 class PlayerWallet;
 class PlinkoPanel;
+class PopupOfferControllerPanel;
 class UIPanelBase;
 struct TransactionData;
 
@@ -49,8 +50,9 @@ public:
     engine::Ref<FinishSuccessPanel> finishSuccessPanel;
     engine::Ref<FinishFailPanel> finishFailPanel;
     engine::Ref<PlinkoPanel> plinkoPanel;
-    /// The popup-offer layer's object, activated after loading.
-    engine::Ref<engine::GameObject> popupOfferControllerPanel;
+    /// The popup-offer layer, initialised with the gameplay controller's offers and activated
+    /// after loading.
+    engine::Ref<PopupOfferControllerPanel> popupOfferControllerPanel;
     /// The HUD container, active in every state but Loading.
     engine::Ref<engine::GameObject> levelHUD;
     /// The HUD's level text.

@@ -13,9 +13,13 @@
 #include "engine/scene/Transform.h"
 #include "game/economy/PlayerWallet.h"
 #include "game/economy/PowerUpgradeItem.h"
+#include "game/economy/TransactionData.h"
+#include "game/elements/YearManager.h"
 #include "game/economy/UpgradeVisualParticle.h"
 #include "game/economy/UpgradesController.h"
 #include "game/player/MainPlayerController.h"
+#include "game/player/ProjectileThrower.h"
+#include "game/player/ProjectileThrowerStats.h"
 #include "game/flow/GameConfigs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameState.h"
@@ -24,6 +28,8 @@
 #include "game/flow/LevelManager.h"
 #include "game/elements/PreEndingRoadBreakable.h"
 #include "game/player/MainPlayerController.h"
+#include "game/player/ProjectileThrower.h"
+#include "game/player/ProjectileThrowerStats.h"
 #include "game/track/PreEndingSplineRoad.h"
 #include "game/track/RoadManager.h"
 #include "game/track/RunnerLevel.h"
@@ -177,9 +183,36 @@ TEST(GameSession, TheDebugConsoleSwitchOpensTheConsoleOfTheShippedConfiguration)
 TEST(GameSession, AnAutoplayedLevelFinishesAndTheNextOneIsPrepared) {
     GameRun run(true);
     ASSERT_TRUE(run.ok);
+    run.world.Step();  // the game manager's first frame makes the main wallet
+    ASSERT_NE(run.manager->MainWallet(), nullptr);
+    float enemyPay = 0.0f;
+    engine::Subscription pay = run.manager->MainWallet()->OnCurrencyChanged.Subscribe(
+        [&](game::PlayerWallet*, const game::TransactionData& t) {
+            if (t.SourceID == "EnemyMoneyReward") enemyPay += t.ChangeAmount;
+        });
+    // When the gun moves on a year the player holds that year's gun, data and look (looked at
+    // after the frame: this handler may run before the gameplay controller's).
+    game::GameplayController* gameplay = run.manager->gameplayController.Get();
+    ASSERT_NE(gameplay->yearManager.Get(), nullptr);
+    int yearUps = 0, pendingYear = -1;
+    engine::Subscription years = gameplay->yearManager->OnYearLevelUpdated.Subscribe(
+        [&](int year, bool feedback) {
+            if (feedback) pendingYear = year;
+        });
+    auto checkYear = [&] {
+        game::MainPlayerController* player = gameplay->MainPlayerController();
+        if (pendingYear < 0 || !player) return;
+        ++yearUps;
+        EXPECT_EQ(player->ActiveHandVisualIndex(), pendingYear);
+        const float power = game::GameConfigs::GetContinousData(
+            game::GameConfigs::Instance()->MainGunPowerPercentPerLevel, pendingYear);
+        EXPECT_FLOAT_EQ(player->projectileThrower->Stats()->Power.BasePercent(), power);
+        pendingYear = -1;
+    };
     int frames = 0;
     while (!run.session.Finished() && frames < 60 * 120) {
         run.world.Step();
+        checkYear();
         ++frames;
     }
     ASSERT_TRUE(run.session.Finished()) << "no level finished in two minutes of game time";
@@ -197,6 +230,13 @@ TEST(GameSession, AnAutoplayedLevelFinishesAndTheNextOneIsPrepared) {
     EXPECT_EQ(report["linearLevelIndex"], 1);
     EXPECT_EQ(report["levelsFinished"], 1);
     EXPECT_EQ(report["deaths"].get<int>() + (store->GetInt("FullyCompletedLevelCount", 0)), 1);
+    // The first level's year row moved the gun on a year, its enemies paid, and its barrier
+    // knocked the runner back.
+    EXPECT_GE(report["yearLevel"].get<int>(), 1);
+    EXPECT_GE(yearUps, 1);
+    EXPECT_GE(report["enemiesKilled"].get<int>(), 1);
+    EXPECT_GE(report["knockBacks"].get<int>(), 1);
+    EXPECT_GT(enemyPay, 0.0f);
 }
 
 TEST(GameProgram, HeadlessRunWritesItsReportAndRejectsUnknownOptions) {

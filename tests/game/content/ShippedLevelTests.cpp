@@ -16,6 +16,9 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +26,16 @@ namespace track_test {
 namespace {
 
 const std::string kAssets = std::string(BLASTLANE_SOURCE_DIR) + "/assets";
-const std::vector<std::string> kLevels = {"Level01", "Level02", "Level03"};
+// Every level the shipped level list names.
+std::vector<std::string> ListedLevels() {
+    std::vector<std::string> names;
+    std::ifstream file(kAssets + "/configs/levels.json");
+    const nlohmann::json list = nlohmann::json::parse(file);
+    for (const auto& entry : list["levelDatas"])
+        names.push_back(entry["LevelPrefab"].get<std::string>());
+    return names;
+}
+const std::vector<std::string> kLevels = ListedLevels();
 
 /// The real asset folder: the game's content and every level of the level list.
 class ShippedLevelTest : public TrackTestWorld {
@@ -51,7 +63,8 @@ protected:
 };
 
 TEST_F(ShippedLevelTest, EveryListedLevelBuildsFromItsFile) {
-    EXPECT_EQ(registered, 3);
+    EXPECT_EQ(registered, static_cast<int>(kLevels.size()));
+    EXPECT_GE(kLevels.size(), 7u);
     EXPECT_TRUE(errors.empty()) << errors.front();
     for (const std::string& name : kLevels) {
         SCOPED_TRACE(name);

@@ -20,6 +20,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/LevelManager.h"
+#include "engine/render/TextMesh3D.h"
+#include "game/minigames/MiniGameBase.h"
+#include "game/minigames/MiniGameEntryGate.h"
 #include "game/player/MainPlayerController.h"
 #include "game/presentation/CameraController.h"
 #include "game/track/EndingAreaBase.h"
@@ -72,6 +75,12 @@ protected:
         ASSERT_NE(options, nullptr);
     }
 
+    std::vector<std::string> names_of_category(const char* category) {
+        std::vector<std::string> out;
+        for (engine::DebugOption* o : console->OptionsInCategory(category)) out.push_back(o->Name());
+        return out;
+    }
+
     engine::DebugOption& Option(const char* name) {
         engine::DebugOption* option = console->FindOption(name);
         EXPECT_NE(option, nullptr) << name;
@@ -92,7 +101,7 @@ TEST_F(DebugOptionsTest, GameSceneListsTheOptionsByCategory) {
     RunGameToMenu();
     ASSERT_NE(console, nullptr);
     EXPECT_EQ(console->Categories(),
-              (std::vector<std::string>{"Main Controls", "Level", "Teleportation", "Upgrades",
+              (std::vector<std::string>{"Main Controls", "Level", "Mini Game", "Teleportation", "Upgrades",
                                         "Gameplay - Main Player", "Camera", "Cheats"}));
     auto names = [&](const char* category) {
         std::vector<std::string> out;
@@ -197,6 +206,40 @@ TEST_F(DebugOptionsTest, TeleportsPutThePlayerBeforeTheEndingStretches) {
 
     ASSERT_TRUE(Option("TeleportToEnding").Invoke());
     EXPECT_FLOAT_EQ(follower->ActiveRoadDistance(), endStart - 1.0f);
+}
+
+TEST_F(DebugOptionsTest, MiniGameOptionsAddExperienceAndTeleportBeforeTheMiniGame) {
+    RunGameToMenu();
+    EXPECT_EQ(names_of_category("Mini Game"),
+              (std::vector<std::string>{"AddXPToMiniGames_5K", "AddXPToMiniGames_500K"}));
+    ASSERT_TRUE(Option("AddXPToMiniGames_5K").Invoke());  // the first level has none
+    EXPECT_TRUE(log.Contains("no mini-game"));
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(levels->levelDatas.size()); ++i)
+        if (levels->levelDatas[static_cast<std::size_t>(i)].LevelPrefab == "Level11") index = i;
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(Option("JumpToLevel").SetInt(index + 1));
+    game::RunnerLevel* level = levels->CurrentRunnerLevelInstance();
+    ASSERT_EQ(level->AllMiniGames().size(), 1u);
+    game::MiniGameBase* miniGame = level->AllMiniGames()[0].Get();
+
+    // With the shipped thresholds (100 a level, ten levels) 5000 reaches the top at once, and
+    // a maxed mini-game takes no more.
+    ASSERT_TRUE(Option("AddXPToMiniGames_5K").Invoke());
+    EXPECT_EQ(miniGame->CurrentXP(), 5000);
+    EXPECT_TRUE(miniGame->IsLevelMaxed());
+    EXPECT_EQ(miniGame->entryGate->levelText->text(), "MAX");
+    ASSERT_TRUE(Option("AddXPToMiniGames_500K").Invoke());
+    EXPECT_EQ(miniGame->CurrentXP(), 5000);
+
+    auto* gameplay = manager->gameplayController.Get();
+    game::RunnerFollowerBase* follower = gameplay->MainPlayerController()->runnerFollower.Get();
+    ASSERT_TRUE(Option("TeleportToNextMiniGame").Invoke());
+    EXPECT_FLOAT_EQ(follower->ActiveRoadDistance(), miniGame->GameAreaStartDistance() - 5.0f);
+    // On the mini-game's road there is no mini-game ahead any more.
+    follower->TeleportToPosition(miniGame->GameAreaStartDistance() + 1.0f);
+    ASSERT_TRUE(Option("TeleportToNextMiniGame").Invoke());
+    EXPECT_FLOAT_EQ(follower->ActiveRoadDistance(), miniGame->GameAreaStartDistance() + 1.0f);
 }
 
 TEST_F(DebugOptionsTest, MoneyCheatAddsTheWholeAmountToTheMainWallet) {

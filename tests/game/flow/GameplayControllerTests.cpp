@@ -13,6 +13,11 @@
 #include "game/flow/CameraFraming.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/minigames/IMiniGameCoinReceiver.h"
+#include "game/minigames/MiniGameEntryGate.h"
+#include "game/minigames/MiniGameTemplates.h"
+#include "game/minigames/SampleMiniGame.h"
+#include "game/track/GenericSplineRoad.h"
 #include "game/track/PlinkoRoad.h"
 #include "game/track/PreEndingSplineRoad.h"
 #include "game/track/RoadManager.h"
@@ -364,6 +369,57 @@ TEST_F(GameplayControllerTest, BoughtIncomeUpgradeSetsTheMultiplierAtOnce) {
     ASSERT_TRUE(upgrades->TryUpgradeItem(upgrades->GetUpgradeItem<game::PowerUpgradeItem>()));
     EXPECT_FLOAT_EQ(wallet().IncomeMultiplier(), 1.2f);
     gameplay->UpgradesController_OnItemUpgraded(nullptr, 3);  // ignored
+}
+
+}  // namespace
+
+namespace {
+
+/// A coin receiver that forces the Plinko stage when it starts, as the board does.
+class StageForcingReceiver : public engine::Component, public game::IMiniGameCoinReceiver {
+public:
+    void Initialize() override {}
+    StageForcingReceiver& SetCoinCount(int) override { return *this; }
+    StageForcingReceiver& SetActiveState(bool isActive) override {
+        if (isActive) {
+            ++starts;
+            if (GameplayController* g = gameplay.Get()) g->ForceChangeGameplayStage(GameplayStage::Plinko, false);
+        }
+        return *this;
+    }
+    engine::Ref<GameplayController> gameplay;
+    int starts = 0;
+};
+
+TEST_F(GameplayControllerTest, AMiniGameRoadHidesTheGateStartsOnceAndKeepsAStageItsBoardForces) {
+    gameplay->PrepareGameplay(0, nullptr);
+    engine::GameObject* roads = world.scene().CreateGameObject("Roads");
+    engine::GameObject* miniRoad = world.scene().CreateGameObject("MiniGameRoad", roads->transform());
+    auto* road = miniRoad->AddComponent<game::GenericSplineRoad>();
+    game::SampleMiniGame* miniGame = game::MiniGameTemplates::BuildSampleMiniGame(*miniRoad, 6.0f);
+    auto* receiver = world.scene().CreateGameObject("Board")->AddComponent<StageForcingReceiver>();
+    receiver->gameplay = gameplay;
+    miniGame->SetConnectedPlinko(receiver);
+    auto* plain = world.scene()
+                      .CreateGameObject("Plain", roads->transform())
+                      ->AddComponent<game::GenericSplineRoad>();
+    EXPECT_TRUE(GameplayController::TraitsOfRoad(road).carriesMiniGame);
+
+    gameplay->MainPlayerControllerRunnerFollower_OnActiveRoadChanged(plain, road);
+    EXPECT_TRUE(miniGame->IsActivated());
+    EXPECT_TRUE(miniGame->entryGate->IsHiding());
+    EXPECT_EQ(receiver->starts, 1);
+    // The stage the board forced as it started stays; MiniGame came before it.
+    EXPECT_EQ(gameplay->CurrentStage(), GameplayStage::Plinko);
+    EXPECT_EQ(manager->CurrentGameState(), GameState::Plinko);
+    ASSERT_GE(stages.size(), 2u);
+    EXPECT_EQ(stages[stages.size() - 2], GameplayStage::MiniGame);
+
+    // Knocked back and in again: the stage follows the road, the game does not start twice.
+    gameplay->MainPlayerControllerRunnerFollower_OnActiveRoadChanged(road, plain);
+    gameplay->MainPlayerControllerRunnerFollower_OnActiveRoadChanged(plain, road);
+    EXPECT_EQ(gameplay->CurrentStage(), GameplayStage::MiniGame);
+    EXPECT_EQ(receiver->starts, 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -229,17 +230,21 @@ TEST_F(LevelManagerTest, TestLevelIsBuiltWhileTheIndexStillAdvances) {
     EXPECT_EQ(manager->LinearLevelIndex(), 3);
 }
 
-TEST_F(LevelManagerTest, ShippedLevelListNamesTheThreeLevelTemplates) {
+TEST_F(LevelManagerTest, ShippedLevelListNamesLevelFilesWithUniqueIds) {
     std::string error;
     ASSERT_TRUE(manager->LoadLevelList(
         std::string(BLASTLANE_SOURCE_DIR) + "/assets/configs/levels.json", error))
         << error;
-    ASSERT_EQ(manager->levelDatas.size(), 3u);
+    ASSERT_GE(manager->levelDatas.size(), 3u);
     std::vector<int> ids;
     for (std::size_t i = 0; i < manager->levelDatas.size(); ++i) {
-        EXPECT_EQ(manager->levelDatas[i].LevelPrefab, "Level0" + std::to_string(i + 1));
+        const std::string& name = manager->levelDatas[i].LevelPrefab;
+        EXPECT_TRUE(std::filesystem::exists(std::string(BLASTLANE_SOURCE_DIR) + "/assets/levels/" +
+                                            name + ".json"))
+            << name;
         ids.push_back(manager->levelDatas[i].ID);
     }
+    EXPECT_EQ(manager->levelDatas[0].LevelPrefab, "Level01");
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "level ids must be unique";
     EXPECT_FALSE(manager->enableTestLevel);

@@ -79,7 +79,7 @@ TEST_F(BombStackTest, ReplaceableBombsComeSkillLessFromTheBackThenFromTheFront) 
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {{false, true, true, false}, 2, {3, 0}},     {{false, true, true, false}, 3, {3, 0, 0}},
+        {{false, true, true, false}, 2, {3, 0}},     {{false, true, true, false}, 3, {3, 0, 1}},
         {{true, true, true, true}, 2, {1, 0}},       {{false, false, false, false}, 2, {3, 2}},
         {{true, true, true, true}, 6, {3, 2, 1, 0}},  // capped at the carried count
     };

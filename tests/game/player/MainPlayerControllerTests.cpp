@@ -69,6 +69,12 @@ TEST_F(MainPlayerTest, StageModesCrossTheTweenSpeedKeysAndRestoreTheRunnerSpeed)
     EXPECT_FALSE(player->projectileThrower->IsActive());
     EXPECT_FALSE(player->projectileThrower->gameObject()->activeSelf());
     EXPECT_FALSE(player->playerAnimatorController->gameObject()->activeSelf());
+    // Only the gun-holding parts go: the runner's body stays in view.
+    engine::Transform* body = player->transform()->Find("Body");
+    ASSERT_NE(body, nullptr);
+    const engine::Transform* torso = body->Find("Torso");
+    ASSERT_NE(torso, nullptr);
+    EXPECT_TRUE(torso->gameObject()->activeInHierarchy());
 
     player->ChangeStageMode(game::GameplayStage::Runner);
     EXPECT_FLOAT_EQ(follower->FinalSpeed().BaseValue(), 8.0f);
@@ -259,15 +265,14 @@ float PitchOf(const engine::Transform* t) {
 }
 
 // The figure's animation: the legs swing in opposite phase while running and rest while
-// standing; a throw swings the gun hand; death slumps the torso and holds it.
+// standing; a throw swings the gun hand; death lays the figure down and holds it there.
 TEST_F(MainPlayerTest, TheFigureRunsThrowsAndFallsThroughItsAnimator) {
     engine::Transform* body = player->transform()->Find("Body");
     ASSERT_NE(body, nullptr);
     engine::Transform* left = body->Find("LeftLeg");
     engine::Transform* right = body->Find("RightLeg");
-    engine::Transform* torso = body->Find("Torso");
     engine::Transform* hand = player->transform()->Find("Gun")->Find("Hand");
-    ASSERT_TRUE(left && right && torso && hand);
+    ASSERT_TRUE(left && right && hand);
 
     Seconds(0.3);
     EXPECT_NEAR(PitchOf(left), 0.0f, 1.0f);  // standing: legs at rest
@@ -287,9 +292,9 @@ TEST_F(MainPlayerTest, TheFigureRunsThrowsAndFallsThroughItsAnimator) {
 
     player->Die();
     Seconds(1.0);
-    EXPECT_GT(std::abs(PitchOf(torso)), 40.0f);
+    EXPECT_GT(std::abs(PitchOf(body)), 60.0f);  // fallen flat
     Seconds(2.0);
-    EXPECT_GT(std::abs(PitchOf(torso)), 40.0f);  // the pose holds
+    EXPECT_GT(std::abs(PitchOf(body)), 60.0f);  // the pose holds
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ TEST_F(PanelsTest, TheStartButtonStartsTheLevel) {
 }
 
 TEST_F(PanelsTest, UpgradesAppearFromTheSecondLevelOn) {
+    withoutFinishStages = true;
     RunToMenu();
     game::UpgradesPanel* upgradesPanel = ui->menuPanel->upgradesPanel.Get();
     ASSERT_TRUE(upgradesPanel->IsInitialized());
@@ -123,6 +124,7 @@ public:
 };
 
 TEST_F(PanelsTest, ThePlinkoPanelBuysThroughItsStageAndContinuesToTheFinish) {
+    withoutFinishStages = true;
     RunToMenu();
     auto* stage = levels->CurrentLevelObject()->AddComponent<FakeUpgradeStage>();
     int ended = 0;
@@ -188,6 +190,7 @@ public:
 };
 
 TEST_F(PanelsTest, TheFinishPanelPlaysItsEnabledStagesInOrder) {
+    withoutFinishStages = true;
     BuildGame();
     std::vector<std::string> order;
     std::vector<FakeFinishStage*> stages;

@@ -27,6 +27,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/LevelManager.h"
+#include "game/ui/FinishSuccessPanel.h"
 #include "game/ui/ScreensBuilder.h"
 #include "game/ui/ScreensConfigs.h"
 #include "game/ui/UIManager.h"
@@ -89,6 +90,8 @@ protected:
         stateSub = manager->OnGameStateChanged.Subscribe(
             [this](game::GameState, game::GameState to) { states.push_back(to); });
         ui = game::ScreensBuilder::Build(world.scene(), manager, screensConfigs);
+        // Tests of the screens around the finish panel do without its built stages.
+        if (withoutFinishStages) ui->finishSuccessPanel->finishPanelStages.clear();
     }
 
     /// Builds the game and runs it through loading to the first menu.
@@ -120,6 +123,8 @@ protected:
 
     const std::vector<engine::HapticPreset>& Vibrations() const { return hapticsBackend->Played(); }
 
+    /// Set before BuildGame: the finish panel gets no stages (it moves on at once).
+    bool withoutFinishStages = false;
     engine::LogCapture log;
     game::GameConfigs configs;
     game::ScreensConfigs screensConfigs;

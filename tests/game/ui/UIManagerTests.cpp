@@ -115,6 +115,7 @@ TEST_F(UIManagerTest, EachStateShowsItsPanel) {
 }
 
 TEST_F(UIManagerTest, FinishSuccessWithoutStagesMovesOnToTheNextLevel) {
+    withoutFinishStages = true;
     RunToMenu();
     manager->StartGameplay();
     gameplay->FinishGameplay(true);

@@ -1,0 +1,163 @@
+#include "game/ui/YearDisplayPanel.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "game/elements/YearManager.h"
+#include "game/flow/GameConfigs.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace game {
+namespace {
+
+const GameConfigs& Configs() {
+    static const GameConfigs defaults;
+    const GameConfigs* live = GameConfigs::Instance();
+    return live ? *live : defaults;
+}
+
+}  // namespace
+
+float YearDisplayPanel::FillFor(float progress, float threshold) {
+    if (!(threshold > 0.0f)) return 0.0f;
+    const float fill = progress / threshold;
+    return std::isfinite(fill) ? std::clamp(fill, 0.0f, 1.0f) : 0.0f;
+}
+
+int YearDisplayPanel::DropletsInFlight() const {
+    return static_cast<int>(std::count_if(inFlight_.begin(), inFlight_.end(),
+                                          [](const auto& d) { return d.Get() != nullptr; }));
+}
+
+void YearDisplayPanel::Initialize(YearManager* yearManager, engine::Camera* canvasCamera) {
+    subscriptions_.Clear();
+    yearManager_ = yearManager;
+    canvasCamera_ = canvasCamera;
+    if (!yearManager) {
+        engine::Log::Warning("YearDisplayPanel: no year manager; the bar stays empty");
+        return;
+    }
+    subscriptions_.Add(
+        yearManager->OnInGameYearValueUpdated.Subscribe([this](float, float) { RefreshBar(); }));
+    subscriptions_.Add(
+        yearManager->OnUpgradesYearUpdated.Subscribe([this](float, float) { RefreshBar(); }));
+    subscriptions_.Add(yearManager->OnYearLevelUpdated.Subscribe([this](int year, bool feedback) {
+        // A level change without feedback is a level starting afresh: droplets of the level
+        // before have nothing left to fill.
+        if (!feedback) DestroyDropletsInFlight();
+        ShowYear(year);
+        RefreshBar();
+    }));
+    subscriptions_.Add(yearManager->OnYearItemsDropped.Subscribe(
+        [this](YearItemController*, YearItem*, const std::vector<engine::Transform*>& droplets) {
+            FlyDroplets(droplets);
+        }));
+    ShowYear(yearManager->PermanentYearLevel());
+    RefreshBar();
+}
+
+void YearDisplayPanel::ShowYear(int yearLevel) {
+    const std::vector<std::string>& sprites = Configs().YearItemDisplaySprites;
+    if (sprites.empty()) return;
+    const int last = static_cast<int>(sprites.size()) - 1;
+    if (engine::Image* image = current.Get())
+        image->SetSprite(
+            std::string_view(sprites[static_cast<std::size_t>(std::clamp(yearLevel, 0, last))]));
+    if (engine::Image* image = target.Get())
+        image->SetSprite(std::string_view(
+            sprites[static_cast<std::size_t>(std::clamp(yearLevel + 1, 0, last))]));
+}
+
+void YearDisplayPanel::RefreshBar() {
+    YearManager* years = yearManager_.Get();
+    engine::Image* fill = fillImage.Get();
+    if (!years || !fill) return;
+    fill->SetFillAmount(FillFor(years->GetTotalYearValue(), years->GetCurrentYearValueToUpgrade()));
+}
+
+glm::vec3 YearDisplayPanel::TargetInCameraSpace() const {
+    engine::Camera* camera = engine::Camera::main();
+    engine::Image* fill = fillImage.Get();
+    if (!camera || !fill) return glm::vec3(0.0f, 0.0f, kTargetDepth);
+    const engine::Rect rect = engine::RectTransform::Of(fill->gameObject())->worldRect();
+    const glm::vec2 screen =
+        engine::RectTransformUtility::WorldToScreenPoint(glm::vec3(rect.center(), 0.0f));
+    const glm::vec3 world = camera->ScreenToWorldPoint(glm::vec3(screen, kTargetDepth));
+    return camera->transform()->InverseTransformPoint(world);
+}
+
+void YearDisplayPanel::FlyDroplets(const std::vector<engine::Transform*>& droplets) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        engine::Log::Warning("YearDisplayPanel: no main camera; droplets count at once");
+        if (YearManager* years = yearManager_.Get())
+            years->UpdateInGameYearValue(Configs().YearItemGainsPerDroplet *
+                                         static_cast<float>(droplets.size()));
+        return;
+    }
+    inFlight_.erase(
+        std::remove_if(inFlight_.begin(), inFlight_.end(), [](const auto& d) { return !d.Get(); }),
+        inFlight_.end());
+    const glm::vec3 targetLocal = TargetInCameraSpace();
+    engine::Ref<engine::Transform> cameraTransform(camera->transform());
+    // The value counts when the last droplet of the drop lands, not before.
+    auto pending = std::make_shared<int>(0);
+    const int count = static_cast<int>(std::count_if(droplets.begin(), droplets.end(),
+                                                     [](const auto* d) { return d != nullptr; }));
+    engine::Ref<YearDisplayPanel> self(this);
+    for (engine::Transform* droplet : droplets) {
+        if (!droplet) continue;
+        ++*pending;
+        inFlight_.emplace_back(droplet);
+        engine::Ref<engine::Transform> ref(droplet);
+        engine::Sequence seq = engine::Tweens::Sequence();
+        seq.AppendInterval(kFlightDelay);
+        seq.AppendCallback([ref, cameraTransform, targetLocal] {
+            engine::Transform* d = ref.Get();
+            engine::Transform* cam = cameraTransform.Get();
+            if (!d || !cam) return;
+            d->SetParent(cam, true);
+            d->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            const glm::vec3 up = cam->InverseTransformDirection(glm::vec3(0.0f, 0.1f, 0.0f));
+            engine::DOLocalJump(d, targetLocal + up, 1.2f, 1, kFlightSeconds)
+                .SetLink(d->gameObject());
+            engine::DOScale(d, 0.1f, 0.2f).SetDelay(0.3f).SetLink(d->gameObject());
+        });
+        seq.AppendInterval(kFlightSeconds);
+        seq.SetLink(droplet->gameObject()).OnComplete([ref, self, pending, count] {
+            // Parented to the camera, a landed droplet would outlive its level: it goes now.
+            if (engine::Transform* d = ref.Get()) engine::Destroy(d->gameObject());
+            if (--*pending > 0) return;
+            YearDisplayPanel* panel = self.Get();
+            if (YearManager* years = panel ? panel->yearManager_.Get() : nullptr)
+                years->UpdateInGameYearValue(Configs().YearItemGainsPerDroplet *
+                                             static_cast<float>(count));
+        });
+    }
+}
+
+void YearDisplayPanel::DestroyDropletsInFlight() {
+    for (auto& d : inFlight_)
+        if (engine::Transform* t = d.Get()) engine::Destroy(t->gameObject());
+    inFlight_.clear();
+}
+
+void YearDisplayPanel::OnDestroy() {
+    subscriptions_.Clear();
+    DestroyDropletsInFlight();
+}
+
+}  // namespace game
