@@ -19,6 +19,8 @@
 #include "marketing/MarketingManager.h"
 #include "marketing/ads/AdsManager.h"
 #include "game/minigames/SampleMiniGame.h"
+#include "game/plinko/PlinkoCoinMultiplier.h"
+#include "game/plinko/PlinkoGrinder.h"
 #include "game/player/MainPlayerController.h"
 #include "game/player/ProjectileThrower.h"
 #include "game/player/ProjectileThrowerStats.h"
@@ -93,6 +95,7 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     // A level is fully finished when the finish panel hands over to the next level's menu.
     subscriptions_.Add(manager_->OnGameStateChanged.Subscribe([this](game::GameState from, game::GameState to) {
         if (from == game::GameState::FinishSuccess && to == game::GameState::Menu) ++levelsFinished_;
+        WatchPlinkoIncome();
     }));
     if (game::GameplayController* gameplay = manager_->gameplayController.Get()) {
         subscriptions_.Add(gameplay->OnGameplayFinished.Subscribe(
@@ -122,6 +125,20 @@ void GameSession::FollowOffersAndAds(game::GameManager& manager) {
             [this](game::PopupOfferBase*, bool claimed) { offersClaimed_ += claimed ? 1 : 0; }));
 }
 
+void GameSession::WatchPlinkoIncome() {
+    // The main wallet exists from the game manager's first frame on.
+    game::PlayerWallet* wallet = manager_ ? manager_->MainWallet() : nullptr;
+    if (plinkoIncomeWatch_.Active() || !wallet) return;
+    plinkoIncomeWatch_ = wallet->OnCurrencyChanged.Subscribe(
+        [this](game::PlayerWallet*, const game::TransactionData& transaction) {
+            if (transaction.SourceID != game::PlinkoCoinMultiplier::IncomeID &&
+                transaction.SourceID != game::PlinkoGrinder::PlinkoGrinderEarningPrefKey)
+                return;
+            ++plinkoCoins_;
+            plinkoIncome_ += transaction.ChangeAmount;
+        });
+}
+
 bool GameSession::Finished() const { return levelLimit_ > 0 && levelsFinished_ >= levelLimit_; }
 
 void GameSession::FillReport(nlohmann::json& report) const {
@@ -138,6 +155,8 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["rewardedWatched"] = rewardedWatched_;
     report["interstitialsWatched"] = interstitialsWatched_;
     report["offersClaimed"] = offersClaimed_;
+    report["plinkoCoins"] = plinkoCoins_;
+    report["plinkoIncome"] = plinkoIncome_;
     report["depth"] = depth_;
     report["miniGameCoins"] = miniGameCoins_;
     FillTrackElementReport(report, gameplay);

@@ -36,6 +36,10 @@ public:
     int OffersClaimed() const { return offersClaimed_; }
     /// Math gates the player walked through during this run.
     int GatesPassed() const { return gatesPassed_; }
+    /// Coins the Plinko board paid for (through its multipliers and grinder) during this run.
+    int PlinkoCoins() const { return plinkoCoins_; }
+    /// Money the Plinko board paid into the main wallet during this run.
+    float PlinkoIncome() const { return plinkoIncome_; }
     /// Deepest pre-ending depth reached in this run: rows of blocks the runner passed in one
     /// level (a level run to its end counts all its rows).
     int Depth() const { return depth_; }
@@ -46,6 +50,7 @@ private:
     void FollowOffersAndAds(game::GameManager& manager);
     /// `enemiesKilled`, `knockBacks` and `yearLevel` (the highest year level the gun reached).
     static void FillTrackElementReport(nlohmann::json& report, game::GameplayController* gameplay);
+    void WatchPlinkoIncome();
 
     engine::World* world_ = nullptr;
     game::GameManager* manager_ = nullptr;
@@ -55,6 +60,9 @@ private:
     int rewardedWatched_ = 0;
     int interstitialsWatched_ = 0;
     int offersClaimed_ = 0;
+    int plinkoCoins_ = 0;
+    float plinkoIncome_ = 0.0f;
+    engine::Subscription plinkoIncomeWatch_;
     int depth_ = 0;
     int miniGameCoins_ = 0;
     engine::SubscriptionBag subscriptions_;

@@ -18,6 +18,7 @@
 #include "game/flow/TagsAndLayers.h"
 #include "game/minigames/MiniGameItemManager.h"
 #include "game/minigames/MiniGameTemplates.h"
+#include "game/plinko/PlinkoTemplates.h"
 #include "game/track/EnvironmentManager.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -310,6 +311,7 @@ void GameContent::RegisterTemplates(engine::TemplateRegistry& templates) {
              glm::vec3(0.26f, 0.14f, 0.26f));
         return root;
     });
+    PlinkoTemplates::RegisterTemplates(templates);
     templates.Register(kEnvironment, [](engine::Scene& s, engine::Transform* p) {
         engine::GameObject* root = s.CreateGameObject(kEnvironment, p);
         ConfigureEnvironment(*root->AddComponent<EnvironmentManager>());

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TemplateRegistry.h"
 #include "engine/scene/Transform.h"
+#include "engine/spline/Spline.h"
 #include "engine/spline/SplineComputer.h"
 #include "engine/spline/SplineMesh.h"
 #include "game/content/GameContent.h"
@@ -20,6 +21,7 @@
 #include "game/minigames/IMiniGameCoinReceiver.h"
 #include "game/minigames/MiniGameTemplates.h"
 #include "game/minigames/SampleMiniGame.h"
+#include "game/plinko/PlinkoController.h"
 #include "game/track/CenteredEndingArea.h"
 #include "game/track/GenericSplineRoad.h"
 #include "game/track/IRunnerLevelObjectValues.h"
@@ -30,6 +32,9 @@
 #include "game/track/RunnerLevelObjectTransform.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
 
 #include <unordered_map>
 #include <vector>
@@ -150,9 +155,13 @@ RoadBase* BuildSplineRoad(const LevelRoadDescription& road, engine::GameObject& 
                     world ? world->templates().Instantiate(*go.scene(), road.plinkoController,
                                                            go.transform())
                           : nullptr;
-                // Seam: the Plinko controller component once it lands; until then the stage's
-                // transform is what the road moves.
-                if (stage) plinko->plinkoController = stage->transform();
+                PlinkoController* controller =
+                    stage ? stage->GetComponentInChildren<PlinkoController>() : nullptr;
+                if (stage && !controller)
+                    engine::Log::Error("Level: {}.plinkoController: the template \"{}\" has no "
+                                       "Plinko controller",
+                                       road.path, road.plinkoController);
+                plinko->plinkoController = controller;
             }
             piece = plinko;
             break;
@@ -287,6 +296,80 @@ void BuildManager(const LevelDescription& level, const LevelManagerDescription& 
     }
 }
 
+/// Where a Plinko board would stand: the world position of its road's second control point
+/// and the road's heading there, with the chain laid out as the road manager lays it (each
+/// piece at the end of the one before, turned to its end direction).
+struct BoardAnchor {
+    glm::vec3 position{0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+};
+
+BoardAnchor LayOutToPlinko(const LevelDescription& level, std::size_t plinkoIndex) {
+    glm::vec3 position(0.0f);
+    glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
+    BoardAnchor anchor;
+    for (std::size_t i = 0; i <= plinkoIndex && i < level.roads.size(); ++i) {
+        const LevelRoadDescription& road = level.roads[i];
+        if (road.kind == LevelRoadDescription::Kind::CenteredEnding) {
+            position += rotation * road.finish;
+            rotation = RoadBase::LookRotation(rotation * (road.finish - road.start));
+            continue;
+        }
+        engine::Spline spline;
+        spline.SetType(road.linear ? engine::Spline::Type::Linear : engine::Spline::Type::CatmullRom);
+        std::vector<engine::SplinePoint> points;
+        for (const LevelRoadPointDescription& p : road.points)
+            points.emplace_back(position + rotation * p.position, p.width);
+        spline.SetPoints(points);
+        const engine::SplineSample exit = spline.Evaluate(1.0);
+        if (i == plinkoIndex) {
+            anchor.position = points.size() > 1 ? points[1].position : exit.position;
+            anchor.forward = exit.forward;
+            return anchor;
+        }
+        position = exit.position;
+        rotation = RoadBase::LookRotation(exit.forward);
+    }
+    return anchor;
+}
+
+/// The rules of a road carrying a Plinko board: the camera is held at x = 0 and looks along +z
+/// in the Plinko states, so the board must stand at x = 0 facing +z; the runner must stop
+/// before the board, so the Plinko road ends the chain at the board.
+bool ValidatePlinkoRoads(const LevelDescription& level, std::string& error) {
+    constexpr float kTolerance = 0.01f;
+    int boards = 0;
+    for (const LevelRoadDescription& road : level.roads) {
+        if (road.kind != LevelRoadDescription::Kind::Plinko || road.plinkoController.empty()) continue;
+        if (++boards > 1) {
+            error = level.source + ": " + road.path + ": a level holds one Plinko board; this is a second one";
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < level.roads.size(); ++i) {
+        const LevelRoadDescription& road = level.roads[i];
+        if (road.kind != LevelRoadDescription::Kind::Plinko || road.plinkoController.empty()) continue;
+        auto fail = [&](const std::string& message) {
+            error = level.source + ": " + road.path + ": " + message;
+            return false;
+        };
+        if (i + 1 != level.roads.size())
+            return fail("the road carrying the Plinko board must be the last road piece: the "
+                        "chain ends at the board");
+        if (road.points.size() != 2)
+            return fail("the road carrying the Plinko board needs exactly two control points; the "
+                        "board stands on the second, where the chain ends");
+        const BoardAnchor anchor = LayOutToPlinko(level, i);
+        if (std::fabs(anchor.position.x) > kTolerance)
+            return fail("the Plinko board must stand at x = 0 (the camera is held there), but the "
+                        "chain puts it at x = " + std::to_string(anchor.position.x));
+        if (std::fabs(anchor.forward.x) > kTolerance || anchor.forward.z <= 0.0f)
+            return fail("the road carrying the Plinko board must run along +z at the board, so "
+                        "the board faces the camera");
+    }
+    return true;
+}
+
 }  // namespace
 
 void LevelBuilder::RegisterManagerKind(const std::string& type, ManagerFactory factory,
@@ -315,6 +398,7 @@ bool LevelBuilder::Validate(const LevelDescription& level,
                 road.path + ".plinkoController",
                 "unknown template \"" + engine::JsonParse::Printable(road.plinkoController) + "\"");
     }
+    if (!ValidatePlinkoRoads(level, error)) return false;
     for (const LevelManagerDescription& manager : level.managers) {
         if (!HasManagerKind(manager.type))
             return fail(manager.path + ".type", "unknown manager kind \"" + manager.type + "\"");
@@ -324,14 +408,15 @@ bool LevelBuilder::Validate(const LevelDescription& level,
                 return fail(object.path + ".template",
                             "unknown template \"" +
                                 engine::JsonParse::Printable(object.templateName) + "\"");
-            std::string valuesError;
-            if (!ValidateObjectValues(object, templates, valuesError))
-                return fail(object.path + ".values", valuesError);
+            // The kind's own check first: it names the exact entry inside the values.
             std::string message;
             if (validator && !validator(level.source, object, message)) {
                 error = level.source + ": " + message;
                 return false;
             }
+            std::string valuesError;
+            if (!ValidateObjectValues(object, templates, valuesError))
+                return fail(object.path + ".values", valuesError);
         }
     }
     return true;

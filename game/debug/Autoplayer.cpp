@@ -30,6 +30,14 @@
 #include "marketing/ads/RewardedDummyPanel.h"
 #include "game/flow/GameplayStage.h"
 #include "game/flow/LevelManager.h"
+#include "game/plinko/PlinkoCoinMultiplier.h"
+#include "game/plinko/PlinkoCoinMultiplierSpawner.h"
+#include "game/plinko/PlinkoInputHandler.h"
+#include "game/plinko/PlinkoMultiplierHolder.h"
+#include "game/plinko/PlinkoUpgradeStage.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "game/player/MainPlayerController.h"
 #include "game/player/ProjectileThrower.h"
 #include "game/player/ProjectileThrowerStats.h"
@@ -148,6 +156,10 @@ void Autoplayer::Update() {
         Steer();
         return;
     }
+    if (plinkoDrag_.active) {
+        StepPlinkoDrag();
+        return;
+    }
     if (stateTime_ < nextActionTime_) return;
     nextActionTime_ = stateTime_ + retryInterval;
     Act(state);
@@ -163,6 +175,12 @@ void Autoplayer::EnterState(GameState state) {
     purchasesThisState_ = 0;
     lastProgressTime_ = 0.0;
     rewardedAttempts_ = 0;
+    plinkoMovesThisState_ = 0;
+    if (plinkoDrag_.active) {
+        if (auto* input = engine::World::Service<engine::Input>())
+            input->Release(plinkoDrag_.to.x, plinkoDrag_.to.y);
+        plinkoDrag_.active = false;
+    }
 }
 
 void Autoplayer::Act(GameState state) {
@@ -189,6 +207,10 @@ void Autoplayer::Act(GameState state) {
             if (purchasesThisState_ < plinkoPurchases && Press("BuyButton")) {
                 ++purchasesThisState_;
                 return;
+            }
+            if (plinkoMovesThisState_ < plinkoMoves) {
+                if (stateTime_ < plinkoSettleDelay) return;  // the camera is still on its way
+                if (PlanPlinkoMove()) return;
             }
             Press("ContinueButton");
             return;
@@ -613,6 +635,81 @@ void Autoplayer::ReleaseFinger() {
     if (auto* input = engine::World::Service<engine::Input>())
         input->Release(input->MousePosition().x, input->MousePosition().y);
     steering_ = false;
+}
+
+bool Autoplayer::PlanPlinkoMove() {
+    // True also while the last dragged multiplier is still moving: the next look waits for it.
+    // Reads the board the way a player looks at it, then drags with the finger: a bought
+    // multiplier onto the first free open holder, else one multiplier onto another of its level.
+    LevelManager* levels = LevelManager::InstanceIfExists();
+    engine::GameObject* level = levels ? levels->CurrentLevelObject() : nullptr;
+    PlinkoUpgradeStage* stage = level ? level->GetComponentInChildren<PlinkoUpgradeStage>() : nullptr;
+    engine::Camera* camera = engine::Camera::main();
+    PlinkoInputHandler* handler = stage ? stage->inputHandler.Get() : nullptr;
+    if (!stage || !stage->IsActive() || !camera || !handler) return false;
+    if (!handler->CanHoldObject()) return true;
+
+    std::vector<PlinkoCoinMultiplier*> placed;
+    PlinkoMultiplierHolder* freeHolder = nullptr;
+    for (const auto& h : stage->holders) {
+        PlinkoMultiplierHolder* holder = h.Get();
+        if (!holder || holder->IsLocked()) continue;
+        if (PlinkoCoinMultiplier* m = holder->Multiplier()) {
+            placed.push_back(m);
+        } else if (!holder->HasMultiplier() && !freeHolder) {
+            freeHolder = holder;
+        }
+    }
+    engine::Transform* from = nullptr;
+    engine::Transform* to = nullptr;
+    for (const auto& s : stage->spawners) {
+        PlinkoCoinMultiplier* m = s ? s->Multiplier() : nullptr;
+        if (!m || from) continue;
+        if (freeHolder) {
+            from = m->transform();
+            to = freeHolder->transform();
+        } else {
+            for (PlinkoCoinMultiplier* other : placed)
+                if (other->Level() == m->Level()) {
+                    from = m->transform();
+                    to = other->transform();
+                    break;
+                }
+        }
+    }
+    for (std::size_t i = 0; !from && i < placed.size(); ++i)
+        for (std::size_t j = i + 1; !from && j < placed.size(); ++j)
+            if (placed[i]->Level() == placed[j]->Level()) {
+                from = placed[i]->transform();
+                to = placed[j]->transform();
+            }
+    if (!from || !to) return false;
+    const glm::vec3 a = camera->WorldToScreenPoint(from->position());
+    const glm::vec3 b = camera->WorldToScreenPoint(to->position());
+    if (a.z <= 0.0f || b.z <= 0.0f) return false;  // behind the camera
+    plinkoDrag_ = {true, glm::vec2(a.x, a.y), glm::vec2(b.x, b.y), 0};
+    ++plinkoMovesThisState_;
+    return true;
+}
+
+void Autoplayer::StepPlinkoDrag() {
+    auto* input = engine::World::Service<engine::Input>();
+    if (!input) return;
+    PlinkoDrag& d = plinkoDrag_;
+    const int frames = std::max(2, plinkoDragFrames);
+    if (d.frame == 0) {
+        input->Press(d.from.x, d.from.y);
+    } else if (d.frame < frames) {
+        const glm::vec2 p = d.from + (d.to - d.from) * (static_cast<float>(d.frame) / (frames - 1));
+        input->Move(p.x, p.y);
+    } else {
+        input->Release(d.to.x, d.to.y);
+        d.active = false;
+        ++plinkoMovesDone_;
+        nextActionTime_ = stateTime_ + retryInterval * 2.0;  // the multiplier settles first
+        return;
+    }
+    ++d.frame;
 }
 
 void Autoplayer::OnDisable() {

@@ -11,6 +11,8 @@
 #include "engine/scene/Component.h"
 #include "game/flow/GameState.h"
 
+#include <glm/vec2.hpp>
+
 #include <string>
 #include <vector>
 
@@ -67,6 +69,12 @@ public:
     bool aimAtBlocks = true;
     /// Multipliers bought on the Plinko upgrade screen before continuing.
     int plinkoPurchases = 2;
+    /// Most multiplier drags (onto free holders, or onto a twin to merge) per upgrade stage.
+    int plinkoMoves = 6;
+    /// Unscaled seconds the upgrade stage's camera is given to settle before the first drag.
+    float plinkoSettleDelay = 1.5f;
+    /// Frames one multiplier drag takes from press to release.
+    int plinkoDragFrames = 8;
     /// Upgrades bought in the menu per level (when affordable).
     int menuUpgradePurchases = 1;
     /// Buttons pressed, in order of preference, to get past the finish panel's stages.
@@ -89,6 +97,8 @@ public:
     int ButtonsPressed() const { return buttonsPressed_; }
     /// Taps on the open scene.
     int Taps() const { return taps_; }
+    /// Multiplier drags finished on Plinko upgrade screens.
+    int PlinkoMoves() const { return plinkoMovesDone_; }
     /// True while the steering finger is down.
     bool IsSteering() const { return steering_; }
     /// Chain distance ahead of the runner within which it aims at year rows and enemies, world
@@ -129,6 +139,8 @@ private:
     void DragFingerBy(float pixels);
     bool AimAtBlock();
     void ReleaseFinger();
+    bool PlanPlinkoMove();
+    void StepPlinkoDrag();
 
     GameState state_ = GameState::None;
     bool started_ = false;
@@ -147,6 +159,16 @@ private:
     int menuEntries_ = 0;
     double lastProgressTime_ = 0.0;
     int rewardedAttempts_ = 0;
+    // A multiplier drag on the Plinko upgrade screen, in screen pixels.
+    struct PlinkoDrag {
+        bool active = false;
+        glm::vec2 from{0.0f};
+        glm::vec2 to{0.0f};
+        int frame = 0;
+    };
+    PlinkoDrag plinkoDrag_;
+    int plinkoMovesThisState_ = 0;
+    int plinkoMovesDone_ = 0;
     int aimColumn_ = -1;   // lane of pre-ending blocks aimed at, -1 before choosing
     float aimLaneX_ = 0.0f;  // world x of that lane
     engine::Subscription gameplayFinished_;

@@ -422,9 +422,26 @@ void GameplayController::MainPlayerController_OnDeath() {
     deathFinishTimer_ = timers->Start(DeathFinishDelay, finish, true);
 }
 
+bool GameplayController::LevelEndsInPlinko(const RunnerLevel* level) {
+    const RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    if (!roads) return false;
+    for (const engine::Ref<RoadBase>& road : roads->Roads())
+        if (const auto* plinko = dynamic_cast<const PlinkoRoad*>(road.Get());
+            plinko && plinko->plinkoController)
+            return true;
+    return false;
+}
+
 void GameplayController::MainPlayerController_OnLevelFinished() {
     LevelManager* levels = Levels();
     RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    // A level that ends in a Plinko board finishes only through its continue button
+    // (EndPlinkoSequence): the runner stops at the board and the board takes over.
+    if (LevelEndsInPlinko(level)) {
+        if (HighScoreTracker* tracker = highScoreTracker.Get()) tracker->ClearHighScore();
+        SetFullyFinishedLevelCount(FullyFinishedLevelCount() + 1);
+        return;
+    }
     // A level without an ending area completes its sequence inside PlayEndingSequence; the
     // finish is still reported after the bookkeeping below, as it is for an animated ending.
     struct Ending {

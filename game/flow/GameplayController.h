@@ -155,8 +155,12 @@ public:
     /// Handler of the player's OnDeath: records the high score, finishes gameplay (false) after
     /// DeathFinishDelay unscaled seconds.
     void MainPlayerController_OnDeath();
+    /// True when the level's chain carries a Plinko board; such a level finishes only through
+    /// EndPlinkoSequence.
+    static bool LevelEndsInPlinko(const RunnerLevel* level);
     /// Handler of the player's OnLevelFinished: ending sequence, clears the high score, counts
-    /// the level, then finishes gameplay (true) when the sequence completes.
+    /// the level, then finishes gameplay (true) when the sequence completes. In a level that
+    /// ends in a Plinko board only the bookkeeping runs.
     void MainPlayerController_OnLevelFinished();
     /// Handler of the player follower's OnMoving: the level's mini-game items see the player's
     /// chain distance.

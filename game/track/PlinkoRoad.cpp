@@ -4,12 +4,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/spline/SplineComputer.h"
+#include "game/plinko/PlinkoController.h"
 
 namespace game {
 
 void PlinkoRoad::OnInitialize() {
     RefreshMesh();
-    engine::Component* controller = plinkoController.Get();
+    PlinkoController* controller = plinkoController.Get();
     if (!controller) return;
     engine::SplineComputer* spline = RoadSpline();
     if (!spline || spline->pointCount() < 2) {
@@ -19,7 +20,7 @@ void PlinkoRoad::OnInitialize() {
         return;
     }
     controller->transform()->SetPosition(spline->GetPointPosition(1));
-    // Seam: plinkoController->Initialize() once the Plinko controller lands.
+    controller->Initialize();
 }
 
 }  // namespace game

@@ -6,13 +6,13 @@
 
 namespace game {
 
+class PlinkoController;
+
 /// Plinko road piece.
 class PlinkoRoad : public GenericSplineRoad {
 public:
-    /// The Plinko stage's controller, or empty for a road without one. Seam: this becomes the
-    /// Plinko controller component once the Plinko stage lands; until then any component on
-    /// the stage's object, whose transform is moved but which is not initialised.
-    engine::Ref<engine::Component> plinkoController;
+    /// The Plinko stage's controller, or empty for a road without one.
+    engine::Ref<PlinkoController> plinkoController;
 
     /// Refreshes the shape, moves the Plinko controller to control point 1 and initialises it.
     void OnInitialize() override;

@@ -8,6 +8,10 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameplayController.h"
 #include "game/flow/LevelManager.h"
+#include "game/minigames/SampleMiniGame.h"
+#include "game/plinko/PlinkoController.h"
+#include "game/plinko/PlinkoUpgradeStage.h"
+#include "game/track/RunnerLevel.h"
 #include "game/ui/IPlinkoUpgradeStage.h"
 
 #include <string>
@@ -22,7 +26,14 @@ IPlinkoUpgradeStage* PlinkoPanel::FindUpgradeStage() const {
     if (upgradeStageLocator) return upgradeStageLocator();
     LevelManager* levels = LevelManager::InstanceIfExists();
     engine::GameObject* level = levels ? levels->CurrentLevelObject() : nullptr;
-    return level ? level->GetComponentInChildren<IPlinkoUpgradeStage>(true) : nullptr;
+    if (!level) return nullptr;
+    // The board fed by the level's first mini-game; a level whose board has no mini-game in
+    // front of it still gets its stage.
+    if (const RunnerLevel* runner = level->GetComponent<RunnerLevel>(); runner && !runner->AllMiniGames().empty())
+        if (const auto* miniGame = dynamic_cast<const SampleMiniGame*>(runner->AllMiniGames().front().Get()))
+            if (auto* board = dynamic_cast<PlinkoController*>(miniGame->ConnectedPlinko()))
+                if (PlinkoUpgradeStage* stage = board->upgradeStage.Get()) return stage;
+    return level->GetComponentInChildren<IPlinkoUpgradeStage>(true);
 }
 
 void PlinkoPanel::OnShowPanel() {

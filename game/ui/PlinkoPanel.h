@@ -30,8 +30,9 @@ public:
     engine::Ref<engine::Text> text_BuyButton;
     /// Backdrop behind the panel, active while it is shown.
     engine::Ref<engine::GameObject> backgroundPanel;
-    /// Finds the upgrade stage of the current level. Unset: the first component implementing
-    /// the stage anywhere in the live level.
+    /// Finds the upgrade stage of the current level. Unset: the stage of the board connected to
+    /// the level's first mini-game, else the first component implementing the stage anywhere in
+    /// the live level.
     std::function<IPlinkoUpgradeStage*()> upgradeStageLocator;
 
     /// The stage the panel works with, or nullptr (none found, or its level was unloaded).

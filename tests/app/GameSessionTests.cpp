@@ -274,6 +274,17 @@ struct LevelEndCase {
     Ending ending;
 };
 
+/// True when the shipped level's chain ends in a Plinko board: such a level has no ending area
+/// or pre-ending rows and ends through the board's upgrade screen.
+bool EndsInPlinkoBoard(const std::string& levelName) {
+    std::ifstream in(kShippedAssets + "/levels/" + levelName + ".json");
+    const nlohmann::json level = nlohmann::json::parse(in, nullptr, false);
+    if (level.is_discarded() || !level.contains("roads")) return false;
+    for (const nlohmann::json& road : level["roads"])
+        if (road.value("kind", "") == "plinko" && !road.value("plinkoController", "").empty()) return true;
+    return false;
+}
+
 std::vector<LevelEndCase> ShippedLevelEndCases() {
     std::vector<LevelEndCase> cases;
     std::ifstream in(kShippedAssets + "/configs/levels.json");
@@ -282,6 +293,11 @@ std::vector<LevelEndCase> ShippedLevelEndCases() {
     int index = 0;
     for (const nlohmann::json& level : list["levelDatas"]) {
         const std::string name = level.value("LevelPrefab", "");
+        if (EndsInPlinkoBoard(name)) {
+            // Played through its board and upgrade stage in PlinkoSessionTests.
+            ++index;
+            continue;
+        }
         cases.push_back({index, name, Ending::ArrivalAtTheEndingArea});
         cases.push_back({index, name, Ending::StopAtABlock});
         ++index;
