@@ -96,12 +96,6 @@ std::vector<engine::MaterialPtr> MaterialsNamed(const std::vector<std::string>& 
     return out;
 }
 
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
 /// Shared meshes and looks of the templates.
 struct Assets {
     engine::MeshPtr box = engine::Mesh::Create(engine::MeshPrimitives::Box(glm::vec3(1.0f)), "Box");
@@ -194,7 +188,7 @@ engine::GameObject* BuildYearItem(const Assets& a, engine::Scene& scene,
     item->dropletMinZ = -0.3f;
     item->dropletMaxZ = 0.3f;
     item->dropRadius = 1.6f;
-    item->oreMaterials = MaterialsNamed(Configs().YearItemOreMaterials);
+    item->oreMaterials = MaterialsNamed(GameConfigs::Live().YearItemOreMaterials);
     engine::GameObject* block =
         Part(scene, root->transform(), "Block", a.box, Content::FindMaterial("YearItem0"),
              glm::vec3(0.0f), glm::vec3(kItemWidth, kItemHeight, kItemDepth));
@@ -227,7 +221,7 @@ engine::GameObject* BuildYearRow(engine::Scene& scene, engine::Transform* parent
     SetLayer(root, TagsAndLayers::YearItemLayerIndex());
     auto* row = root->AddComponent<YearItemController>();
     row->yearItemPrefab = Content::kYearItem;
-    row->yearItemMaterials = MaterialsNamed(Configs().YearItemMaterials);
+    row->yearItemMaterials = MaterialsNamed(GameConfigs::Live().YearItemMaterials);
     auto* box = root->AddComponent<engine::BoxCollider>();
     box->SetIsTrigger(true);
     row->bCollider = box;
@@ -266,7 +260,7 @@ void BuildHealthBar(engine::Scene& scene, engine::Transform* parent, const glm::
 
 void SetUpReward(SimpleEnemy* enemy, engine::Scene& scene, engine::Transform* root) {
     enemy->moneyBlastParticlePrefab = GameContent::kMoneyBlastParticle;
-    enemy->deadMaterial = Content::FindMaterial(Configs().EnemyDeadMaterial);
+    enemy->deadMaterial = Content::FindMaterial(GameConfigs::Live().EnemyDeadMaterial);
     if (engine::GameObject* pickup = Instantiate(scene, GameContent::kMoneyPickup, root)) {
         enemy->collectableMoney = pickup->GetComponent<PreEndingRoadCollectable>();
         pickup->transform()->SetLocalScale(glm::vec3(0.0f));

@@ -21,16 +21,6 @@
 #include <algorithm>
 
 namespace game {
-namespace {
-
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
-}  // namespace
-
 const std::vector<engine::Transform*> YearItem::Droplets() const {
     std::vector<engine::Transform*> out;
     out.reserve(droplets_.size());
@@ -44,7 +34,7 @@ YearItem* YearItem::Initialize(float health, int index) {
     maxHealth_ = health;
     currentHealth_ = health;
     ShowHealth();
-    dropAmount_ = std::max(0, GameConfigs::GetContinousData(Configs().YearItemDropAmounts, index));
+    dropAmount_ = std::max(0, GameConfigs::GetContinousData(GameConfigs::Live().YearItemDropAmounts, index));
     CreateDroplets();
     if (engine::GameObject* whole = onePieceVisual.Get()) whole->SetActive(true);
     const engine::MaterialPtr blockMaterial =

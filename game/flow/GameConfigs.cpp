@@ -235,4 +235,16 @@ void GameConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Field("HideUnnecessaryUI", HideUnnecessaryUI, kDiscardRemote);
 }
 
+const GameConfigs& GameConfigs::Live() {
+    if (instance_) return *instance_;
+    static const GameConfigs defaults;
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        engine::Log::Warning(
+            "GameConfigs: no configuration is loaded; using the defaults written in the code");
+    }
+    return defaults;
+}
+
 }  // namespace game

@@ -44,6 +44,10 @@ public:
 
     /// The live copy every system reads, or nullptr before one is set.
     static GameConfigs* Instance() { return instance_; }
+    /// The live copy, or the defaults written in the code while none is set (a test world, a
+    /// tool). The first read without a live copy logs a warning, so a game that forgot to load
+    /// its asset does not silently play on the defaults.
+    static const GameConfigs& Live();
     /// Publishes `configs` as the live copy (nullptr clears it). The caller keeps ownership.
     static void SetInstance(GameConfigs* configs) { instance_ = configs; }
     /// Makes this object the live copy.

@@ -51,12 +51,6 @@ PlayerWallet* MainWallet() {
     return manager ? manager->MainWallet() : nullptr;
 }
 
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
 }  // namespace
 
 LevelManager* GameplayController::Levels() const {
@@ -140,7 +134,7 @@ void GameplayController::PrepareGameplay(int linearLevelIndex,
                            linearLevelIndex);
     if (postLevelCreate) postLevelCreate();
     SubscribeToMiniGameItems();
-    CreateMainPlayerController(Configs().MainPlayerStartDistance);
+    CreateMainPlayerController(GameConfigs::Live().MainPlayerStartDistance);
     // Player seam: the skills listen to this level's gun.
     if (SkillManager* skills = skillManager.Get())
         if (game::MainPlayerController* player = mainPlayerController_.Get()) skills->Prepare(player);
@@ -262,7 +256,7 @@ void GameplayController::ForceChangeGameplayStage(GameplayStage stage, bool inst
 }
 
 void GameplayController::ApplyStageChangesForCamera(GameplayStage stage, bool instant) {
-    cameraFraming_ = CameraFraming::ForStage(stage, isActive_, instant, Configs());
+    cameraFraming_ = CameraFraming::ForStage(stage, isActive_, instant, GameConfigs::Live());
     if (CameraController* camera = cameraController.Get()) camera->ApplyFraming(*cameraFraming_);
 }
 
@@ -485,7 +479,7 @@ void GameplayController::LevelManager_OnYearItemsDropped(
 void GameplayController::InitializeYearManager() {
     YearManager* years = yearManager.Get();
     if (!years) return;
-    years->Initialize(this, Configs().YearUpgradesArray);
+    years->Initialize(this, GameConfigs::Live().YearUpgradesArray);
     initializeSubscriptions_.Add(years->OnYearLevelUpdated.Subscribe(
         [this](int year, bool feedback) { YearManager_OnYearLevelUpdated(year, feedback); }));
 }

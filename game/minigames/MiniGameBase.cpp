@@ -11,18 +11,8 @@
 #include <climits>
 
 namespace game {
-namespace {
-
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
-}  // namespace
-
 int MiniGameBase::MaxLevel() const {
-    return Configs().MiniGameMaxLevel;
+    return GameConfigs::Live().MiniGameMaxLevel;
 }
 
 void MiniGameBase::Initialize() {
@@ -82,7 +72,7 @@ void MiniGameBase::TryIncrementMiniGameXP(int xp) {
     const long long total = static_cast<long long>(_xpCurrent) + xp;
     _xpCurrent = static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX));
     float fill = 0.0f;
-    LevelFromExperience(_xpCurrent, Configs(), level_, fill);
+    LevelFromExperience(_xpCurrent, GameConfigs::Live(), level_, fill);
     UpdateGate(fill);
 }
 

@@ -31,12 +31,6 @@
 namespace game {
 namespace {
 
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
 int ExplodeHash() {
     static const int hash = engine::Animator::StringToHash("Explode");
     return hash;
@@ -145,9 +139,9 @@ bool MiniGameItemContainer::TryForceExplode() {
 }
 
 void MiniGameItemContainer::CheckHealthLimitToDropItem() {
-    const std::vector<float>& limits = DropLimits(Configs().MiniGameItemContainerDropLimits);
+    const std::vector<float>& limits = DropLimits(GameConfigs::Live().MiniGameItemContainerDropLimits);
     const float ratio = std::clamp(currentHealth_ / _maxHealth, 0.0f, 1.0f);
-    const int perSequence = std::max(0, Configs().ItemDropCountPerSequence);
+    const int perSequence = std::max(0, GameConfigs::Live().ItemDropCountPerSequence);
     while (_lastDropIndex < kMaxDropBatches) {
         const float limit = GameConfigs::GetContinousData(limits, _lastDropIndex);
         // The continuation of a falling list falls until float steps run out; stop there.

@@ -11,18 +11,8 @@
 #include <cmath>
 
 namespace game {
-namespace {
-
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
-}  // namespace
-
 float MiniGameItemManager::ItemMaxValue() {
-    const float value = Configs().MiniGameItemBaseMaxValue;
+    const float value = GameConfigs::Live().MiniGameItemBaseMaxValue;
     if (value > 0.0f && std::isfinite(value)) return value;
     const float fallback = GameConfigs().MiniGameItemBaseMaxValue;
     engine::Log::Warning(
@@ -79,7 +69,7 @@ bool MiniGameItemManager::CanCollect(const MiniGameItemBase* item, float d) cons
     if (auto* miniGameItem = dynamic_cast<const MiniGameItem*>(item);
         miniGameItem && miniGameItem->CanBeCollected())
         return d >= item->RoadDistance();
-    return item->RoadDistance() <= d + Configs().MiniGameItemExplosionDistance;
+    return item->RoadDistance() <= d + GameConfigs::Live().MiniGameItemExplosionDistance;
 }
 
 void MiniGameItemManager::MainPlayerDistanceUpdated(float d) {

@@ -8,23 +8,13 @@
 #include <algorithm>
 
 namespace game {
-namespace {
-
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
-}  // namespace
-
 game::GunDataCollection* ExamplePopupOffer::GunDataCollection() const {
     GunDataCollectionManager* guns = GundataCollectionManager();
     return guns ? guns->GetGunCollection(GunType::Main) : nullptr;
 }
 
 void ExamplePopupOffer::OnLevelPrepared(int session, int lifetime) {
-    const GameConfigs& c = Configs();
+    const GameConfigs& c = GameConfigs::Live();
     if (!c.EnableExamplePopup) {
         SetOfferInvalid();
         return;

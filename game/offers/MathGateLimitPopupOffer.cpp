@@ -4,18 +4,8 @@
 #include "game/flow/GameplayController.h"
 
 namespace game {
-namespace {
-
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
-}  // namespace
-
 void MathGateLimitPopupOffer::OnLevelPrepared(int session, int lifetime) {
-    const GameConfigs& c = Configs();
+    const GameConfigs& c = GameConfigs::Live();
     if (!c.EnableMathGateLimitPopup) {
         SetOfferInvalid();
         return;

@@ -9,12 +9,6 @@
 namespace game {
 namespace {
 
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
 const char* BoolText(bool value) {
     return value ? "True" : "False";
 }
@@ -48,7 +42,7 @@ bool PopupOfferBase::CheckShouldBeShownBasedOnLeveIndex(int session, int lifetim
                                                         bool canShownAtSessionStart) const {
     if (levels.empty()) return false;
     if (session == 1 && !canShownAtSessionStart) return false;
-    if (!Configs().OfferPopupsCanBeShownIfClaimedAtSameLevel &&
+    if (!GameConfigs::Live().OfferPopupsCanBeShownIfClaimedAtSameLevel &&
         lifetime == LastClaimedLifetimeReadableLevelIndex())
         return false;
     for (int level : levels)

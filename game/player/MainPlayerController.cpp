@@ -30,16 +30,6 @@
 #include <algorithm>
 
 namespace game {
-namespace {
-
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
-}  // namespace
-
 int MainPlayerController::ThrowHash() {
     static const int hash = engine::Animator::StringToHash("Throw");
     return hash;
@@ -51,7 +41,7 @@ int MainPlayerController::SpeedMultiplierHash() {
 }
 
 void MainPlayerController::OnInitialize() {
-    const GameConfigs& c = Configs();
+    const GameConfigs& c = GameConfigs::Live();
     RunnerFollowerBase* follower = runnerFollower.Get();
     if (follower) {
         follower->baseMovementSpeed = c.MainPlayerRunnerForwardSpeed;
@@ -120,7 +110,7 @@ void MainPlayerController::ActiveStateChanged(bool isActive) {
 }
 
 void MainPlayerController::ChangeStageMode(GameplayStage stage) {
-    const GameConfigs& c = Configs();
+    const GameConfigs& c = GameConfigs::Live();
     float forwardSpeed = c.MainPlayerRunnerForwardSpeed;
     // The two tween-speed keys cross over by design: the mini-game takes the runner key.
     float moveTweenSpeed = c.MainPlayerMiniGameMoveTweenSpeed;
@@ -168,7 +158,7 @@ void MainPlayerController::Thrower_OnBeforeShoot(ProjectileThrower* thrower) {
     engine::Sequence seq = engine::Tweens::Sequence();
     seq.Pause().SetLink(bomb->gameObject());
     if (hand) {
-        const std::vector<float>& rates = Configs().MainGunRatePercentPerLevel;
+        const std::vector<float>& rates = GameConfigs::Live().MainGunRatePercentPerLevel;
         const float first = rates.empty() ? 0.0f : rates[0];
         hand->SetFloat(SpeedMultiplierHash(),
                        (thrower->Stats()->Rate.FinalPercent() * 0.01f - first) * 0.93f + 1.0f);
@@ -210,7 +200,7 @@ void MainPlayerController::OnTriggerEnter(engine::Collider* other) {
     if (layer == TagsAndLayers::ObstacleLayerIndex()) {
         if (auto* obstacle = go->GetComponentInParent<IObstacle>()) {
             if (auto* band = dynamic_cast<ISpeedBand*>(obstacle)) {
-                const GameConfigs& c = Configs();
+                const GameConfigs& c = GameConfigs::Live();
                 SetSpeedBandMultiplier(band->SlideDirection() == SpeedBandDirection::Forward
                                            ? c.SpeedBandSpeedUpMultiplier
                                            : c.SpeedBandSlowDownMultiplier);

@@ -34,12 +34,6 @@
 namespace game {
 namespace {
 
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
 engine::TimerService* Timers() {
     return engine::World::Service<engine::TimerService>();
 }
@@ -67,7 +61,7 @@ void Projectile::Initialize() {
     physics_ = engine::PhysicsWorld::Of(this);
     BuildVanishTween();
     meshRenderer_ = gameObject()->GetComponentInChildren<engine::MeshRenderer>(true);
-    const GameConfigs& c = Configs();
+    const GameConfigs& c = GameConfigs::Live();
     bouncingSpeed_ = c.ProjectileBouncingSpeed;
     startingPhase_ = c.ProjectileInitPositionPercentage;
     std::vector<engine::Keyframe> keys;
@@ -320,7 +314,7 @@ engine::Transform* Projectile::AddNewVisual() {
     if (!activeVisual_) return nullptr;
     // Every copy needs its own placement reference; copies beyond the table are not made, so
     // two visuals never share a spot.
-    if (visuals_.size() >= Configs().ProjectilePlacementReferences.size()) return nullptr;
+    if (visuals_.size() >= GameConfigs::Live().ProjectilePlacementReferences.size()) return nullptr;
     engine::World* world = engine::World::Current();
     engine::Transform* parent = visualParent ? visualParent.Get() : transform();
     engine::GameObject* copy =
@@ -336,7 +330,7 @@ engine::Transform* Projectile::AddNewVisual() {
 void Projectile::PlaceVisuals() {
     engine::Transform* parent = visualParent ? visualParent.Get() : nullptr;
     if (parent) parent->SetLocalPosition(glm::vec3(0.0f));
-    const GameConfigs& c = Configs();
+    const GameConfigs& c = GameConfigs::Live();
     const auto& refs = c.ProjectilePlacementReferences;
     float maxX = 0.0f, minX = 0.0f, maxZ = 0.0f, minZ = 0.0f;
     for (std::size_t i = 0; i < visuals_.size(); ++i) {

@@ -19,22 +19,12 @@
 #include <algorithm>
 
 namespace game {
-namespace {
-
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
-}  // namespace
-
 ProjectileThrower::ProjectileThrower() = default;
 ProjectileThrower::~ProjectileThrower() = default;
 
 void ProjectileThrower::Initialize(float powerBaseFactor, float rateBaseFactor,
                                    float rangeBaseFactor) {
-    const GameConfigs& c = Configs();
+    const GameConfigs& c = GameConfigs::Live();
     stats_ = std::make_unique<ProjectileThrowerStats>(
         powerBaseFactor, c.GunMinPowerDamage, c.GunMaxPowerDamage, rateBaseFactor,
         c.GunMinRateProjectileCount, c.GunMaxRateProjectileCount, rangeBaseFactor,
@@ -45,7 +35,7 @@ void ProjectileThrower::Initialize(float powerBaseFactor, float rateBaseFactor,
     settings.onGet = [this](Projectile* p) {
         p->transform()->SetLocalScale(glm::vec3(1.0f));
         const float fireHeight = transform()->TransformPoint(firePoint).y;
-        p->Prepare(stats_->Power.FinalValue(), Configs().ProjectileTravelSpeed,
+        p->Prepare(stats_->Power.FinalValue(), GameConfigs::Live().ProjectileTravelSpeed,
                    transform()->forward(), stats_->Range.FinalValue(), fireHeight);
         p->gameObject()->SetActive(true);
     };
@@ -89,7 +79,7 @@ void ProjectileThrower::SetMuzzleData(const std::vector<glm::vec3>& offsets,
 }
 
 void ProjectileThrower::Update() {
-    if (!isInitialized_ || !isActive_ || !Configs().EnableProjectileThrower) return;
+    if (!isInitialized_ || !isActive_ || !GameConfigs::Live().EnableProjectileThrower) return;
     const float rate = stats_->Rate.FinalValue();
     if (!(rate > 0.0f)) return;  // no rate, no shots
     const double now = engine::Time::Current().time;

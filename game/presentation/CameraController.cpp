@@ -36,12 +36,6 @@ glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) {
     return a + (b - a) * Clamp01(t);
 }
 
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
 }  // namespace
 
 CameraController::CameraController() = default;
@@ -80,7 +74,7 @@ void CameraController::Initialize() {
                              cameraShakeConfigs};
     SaveClipAndFog();
     _forceFlattenHorizontal = false;
-    shaker_ = std::make_unique<CameraShaker>(cameraShakeConfigs.get(), Configs(), random_);
+    shaker_ = std::make_unique<CameraShaker>(cameraShakeConfigs.get(), GameConfigs::Live(), random_);
     isInitialized_ = true;
 }
 

@@ -15,16 +15,6 @@
 #include <cmath>
 
 namespace game {
-namespace {
-
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
-}  // namespace
-
 int PreEndingSplineRoad::DepthCountFor(const GameConfigs& configs, int fullyFinishedLevelCount) {
     const int depth =
         GameConfigs::GetContinousData(configs.PreEndingRoadDepth, fullyFinishedLevelCount);
@@ -38,7 +28,7 @@ float PreEndingSplineRoad::RowZ(int depth) const {
 
 void PreEndingSplineRoad::OnInitialize() {
     RefreshMesh();
-    const GameConfigs& configs = Configs();
+    const GameConfigs& configs = GameConfigs::Live();
     const int finished =
         PersistentStore::GetInt(GameplayController::FullyCompletedLevelCountKey, 0);
     depthCount_ = DepthCountFor(configs, finished);
@@ -82,8 +72,8 @@ void PreEndingSplineRoad::GeneratePath() {
             "PreEndingSplineRoad '{}': {} blocks of width {} do not fit on a road {} wide; "
             "they overlap",
             gameObject()->name(), perRow, blockWidth, entry.RoadWidth);
-    const std::vector<int>& health = Configs().PreEndingRoadBreakableHealth;
-    const std::vector<int>& money = Configs().PreEndingRoadBreakableMoneyReward;
+    const std::vector<int>& health = GameConfigs::Live().PreEndingRoadBreakableHealth;
+    const std::vector<int>& money = GameConfigs::Live().PreEndingRoadBreakableMoneyReward;
     for (int d = 0; d < depthCount_; ++d) {
         const glm::vec3 rowStart =
             entry.Position - entry.Right * (entry.RoadWidth * 0.5f) + entry.Forward * RowZ(d);

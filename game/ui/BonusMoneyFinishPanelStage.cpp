@@ -31,12 +31,6 @@ namespace {
 using VornGames::Marketing::MarketingManager;
 namespace Ads = VornGames::Marketing::Ads;
 
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
 int RoundClamped(double value) {
     if (!std::isfinite(value)) return value > 0 ? INT_MAX : 0;
     const double rounded = std::nearbyint(value);  // the default mode: halves to even
@@ -47,7 +41,7 @@ int RoundClamped(double value) {
 }  // namespace
 
 bool BonusMoneyFinishPanelStage::IsEnabledOnConfig() const {
-    return Configs().EnableBonusMoneyFinishPanelStage;
+    return GameConfigs::Live().EnableBonusMoneyFinishPanelStage;
 }
 
 int BonusMoneyFinishPanelStage::ComputeBaseMoneyReward(double earned, double randomPercent) {
@@ -78,7 +72,7 @@ void BonusMoneyFinishPanelStage::OnInitialize() {
     subscriptions_.Clear();
     _rootCanvas = gameObject()->GetComponentInParent<engine::Canvas>();
     if (engine::Canvas* canvas = _rootCanvas.Get()) _canvasCamera = canvas->worldCamera.Get();
-    const GameConfigs& c = Configs();
+    const GameConfigs& c = GameConfigs::Live();
     if (RewardedMoneyMultiplierWidget* widget = moneyMultiplierWidget.Get()) {
         if (c.FinishBonusMoneyPointerRotateDuration > 0.0f) {
             widget->pointerRotateDuration = c.FinishBonusMoneyPointerRotateDuration;
@@ -115,7 +109,7 @@ void BonusMoneyFinishPanelStage::OnStartStage(bool /*instant*/, std::function<vo
     game::GameManager* manager = GameManager();
     GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
     const double earned = gameplay ? gameplay->EarnedSoftCurrencyInLevel() : 0.0;
-    const float p = Configs().FinishBonusMoneyRewardRandomnessPercent;
+    const float p = GameConfigs::Live().FinishBonusMoneyRewardRandomnessPercent;
     const float r = engine::Random::Global().Range(-p, p);
     baseMoneyReward_ = ComputeBaseMoneyReward(earned, r);
     ComputeRewardedMoney();

@@ -8,16 +8,6 @@
 #include <fmt/format.h>
 
 namespace game {
-namespace {
-
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
-}  // namespace
-
 std::string MathGateLimitPopupOfferPanel::InfoText(int from, int to) {
     return fmt::format(
         "Increases gate limit from\n<u><color=#333333>{0}</color></u> to <u><color=#119900> "
@@ -29,7 +19,7 @@ void MathGateLimitPopupOfferPanel::OnPrepare() {
     PopupOfferBase* offer = PopupOffer();
     GameplayController* gameplay = offer ? offer->GameplayController() : nullptr;
     const int index = gameplay ? gameplay->MathGateLimitIndex() : 0;
-    const auto& limits = Configs().MathGateLimits;
+    const auto& limits = GameConfigs::Live().MathGateLimits;
     const int a = GameConfigs::GetContinousData(limits, index);
     const int b = GameConfigs::GetContinousData(limits, index + 1);
     if (engine::Text* text = infoText.Get()) text->SetText(InfoText(a, b));

@@ -11,16 +11,6 @@
 #include <cmath>
 
 namespace game {
-namespace {
-
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
-}  // namespace
-
 void PopupStatsInfoPanel::SetStatValues(const GunData& current, const GunData& offeredIn,
                                         bool setRateValueToIncremental) {
     GunData offered = offeredIn;
@@ -31,7 +21,7 @@ void PopupStatsInfoPanel::SetStatValues(const GunData& current, const GunData& o
             current.rateProjectileCount +
             std::abs(offered.rateProjectileCount - current.rateProjectileCount);
     }
-    const GameConfigs& c = Configs();
+    const GameConfigs& c = GameConfigs::Live();
     const bool real = c.OfferPopupsDisplayRealValues;
     const float m = c.OfferPopupsRealValueMultiplier;
     auto fill = [&](const engine::Ref<PopupStatInfoLine>& line, float curBase, float offBase,

@@ -21,16 +21,6 @@
 #include <memory>
 
 namespace game {
-namespace {
-
-const GameConfigs& Configs() {
-    static const GameConfigs defaults;
-    const GameConfigs* live = GameConfigs::Instance();
-    return live ? *live : defaults;
-}
-
-}  // namespace
-
 float YearDisplayPanel::FillFor(float progress, float threshold) {
     if (!(threshold > 0.0f)) return 0.0f;
     const float fill = progress / threshold;
@@ -70,7 +60,7 @@ void YearDisplayPanel::Initialize(YearManager* yearManager, engine::Camera* canv
 }
 
 void YearDisplayPanel::ShowYear(int yearLevel) {
-    const std::vector<std::string>& sprites = Configs().YearItemDisplaySprites;
+    const std::vector<std::string>& sprites = GameConfigs::Live().YearItemDisplaySprites;
     if (sprites.empty()) return;
     const int last = static_cast<int>(sprites.size()) - 1;
     if (engine::Image* image = current.Get())
@@ -104,7 +94,7 @@ void YearDisplayPanel::FlyDroplets(const std::vector<engine::Transform*>& drople
     if (!camera) {
         engine::Log::Warning("YearDisplayPanel: no main camera; droplets count at once");
         if (YearManager* years = yearManager_.Get())
-            years->UpdateInGameYearValue(Configs().YearItemGainsPerDroplet *
+            years->UpdateInGameYearValue(GameConfigs::Live().YearItemGainsPerDroplet *
                                          static_cast<float>(droplets.size()));
         return;
     }
@@ -143,7 +133,7 @@ void YearDisplayPanel::FlyDroplets(const std::vector<engine::Transform*>& drople
             if (--*pending > 0) return;
             YearDisplayPanel* panel = self.Get();
             if (YearManager* years = panel ? panel->yearManager_.Get() : nullptr)
-                years->UpdateInGameYearValue(Configs().YearItemGainsPerDroplet *
+                years->UpdateInGameYearValue(GameConfigs::Live().YearItemGainsPerDroplet *
                                              static_cast<float>(count));
         });
     }

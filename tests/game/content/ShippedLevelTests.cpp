@@ -26,13 +26,20 @@ namespace track_test {
 namespace {
 
 const std::string kAssets = std::string(BLASTLANE_SOURCE_DIR) + "/assets";
-// Every level the shipped level list names.
+// Every runner level the shipped level list names: those that run on to the pre-ending and an
+// ending. Levels that end in a Plinko board are played through in PlinkoSessionTests.
 std::vector<std::string> ListedLevels() {
     std::vector<std::string> names;
     std::ifstream file(kAssets + "/configs/levels.json");
     const nlohmann::json list = nlohmann::json::parse(file);
-    for (const auto& entry : list["levelDatas"])
-        names.push_back(entry["LevelPrefab"].get<std::string>());
+    for (const auto& entry : list["levelDatas"]) {
+        const std::string name = entry["LevelPrefab"].get<std::string>();
+        std::ifstream levelFile(kAssets + "/levels/" + name + ".json");
+        const nlohmann::json level = nlohmann::json::parse(levelFile);
+        bool endsInPlinko = false;
+        for (const auto& road : level["roads"]) endsInPlinko |= road["kind"] == "plinko";
+        if (!endsInPlinko) names.push_back(name);
+    }
     return names;
 }
 const std::vector<std::string> kLevels = ListedLevels();
