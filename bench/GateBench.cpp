@@ -27,6 +27,8 @@
 #include "game/track/RunnerFollowerBase.h"
 #include "game/track/RunnerLevel.h"
 
+#include "BenchPlayer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -67,26 +69,11 @@ struct GateScene {
     game::MathGateManager* gates = nullptr;
 
     GateScene() {
-        engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-        auto* store = world.Provide(std::make_unique<engine::MemoryKeyValueStore>());
-        world.Expose<engine::KeyValueStore>(store);
-        world.Add<engine::Input>();
-        world.Add<engine::TweenManager>()->SetTweensCapacity(500, 500);
-        world.Add<engine::TimerService>();
-        world.Add<engine::PhysicsWorld>();
-        configs.ProjectileBounceAnimationCurve = {{0, 0, 4, 4}, {0.5f, 1, 0, 0}, {1, 0, -4, -4}};
-        configs.ProjectilePlacementReferences = {{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}};
-        configs.ProjectileTravelSpeed = 10.0f;
+        bench::AddPlayerServices(world);
         // As fast as the throw animation allows, at 10 units a second: a projectile takes a few
         // seconds to catch up with the next gate, so about 40 are in the air at any time.
-        configs.GunStatMinPercent = 0.0f;
-        configs.GunStatMaxPercent = 100.0f;
-        configs.GunMinRateProjectileCount = 0.0f;
-        configs.GunMaxRateProjectileCount = 60.0f;
-        configs.GunMinRangeDistance = 115.0f;
-        configs.GunMaxRangeDistance = 115.0f;
         configs.EnableMathGateLimit = true;
-        configs.Initialize();
+        bench::TuneBenchGun(configs, {10.0f, 60.0f, 115.0f});
         skills->explosionSkill.explosionParticle = game::PlayerTemplates::kExplosionEffect;
 
         std::vector<game::GunVisualPrefab> guns(3);
@@ -106,20 +93,7 @@ struct GateScene {
         level->Initialize();
         gates = level->GetManager<game::MathGateManager>();
 
-        engine::GameObject* managers = world.scene().CreateGameObject("Managers");
-        auto* skillManager = managers->AddComponent<game::SkillManager>();
-        skillManager->skillConfigs = skills;
-        skillManager->Initialize();
-        engine::GameObject* go =
-            world.templates().Instantiate(world.scene(), game::PlayerTemplates::kMainPlayer);
-        player = go->GetComponent<game::MainPlayerController>();
-        player->Initialize(level);
-        player->Prepare(game::GunData(game::GunType::Main, 0, "", "", 0.0f, 100.0f, 50.0f), 0, 0, 0,
-                        nullptr);
-        skillManager->Prepare(player);
-        player->runnerFollower->TeleportToPosition(5.0f, 0.0f);
-        player->ChangeStageMode(game::GameplayStage::Runner);
-        player->SetActiveState(true);
+        player = bench::SpawnRunningPlayer(world, level, skills);
     }
 };
 

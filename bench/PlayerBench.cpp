@@ -31,6 +31,8 @@
 #include "game/track/RunnerFollowerBase.h"
 #include "game/track/RunnerLevel.h"
 
+#include "BenchPlayer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -54,25 +56,10 @@ struct PlayerScene {
     game::MainPlayerController* player = nullptr;
 
     PlayerScene() {
-        engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-        auto* store = world.Provide(std::make_unique<engine::MemoryKeyValueStore>());
-        world.Expose<engine::KeyValueStore>(store);
-        world.Add<engine::Input>();
-        world.Add<engine::TweenManager>()->SetTweensCapacity(500, 500);
-        world.Add<engine::TimerService>();
-        world.Add<engine::PhysicsWorld>();
-        configs.ProjectileBounceAnimationCurve = {{0, 0, 4, 4}, {0.5f, 1, 0, 0}, {1, 0, -4, -4}};
-        configs.ProjectilePlacementReferences = {{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}};
-        configs.ProjectileTravelSpeed = 20.0f;
+        bench::AddPlayerServices(world);
         // Rate percent 100 of 0..100 is 10 shots a second (one every 6 or 7 frames at 60 frames
         // a second, since time past an interval is not caught up); range 115 at speed 20 is 5.75 s.
-        configs.GunStatMinPercent = 0.0f;
-        configs.GunStatMaxPercent = 100.0f;
-        configs.GunMinRateProjectileCount = 0.0f;
-        configs.GunMaxRateProjectileCount = 10.0f;
-        configs.GunMinRangeDistance = 115.0f;
-        configs.GunMaxRangeDistance = 115.0f;
-        configs.Initialize();
+        bench::TuneBenchGun(configs, {20.0f, 10.0f, 115.0f});
         skills->explosionSkill.explosionParticle = game::PlayerTemplates::kExplosionEffect;
 
         std::vector<game::GunVisualPrefab> guns(3);
@@ -84,21 +71,7 @@ struct PlayerScene {
         game::RunnerLevel* level = BuildLevel(800.0f);
         PlaceTargets(200, 600.0f);
 
-        engine::GameObject* managers = world.scene().CreateGameObject("Managers");
-        auto* skillManager = managers->AddComponent<game::SkillManager>();
-        skillManager->skillConfigs = skills;
-        skillManager->Initialize();
-
-        engine::GameObject* go =
-            world.templates().Instantiate(world.scene(), game::PlayerTemplates::kMainPlayer);
-        player = go->GetComponent<game::MainPlayerController>();
-        player->Initialize(level);
-        player->Prepare(game::GunData(game::GunType::Main, 0, "", "", 0.0f, 100.0f, 50.0f), 0, 0, 0,
-                        nullptr);
-        skillManager->Prepare(player);
-        player->runnerFollower->TeleportToPosition(5.0f, 0.0f);
-        player->ChangeStageMode(game::GameplayStage::Runner);
-        player->SetActiveState(true);
+        player = bench::SpawnRunningPlayer(world, level, skills);
     }
 
     game::RunnerLevel* BuildLevel(float length) {

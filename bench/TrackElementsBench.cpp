@@ -35,6 +35,8 @@
 #include "game/track/RunnerLevel.h"
 #include "game/track/RunnerLevelObjectTransform.h"
 
+#include "BenchPlayer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -53,25 +55,10 @@ struct ElementsScene {
     game::RunnerLevel* level = nullptr;
 
     ElementsScene() {
-        engine::Log::SetMinimumLevel(engine::LogLevel::Error);
-        auto* store = world.Provide(std::make_unique<engine::MemoryKeyValueStore>());
-        world.Expose<engine::KeyValueStore>(store);
-        world.Add<engine::Input>();
-        world.Add<engine::TweenManager>()->SetTweensCapacity(500, 500);
-        world.Add<engine::TimerService>();
-        world.Add<engine::PhysicsWorld>();
-        configs.ProjectileBounceAnimationCurve = {{0, 0, 4, 4}, {0.5f, 1, 0, 0}, {1, 0, -4, -4}};
-        configs.ProjectilePlacementReferences = {{0, 0, 0}, {1, 0, 0}, {-1, 0, 0}};
-        configs.ProjectileTravelSpeed = 20.0f;
+        bench::AddPlayerServices(world);
         // 10 throws a second flying 150 units at 20 units a second, some stopped by hits: about 40
         // in the air.
-        configs.GunStatMinPercent = 0.0f;
-        configs.GunStatMaxPercent = 100.0f;
-        configs.GunMinRateProjectileCount = 0.0f;
-        configs.GunMaxRateProjectileCount = 10.0f;
-        configs.GunMinRangeDistance = 150.0f;
-        configs.GunMaxRangeDistance = 150.0f;
-        configs.Initialize();
+        bench::TuneBenchGun(configs, {20.0f, 10.0f, 150.0f});
         std::vector<game::GunVisualPrefab> guns(1);
         guns[0].name = "BenchGun0";
         game::PlayerTemplates::RegisterTemplates(world.templates(), guns);
@@ -105,20 +92,7 @@ struct ElementsScene {
         level->RefreshLevel();
         level->Initialize();
 
-        engine::GameObject* managers = world.scene().CreateGameObject("Managers");
-        auto* skillManager = managers->AddComponent<game::SkillManager>();
-        skillManager->skillConfigs = skills;
-        skillManager->Initialize();
-        engine::GameObject* go =
-            world.templates().Instantiate(world.scene(), game::PlayerTemplates::kMainPlayer);
-        player = go->GetComponent<game::MainPlayerController>();
-        player->Initialize(level);
-        player->Prepare(game::GunData(game::GunType::Main, 0, "", "", 0.0f, 100.0f, 50.0f), 0, 0, 0,
-                        nullptr);
-        skillManager->Prepare(player);
-        player->runnerFollower->TeleportToPosition(5.0f, 0.0f);
-        player->ChangeStageMode(game::GameplayStage::Runner);
-        player->SetActiveState(true);
+        player = bench::SpawnRunningPlayer(world, level, skills);
     }
 
     template <typename T>
