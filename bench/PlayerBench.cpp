@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Animator.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
@@ -19,6 +20,7 @@
 #include "game/player/GunDataCollection.h"
 #include "game/player/IEnemy.h"
 #include "game/player/MainPlayerController.h"
+#include "game/player/PlayerAnimatorController.h"
 #include "game/player/PlayerTemplates.h"
 #include "game/player/ProjectileThrower.h"
 #include "game/player/ProjectileThrowerStats.h"
@@ -126,5 +128,24 @@ void BM_PlayerThrowingWithTargets(benchmark::State& state) {
 }
 // 60 s of game time at 60 frames per second.
 BENCHMARK(BM_PlayerThrowingWithTargets)->Iterations(3600)->Unit(benchmark::kMillisecond);
+
+// The runner's own animation per frame: the body animator (run cycle, IK to the gun) and the
+// gun hand's animator (throws), stepped as the frame loop steps them, while the player runs
+// and throws.
+void BM_RunnerAnimationFrame(benchmark::State& state) {
+    PlayerScene scene;
+    scene.world.StepSeconds(1.0);
+    engine::Animator* body = scene.player->playerAnimatorController->animator.Get();
+    engine::Animator* hand = scene.player->handAnimator.Get();
+    if (!body || !hand) {
+        state.SkipWithError("the player has no animators");
+        return;
+    }
+    for (auto _ : state) {
+        body->Step(static_cast<float>(kFrame));
+        hand->Step(static_cast<float>(kFrame));
+    }
+}
+BENCHMARK(BM_RunnerAnimationFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

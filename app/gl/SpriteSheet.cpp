@@ -224,6 +224,18 @@ const std::vector<std::pair<std::string, Painter>>& Catalogue() {
                  },
                  0.04f);
          }},
+        {"Music",
+         [](SpritePainter& p) {
+             // Two eighth notes joined by a beam.
+             Symbol(p, [](V q) {
+                 const float heads = std::min(glm::length(q - V(0.3f, 0.26f)) - 0.12f,
+                                              glm::length(q - V(0.7f, 0.34f)) - 0.12f);
+                 const float stems = std::min(PolyDist(q, Box({0.395f, 0.52f}, {0.03f, 0.27f})),
+                                              PolyDist(q, Box({0.795f, 0.6f}, {0.03f, 0.27f})));
+                 const float beam = PolyDist(q, Box({0.595f, 0.82f}, {0.23f, 0.06f}, 0.2f));
+                 return std::min({heads, stems, beam});
+             });
+         }},
         {"Vibration",
          [](SpritePainter& p) {
              Symbol(p, [](V q) {
@@ -483,6 +495,12 @@ const std::vector<std::string>& SpriteSheet::BuiltInNames() {
 SpriteSheet::SpriteSheet(TextureAtlas& atlas) : atlas_(atlas) {
     white_ = atlas_.Allocate(8, 8);
     SpritePainter(atlas_, white_).Shape([](glm::vec2) { return -1.0f; }, kWhite);
+    // Plain fills (full-screen backgrounds) stretch these 8 pixels across the screen; sampled to
+    // the region's border, filtering would blend in the transparent gutter and fade the fill's
+    // edges over half a stretched pixel. The coordinates stop at the outer pixels' centres.
+    const float halfTexel = 0.5f / static_cast<float>(atlas_.size());
+    white_.uvMin += glm::vec2(halfTexel);
+    white_.uvMax -= glm::vec2(halfTexel);
     soft_ = atlas_.Allocate(64, 64);
     {
         SpritePainter p(atlas_, soft_);
@@ -502,6 +520,11 @@ void SpriteSheet::RegisterBuiltIns() {
         if (registry.Find(name) < 0)
             registry.Register(name, {static_cast<float>(r.width), static_cast<float>(r.height)});
     }
+    // The rounded rectangle's corners (radius 0.2 of its side, inset 0.02) end within 32 of its
+    // 128 pixels: sliced there, buttons, cards and pills of any size keep round corners.
+    const int rounded = registry.Find("RoundedRect");
+    if (const engine::SpriteInfo* info = registry.Get(rounded); info && info->size.x >= 64.0f)
+        registry.SetBorder(rounded, glm::vec4(info->size.x * 0.25f));
     Sync();
 }
 

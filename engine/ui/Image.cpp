@@ -83,6 +83,7 @@ void Image::BuildMesh(UIMesh& out) const {
         out.AddQuad(vertex(uvMin), vertex({uvMin.x, uvMax.y}), vertex(uvMax),
                     vertex({uvMax.x, uvMin.y}));
     };
+    if (type == Type::Sliced && BuildSliced(out, r, c)) return;
     if (type != Type::Filled) {
         quad({0, 0}, {1, 1});
         return;
@@ -108,6 +109,42 @@ void Image::BuildMesh(UIMesh& out) const {
             BuildRadial(out, r, c);
             break;
     }
+}
+
+bool Image::BuildSliced(UIMesh& out, const Rect& r, const glm::vec4& c) const {
+    const SpriteInfo* info = sprite_ >= 0 ? SpriteRegistry::Default().Get(sprite_) : nullptr;
+    if (!info || info->size.x <= 0.0f || info->size.y <= 0.0f || info->border == glm::vec4(0.0f))
+        return false;
+    const glm::vec4 b = info->border;
+    const float perUnit = pixelsPerUnitMultiplier > 0.0f && std::isfinite(pixelsPerUnitMultiplier)
+                              ? pixelsPerUnitMultiplier
+                              : 1.0f;
+    // Corner sizes in rect units; a rect smaller than its two corners shrinks them alike so
+    // they meet without overlapping.
+    float left = b.x / perUnit, bottom = b.y / perUnit, right = b.z / perUnit, top = b.w / perUnit;
+    if (left + right > r.width && left + right > 0.0f) {
+        const float k = r.width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (bottom + top > r.height && bottom + top > 0.0f) {
+        const float k = r.height / (bottom + top);
+        bottom *= k;
+        top *= k;
+    }
+    const float xs[4] = {r.x, r.x + left, r.x + r.width - right, r.x + r.width};
+    const float ys[4] = {r.y, r.y + bottom, r.y + r.height - top, r.y + r.height};
+    const float us[4] = {0.0f, b.x / info->size.x, 1.0f - b.z / info->size.x, 1.0f};
+    const float vs[4] = {0.0f, b.y / info->size.y, 1.0f - b.w / info->size.y, 1.0f};
+    auto vertex = [&](int i, int j) {
+        return UIVertex{{xs[i], ys[j]}, {us[i], vs[j]}, c, secondColor_};
+    };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] - xs[i] <= 0.0f || ys[j + 1] - ys[j] <= 0.0f) continue;  // no area
+            out.AddQuad(vertex(i, j), vertex(i, j + 1), vertex(i + 1, j + 1), vertex(i + 1, j));
+        }
+    return true;
 }
 
 void Image::BuildRadial(UIMesh& out, const Rect& r, const glm::vec4& c) const {

@@ -13,14 +13,18 @@ namespace engine {
 class Image : public Graphic {
 public:
     /// How the sprite covers the rect.
-    enum class Type { Simple = 0, Filled = 3 };
+    enum class Type { Simple = 0, Sliced = 1, Filled = 3 };
     /// Which part a Filled image shows for a fill amount below 1.
     enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 4 };
     /// fillOrigin values: Horizontal Left 0 / Right 1; Vertical Bottom 0 / Top 1; Radial360
     /// Bottom 0 / Right 1 / Top 2 / Left 3.
 
-    /// Simple or Filled; the fill settings apply to Filled only.
+    /// Simple, Sliced or Filled; the fill settings apply to Filled only. A Sliced image keeps
+    /// its sprite's border corners at their size and stretches only the edges and the middle
+    /// (a sprite without a border draws as Simple).
     Type type = Type::Simple;
+    /// Sprite pixels per canvas unit of a Sliced image's corners (2: corners half as big).
+    float pixelsPerUnitMultiplier = 1.0f;
     /// How a Filled image grows with fillAmount.
     FillMethod fillMethod = FillMethod::Horizontal;
     /// The edge (or, for radial, the direction from the centre) the fill starts from.
@@ -58,6 +62,7 @@ public:
 
 private:
     void BuildRadial(UIMesh& out, const Rect& r, const glm::vec4& c) const;
+    bool BuildSliced(UIMesh& out, const Rect& r, const glm::vec4& c) const;
 
     int sprite_ = -1;
     float fillAmount_ = 1.0f;

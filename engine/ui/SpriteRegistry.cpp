@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <cmath>
+
 namespace engine {
 
 SpriteRegistry& SpriteRegistry::Default() {
@@ -22,6 +24,24 @@ int SpriteRegistry::Register(std::string name, glm::vec2 size) {
     byName_.emplace(name, id);
     sprites_.push_back({std::move(name), size});
     return id;
+}
+
+bool SpriteRegistry::SetBorder(int id, glm::vec4 border) {
+    if (id < 0 || id >= Count()) {
+        Log::Error("SpriteRegistry: no sprite {} to give a border", id);
+        return false;
+    }
+    SpriteInfo& info = sprites_[static_cast<std::size_t>(id)];
+    const bool finite = std::isfinite(border.x) && std::isfinite(border.y) &&
+                        std::isfinite(border.z) && std::isfinite(border.w);
+    if (!finite || border.x < 0.0f || border.y < 0.0f || border.z < 0.0f || border.w < 0.0f ||
+        border.x + border.z > info.size.x || border.y + border.w > info.size.y) {
+        Log::Error("SpriteRegistry: border ({}, {}, {}, {}) does not fit sprite '{}' of {}x{}",
+                   border.x, border.y, border.z, border.w, info.name, info.size.x, info.size.y);
+        return false;
+    }
+    info.border = border;
+    return true;
 }
 
 int SpriteRegistry::Find(std::string_view name) const {

@@ -78,6 +78,12 @@ glm::vec4 UpgradeItemWidget::InnerContentColor(const glm::vec4& primary) {
     return HsvToRgb(hsv, primary.w);
 }
 
+glm::vec4 UpgradeItemWidget::GreyedColor(const glm::vec4& c) {
+    const float grey = 0.299f * c.x + 0.587f * c.y + 0.114f * c.z;
+    const glm::vec3 washed = (glm::vec3(c) * 0.25f + glm::vec3(grey) * 0.75f) * 0.8f;
+    return {washed, c.w};
+}
+
 void UpgradeItemWidget::Initialize(UpgradeItemBase* item) {
     upgradeItem_ = item;
     if (!item) {
@@ -101,11 +107,11 @@ void UpgradeItemWidget::Initialize(UpgradeItemBase* item) {
     buttonClick_.Reset();
     if (engine::Button* button = _button.Get()) {
         buttonClick_ = button->onClick.Subscribe([this] { ButtonClicked(); });
-        button->SetInteractable(true);
     } else {
         engine::Log::Warning("UpgradeItemWidget '{}': no button to click", gameObject()->name());
     }
     UpdateData();
+    SetInteractable(true);
     isInitialized_ = true;
 }
 
@@ -120,6 +126,24 @@ void UpgradeItemWidget::UpdateData() {
 
 void UpgradeItemWidget::SetInteractable(bool interactable) {
     if (engine::Button* button = _button.Get()) button->SetInteractable(interactable);
+    // The button's own transition tints only the background, which the inner content mostly
+    // covers; the content and the price carry the affordable look themselves.
+    const glm::vec4 tint = interactable ? glm::vec4(1.0f) : DisabledContentTint;
+    for (engine::Graphic* g : {static_cast<engine::Graphic*>(innerContentImage.Get()),
+                               static_cast<engine::Graphic*>(upgradeLevelImage.Get()),
+                               static_cast<engine::Graphic*>(iconImage.Get())})
+        if (g) g->SetTintColor(tint);
+    if (auto* t = priceText.Get()) t->SetColor(interactable ? PriceColor : WarningPriceColor);
+    // The two-colour background blends its colours itself, so it is given greyed colours
+    // rather than a tint.
+    const UpgradeItemBase* item = upgradeItem_.Get();
+    if (auto* image = backgroundImage.Get(); image && item) {
+        if (interactable)
+            image->SetColors(item->BackgroundPrimaryColor, item->BackgroundSecondaryColor);
+        else
+            image->SetColors(GreyedColor(item->BackgroundPrimaryColor),
+                             GreyedColor(item->BackgroundSecondaryColor));
+    }
 }
 
 bool UpgradeItemWidget::IsInteractable() const {

@@ -26,6 +26,12 @@ class UpgradeItemWidget final : public engine::UIBehaviour {
 public:
     /// Saturation factor of the inner content's light tint of the primary colour.
     static constexpr float SaturationMultiplyFactor = 0.07f;
+    /// Price text colour while the player can pay the price.
+    static constexpr glm::vec4 PriceColor{1.0f, 1.0f, 1.0f, 1.0f};
+    /// Price text colour while the player is short of the price.
+    static constexpr glm::vec4 WarningPriceColor{1.0f, 0.36f, 0.30f, 1.0f};
+    /// Tint laid over the card's content while it cannot be bought (a greyed, dimmed look).
+    static constexpr glm::vec4 DisabledContentTint{0.62f, 0.62f, 0.66f, 1.0f};
 
     /// Fades and blocks the whole button.
     engine::Ref<engine::CanvasGroup> canvasGroup;
@@ -57,7 +63,8 @@ public:
 
     /// Refreshes the level and price texts from the item.
     void UpdateData();
-    /// Whether the button can be pressed.
+    /// Whether the button can be pressed; an unpressable card also greys its content and shows
+    /// its price in WarningPriceColor (the player cannot pay it).
     void SetInteractable(bool interactable);
     /// True when the button can be pressed.
     bool IsInteractable() const;
@@ -71,6 +78,9 @@ public:
     /// The primary colour with its saturation times SaturationMultiplyFactor and full value,
     /// keeping hue and alpha.
     static glm::vec4 InnerContentColor(const glm::vec4& primary);
+    /// A card colour washed out to grey (same alpha): the background of a card the player
+    /// cannot buy, so the warning price stands out on it.
+    static glm::vec4 GreyedColor(const glm::vec4& color);
 
     /// Raised with this widget when its button is clicked.
     engine::Event<UpgradeItemWidget*> OnClick;

@@ -57,6 +57,8 @@ void UpgradesPanel::Initialize(game::UpgradesController* upgradesController,
         walletChanged_ = wallet->OnCurrencyChanged.Subscribe(
             [this](PlayerWallet*, const TransactionData&) { RefreshWidgetsActivity(); });
     }
+    // The buttons start out showing what the wallet holds now, not pressable until money moves.
+    RefreshWidgetsActivity();
     isInitialized_ = true;
 }
 

@@ -12,6 +12,7 @@
 #include "game/elements/PreEndingRoadCollectable.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/SoundID.h"
+#include "game/presentation/ScreenShakes.h"
 
 #include <algorithm>
 
@@ -93,6 +94,7 @@ void PreEndingRoadBreakable::Kill() {
     }
     if (engine::ParticleSystem* particles = destroyParticle.Get()) particles->PlayDetached();
     AudioManager::PlaySound(SoundID::Break, true, 1.0f, false);
+    ScreenShakes::Play(ShakeEvent::BlockBreak);
     engine::Tweens::Kill(SinkTweenId());
     engine::Destroy(gameObject());
 }

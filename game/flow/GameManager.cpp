@@ -214,6 +214,7 @@ void GameManager::GameplayController_OnGameplayFinished(bool success) {
     }
     // A death also shows the finish panel; only the status report tells the outcome apart.
     ChangeCurrentGameState(GameState::FinishSuccess);
+    AudioManager::PlaySound(success ? SoundID::Success : SoundID::Fail, true, 1.0f, false);
     HapticManager::DoHaptic(engine::HapticPreset::Success, true);
 }
 

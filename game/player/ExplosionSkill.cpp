@@ -14,6 +14,8 @@
 #include "game/player/IMathGateSub.h"
 #include "game/player/IYearItemController.h"
 #include "game/player/Projectile.h"
+#include "game/presentation/AudioManager.h"
+#include "game/presentation/ScreenShakes.h"
 
 #include <glm/geometric.hpp>
 
@@ -58,6 +60,9 @@ void ExplosionSkill::OnProjectileHit(ProjectileThrower*, Projectile* projectile,
                                      mask_, engine::QueryTriggerInteraction::UseGlobal)
             : 0;
     PlayEffect(centre);
+    // Rapid blasts merge into one sound under the repeat guard instead of stacking up.
+    AudioManager::PlaySound(SoundID::Explosion, false, 1.0f, false);
+    ScreenShakes::Play(ShakeEvent::ExplosionSkill);
     HoldResults(found);
     for (std::size_t i = 0; i < held_.size(); ++i) {  // by index: a nested explosion refills it
         engine::Collider* c = held_[i].Get();

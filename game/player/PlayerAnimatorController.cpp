@@ -22,4 +22,13 @@ void PlayerAnimatorController::SetHitAnim() {
     if (engine::Animator* a = animator.Get()) a->SetTrigger(IsHitHash());
 }
 
+int PlayerAnimatorController::IsDeadHash() {
+    static const int hash = engine::Animator::StringToHash(kIsDeadName);
+    return hash;
+}
+
+void PlayerAnimatorController::SetDeadAnim(bool isDead) {
+    if (engine::Animator* a = animator.Get()) a->SetBool(IsDeadHash(), isDead);
+}
+
 }  // namespace game

@@ -25,6 +25,12 @@ public:
     void SetMovingAnim(bool isMoving);
     /// Fires "IsHit".
     void SetHitAnim();
+    /// Name of the bool that holds the death pose.
+    static constexpr const char* kIsDeadName = "IsDead";
+    /// Hash of the "IsDead" bool.
+    static int IsDeadHash();
+    /// Sets "IsDead": the body slumps into the death pose and stays there.
+    void SetDeadAnim(bool isDead);
 };
 
 }  // namespace game

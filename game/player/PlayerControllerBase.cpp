@@ -7,6 +7,7 @@
 #include "game/track/RoadManager.h"
 #include "game/track/RunnerFollowerBase.h"
 #include "game/track/RunnerLevel.h"
+#include "game/presentation/ScreenShakes.h"
 
 namespace game {
 
@@ -36,6 +37,7 @@ void PlayerControllerBase::ObstacleHit(IObstacle*) {
     ++knockBackCount_;
     OnKnockBack();
     SetActiveState(false);
+    ScreenShakes::Play(ShakeEvent::KnockBack);
     if (PlayerAnimatorController* anim = playerAnimatorController.Get()) anim->SetHitAnim();
     if (RunnerFollowerBase* follower = runnerFollower.Get())
         follower->SetMoveDirection(RunnerFollowerBase::MoveDirection::Backward);
@@ -63,6 +65,7 @@ void PlayerControllerBase::Die() {
     if (isDead_) return;
     isDead_ = true;
     SetActiveState(false);
+    if (PlayerAnimatorController* anim = playerAnimatorController.Get()) anim->SetDeadAnim(true);
     if (RunnerFollowerBase* follower = runnerFollower.Get()) follower->SetEnabled(false);
     OnDeath();
     PostDeath();

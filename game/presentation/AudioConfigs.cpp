@@ -17,6 +17,7 @@ void AudioConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Field("GlobalVolume", GlobalVolume);
     v.Field("RandomPitchRange", RandomPitchRange);
     v.Field("MinSoundInterval", MinSoundInterval);
+    v.Nested("Music", Music);
 }
 
 void AudioConfigs::ApplyRemoteConfig(const engine::RemoteConfigStore& store) {

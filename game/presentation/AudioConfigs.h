@@ -2,6 +2,7 @@
 // The audio tuning asset (assets/configs/audio.json): one clip entry per sound, the random
 // pitch range and the repeat guard of sounds.
 
+#include "engine/audio/MusicRecipe.h"
 #include "game/presentation/AudioClipData.h"
 
 #include <glm/vec2.hpp>
@@ -32,6 +33,8 @@ public:
     glm::vec2 RandomPitchRange{0.9f, 1.1f};
     /// Least game time between two starts of one sound unless the request dominates, seconds.
     float MinSoundInterval = 0.1f;
+    /// Recipe of the background music loop (no steps: no music).
+    engine::MusicRecipe Music;
 
     /// Describes the fields for loading, remote overrides and the debug console.
     void VisitFields(engine::FieldVisitor& v);

@@ -1,6 +1,8 @@
 #include "game/presentation/AudioManager.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSynth.h"
+#include "engine/audio/MusicSynth.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/AudioSystem.h"
@@ -59,7 +61,56 @@ void AudioManager::Initialize() {
     settings.maxSize = maxCapacity;
     _pool = std::make_shared<AudioSourceManager::Pool>(std::move(settings));
 
+    // The music has a source of its own: it loops for the whole run and never goes back to
+    // the pool the effects share.
+    if (!indexedConfigs_->Music.bassNotes.empty() || !indexedConfigs_->Music.leadNotes.empty() ||
+        !indexedConfigs_->Music.kickPattern.empty() || !indexedConfigs_->Music.hatPattern.empty())
+        musicClip_ = engine::MusicSynth(sampleRate).Make("Music", indexedConfigs_->Music);
+    musicSource_ = std::make_unique<engine::AudioSource>();
+    if (auto* audio = engine::World::Service<engine::AudioSystem>())
+        musicSource_->SetMixer(&audio->Mixer());
+
     isInitialized_ = true;
+    RefreshMusic();
+}
+
+bool AudioManager::IsMusicEnabled() const {
+    const auto* store = engine::World::Service<engine::KeyValueStore>();
+    return (store ? store->GetInt(kIsMusicEnabledKey, 1) : 1) == 1;
+}
+
+void AudioManager::SetIsMusicEnabled(bool enabled) {
+    auto* store = engine::World::Service<engine::KeyValueStore>();
+    if (!store)
+        engine::Log::Error("AudioManager: no key-value store; the music setting is not saved");
+    else if (!store->SetInt(kIsMusicEnabledKey, enabled ? 1 : 0))
+        engine::Log::Error("AudioManager: the music setting could not be saved");
+    RefreshMusic();
+}
+
+bool AudioManager::IsMusicPlaying() const {
+    return musicSource_ && musicSource_->IsPlaying();
+}
+
+void AudioManager::RefreshMusic() {
+    if (!musicSource_) return;
+    const bool wanted = isInitialized_ && musicClip_ && IsSoundEnabled() && IsMusicEnabled();
+    if (wanted == musicSource_->IsPlaying()) return;
+    if (!wanted) {
+        musicSource_->Stop();
+        return;
+    }
+    musicSource_->SetClip(musicClip_);
+    musicSource_->SetLoop(true);
+    musicSource_->SetVolume(1.0f);  // the recipe's own volume already sets it under the effects
+    musicSource_->Play();
+}
+
+void AudioManager::Update() {
+    musicCheckCountdown_ -= engine::Time::UnscaledDeltaTime();
+    if (musicCheckCountdown_ > 0.0f) return;
+    musicCheckCountdown_ = 0.5f;
+    RefreshMusic();
 }
 
 AudioSourceManager* AudioManager::CreateSource() {
@@ -176,6 +227,7 @@ void AudioManager::SetIsSoundEnabled(bool enabled) {
     }
     if (!store->SetInt(kIsSoundEnabledKey, enabled ? 1 : 0))
         engine::Log::Error("AudioManager: the sound setting could not be saved");
+    RefreshMusic();
 }
 
 const AudioClipData* AudioManager::GetClipData(SoundID soundID) const {
@@ -193,6 +245,8 @@ int AudioManager::IdleSourceCount() const {
 void AudioManager::OnDestroy() {
     if (_pool) _pool->Clear();
     _pool.reset();
+    musicSource_.reset();  // detaches from the mixer before the mixer may go
+    musicClip_.reset();
     idAssetPairs.clear();
     indexedConfigs_.reset();
     isInitialized_ = false;

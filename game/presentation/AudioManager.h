@@ -3,6 +3,7 @@
 // setting and the per-sound repeat guard, picks a random pitch when the entry asks for one,
 // and plays the clip on a pooled source. An entry's haptic fires with every request.
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Object.h"
 #include "engine/scene/Singleton.h"
 #include "game/presentation/AudioSourceManager.h"
@@ -13,6 +14,7 @@
 #include <unordered_map>
 
 namespace engine {
+class AudioSource;
 class Random;
 class RemoteConfigStore;
 }  // namespace engine
@@ -27,6 +29,8 @@ class AudioManager final : public engine::Singleton<AudioManager> {
 public:
     /// Key of the player's sound setting in the key-value store (1 on, anything else off).
     static constexpr const char* kIsSoundEnabledKey = "IsSoundEnabled";
+    /// Key of the player's music setting (1 on, anything else off). Music needs sound on too.
+    static constexpr const char* kIsMusicEnabledKey = "IsMusicEnabled";
 
     /// The audio configuration played from (shared with whoever loaded it).
     std::shared_ptr<AudioConfigs> audioConfigs;
@@ -73,6 +77,18 @@ public:
     /// Stores the sound setting (1 or 0).
     void SetIsSoundEnabled(bool enabled);
 
+    /// The player's music setting, read from the key-value store (default on).
+    bool IsMusicEnabled() const;
+    /// Stores the music setting (1 or 0) and starts or stops the music to match.
+    void SetIsMusicEnabled(bool enabled);
+    /// True while the background music loop plays (music and sound both on).
+    bool IsMusicPlaying() const;
+    /// The background music loop made at Initialize, or nullptr (no recipe, or a bad one).
+    const engine::AudioClipPtr& MusicClip() const { return musicClip_; }
+    /// Starts or stops the music to match both settings; also runs twice a second by itself,
+    /// so a setting written elsewhere (a save reset) is followed.
+    void RefreshMusic();
+
     /// Random source of pitches (nullptr: the process-wide generator).
     void SetRandom(engine::Random* random) { random_ = random; }
 
@@ -84,6 +100,10 @@ public:
     int IdleSourceCount() const;
 
     void OnDestroy() override;
+
+protected:
+    /// Follows the settings with the music.
+    void Update() override;
 
 private:
     void PlaySoundInternal(SoundID soundID, bool dominate, float pitch, bool isLoop);
@@ -97,6 +117,9 @@ private:
     std::unordered_map<SoundID, AudioClipData*> idAssetPairs;
     engine::Ref<AudioSourceManager> currentAudioSourceManager_;
     engine::Random* random_ = nullptr;
+    std::unique_ptr<engine::AudioSource> musicSource_;
+    engine::AudioClipPtr musicClip_;
+    float musicCheckCountdown_ = 0.0f;
     bool isInitialized_ = false;
     bool isRemoteConfigApplied_ = false;
     bool warnedNotInitialized_ = false;

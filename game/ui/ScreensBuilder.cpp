@@ -85,12 +85,16 @@ constexpr float kDragHintHeight = 0.585f;
 constexpr float kHintTextHeight = 0.665f;
 constexpr float kDragHintHalfWidth = 180.0f;
 
+// Rounded rectangles draw their 32-pixel corners this many pixels to a canvas unit: corners of
+// about 50 units, round on a card and a full half-circle on a thin strip.
+constexpr float kRoundedCornerPixelsPerUnit = 0.6f;
+
 // Sprites the screens draw, with the native size they are painted at.
 const std::pair<const char*, glm::vec2> kSprites[] = {
     {"White", {8, 8}},         {"RoundedRect", {128, 128}}, {"Circle", {128, 128}},
     {"SoftCircle", {64, 64}},  {"Coin", {128, 128}},        {"Gear", {128, 128}},
     {"Play", {128, 128}},      {"Close", {128, 128}},       {"SoundOn", {128, 128}},
-    {"Vibration", {128, 128}}, {"Check", {128, 128}},       {"Hand", {128, 128}},
+    {"Vibration", {128, 128}}, {"Music", {128, 128}}, {"Check", {128, 128}},       {"Hand", {128, 128}},
     {"Lock", {128, 128}},      {"Star", {128, 128}},
     // Upgrade item icons, named in assets/configs/upgrades.json.
     {"Upgrade_Power", {128, 128}}, {"Upgrade_Rate", {128, 128}}, {"Upgrade_Range", {128, 128}},
@@ -132,6 +136,11 @@ RectTransform* Stretch(GameObject* go) {
 Image* AddImage(GameObject* go, const char* sprite, glm::vec4 color, bool raycast) {
     auto* image = go->AddComponent<Image>();
     if (sprite) image->SetSprite(std::string_view(sprite));
+    // Rounded shapes keep their corners at any size; the rest stretch.
+    if (sprite && std::string_view(sprite) == "RoundedRect") {
+        image->type = Image::Type::Sliced;
+        image->pixelsPerUnitMultiplier = kRoundedCornerPixelsPerUnit;
+    }
     image->SetColor(color);
     image->raycastTarget = raycast;
     return image;
@@ -235,6 +244,8 @@ GameObject* BuildUpgradeItemWidget(Scene& scene, Transform* parent) {
     Centered(root, {0.0f, 0.0f}, {300.0f, 360.0f});
     auto* background = root->AddComponent<ImageDoubleColor>();
     background->SetSprite(std::string_view("RoundedRect"));
+    background->type = Image::Type::Sliced;
+    background->pixelsPerUnitMultiplier = kRoundedCornerPixelsPerUnit;
     background->SetColors(kBlue, kSky);
     root->AddComponent<GenericButton>();
     auto* group = root->AddComponent<engine::CanvasGroup>();
@@ -371,9 +382,11 @@ SettingsPopup* BuildSettings(Scene& scene, Transform* parent, const ScreensConfi
     Transform* w = window->transform();
     TextAt(scene, w, "Title", "SETTINGS", 84.0f, kInk, kTop, {0.0f, -100.0f}, {700.0f, 120.0f});
     popup->soundToggle =
-        MakeToggleRow(scene, w, ScreensBuilder::kSoundToggle, 180.0f, "SoundOn", "SOUND");
+        MakeToggleRow(scene, w, ScreensBuilder::kSoundToggle, 230.0f, "SoundOn", "SOUND");
+    popup->musicToggle =
+        MakeToggleRow(scene, w, ScreensBuilder::kMusicToggle, 80.0f, "Music", "MUSIC");
     popup->vibrationToggle =
-        MakeToggleRow(scene, w, ScreensBuilder::kVibrationToggle, 10.0f, "Vibration", "VIBRATION");
+        MakeToggleRow(scene, w, ScreensBuilder::kVibrationToggle, -70.0f, "Vibration", "VIBRATION");
     popup->privacyPolicyButton =
         MakeButton<GenericButton>(scene, w, ScreensBuilder::kPrivacyPolicyButton, kBottom, kBottom,
                                   {0.0f, 90.0f}, {640.0f, 150.0f}, kBlue, "PRIVACY POLICY", 52.0f);

@@ -31,6 +31,7 @@ public:
     static constexpr const char* kCloseButton = "CloseButton";
     static constexpr const char* kPrivacyPolicyButton = "PrivacyPolicyButton";
     static constexpr const char* kSoundToggle = "SoundToggle";
+    static constexpr const char* kMusicToggle = "MusicToggle";
     static constexpr const char* kVibrationToggle = "VibrationToggle";
     static constexpr const char* kRetryButton = "RetryButton";
     static constexpr const char* kBuyButton = "BuyButton";

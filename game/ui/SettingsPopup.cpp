@@ -28,6 +28,8 @@ void SettingsPopup::OnInitialize() {
             t->onValueChanged.Subscribe([this](bool v) { VibrationToggle_OnValueChanged(v); }));
     if (engine::Toggle* t = soundToggle.Get())
         wiring_.Add(t->onValueChanged.Subscribe([this](bool v) { SoundToggle_OnValueChanged(v); }));
+    if (engine::Toggle* t = musicToggle.Get())
+        wiring_.Add(t->onValueChanged.Subscribe([this](bool v) { MusicToggle_OnValueChanged(v); }));
 }
 
 void SettingsPopup::OnShowPanel() {
@@ -40,6 +42,10 @@ void SettingsPopup::OnShowPanel() {
     }
     if (engine::Toggle* t = soundToggle.Get()) {
         t->SetIsOn(AudioManager::Instance()->IsSoundEnabled());
+        t->Select();
+    }
+    if (engine::Toggle* t = musicToggle.Get()) {
+        t->SetIsOn(AudioManager::Instance()->IsMusicEnabled());
         t->Select();
     }
 }
@@ -67,6 +73,11 @@ void SettingsPopup::VibrationToggle_OnValueChanged(bool value) {
 void SettingsPopup::SoundToggle_OnValueChanged(bool value) {
     PlayButtonSound();
     AudioManager::Instance()->SetIsSoundEnabled(value);
+}
+
+void SettingsPopup::MusicToggle_OnValueChanged(bool value) {
+    PlayButtonSound();
+    AudioManager::Instance()->SetIsMusicEnabled(value);
 }
 
 void SettingsPopup::OnDestroy() {

@@ -1,5 +1,5 @@
 #pragma once
-// The settings popup over the menu: sound and vibration switches, the privacy-policy page and
+// The settings popup over the menu: sound, music and vibration switches, the privacy-policy page and
 // a close button.
 
 #include "engine/core/Event.h"
@@ -26,6 +26,8 @@ public:
     engine::Ref<engine::Toggle> vibrationToggle;
     /// The sound setting.
     engine::Ref<engine::Toggle> soundToggle;
+    /// The music setting.
+    engine::Ref<engine::Toggle> musicToggle;
     /// Address of the privacy-policy page.
     std::string PrivacyPolicyURL;
 
@@ -37,6 +39,8 @@ public:
     void VibrationToggle_OnValueChanged(bool value);
     /// The sound switch changed: the button sound, then store the setting.
     void SoundToggle_OnValueChanged(bool value);
+    /// The music switch changed: the button sound, then store the setting.
+    void MusicToggle_OnValueChanged(bool value);
 
 protected:
     /// Wires the buttons and the switches.

@@ -33,6 +33,21 @@ TEST_F(SpriteSheetTest, EveryBuiltInSpriteIsPaintedAndRegistered) {
     EXPECT_EQ(sprites->InlineRegion(99), nullptr);
 }
 
+// A plain fill stretched over the whole screen keeps hard, opaque edges: its corners sample
+// the outer pixels' centres, never the transparent gutter around them.
+TEST_F(SpriteSheetTest, ThePlainFillNeverSamplesItsGutter) {
+    const app::AtlasRegion& white = sprites->White();
+    const float size = static_cast<float>(atlas->size());
+    for (const glm::vec2 corner : {glm::vec2(0.0f), glm::vec2(1.0f)}) {
+        const glm::vec2 texel = white.Uv(corner) * size;  // in pixels
+        EXPECT_GE(texel.x, white.x + 0.5f - 1e-3f);
+        EXPECT_LE(texel.x, white.x + white.width - 0.5f + 1e-3f);
+        EXPECT_GE(texel.y, white.y + 0.5f - 1e-3f);
+        EXPECT_LE(texel.y, white.y + white.height - 0.5f + 1e-3f);
+    }
+    EXPECT_EQ(sprites->Region("White"), white);
+}
+
 TEST_F(SpriteSheetTest, SpritesTheGameRegistersLaterGetAPlaceholder) {
     engine::LogCapture log;
     const int id = engine::SpriteRegistry::Default().Register("GunIcon_Musket", {64, 64});

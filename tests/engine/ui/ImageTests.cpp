@@ -166,3 +166,84 @@ TEST(ImageTest, MeshModifiersChangeThePopulatedMesh) {
     image->PopulateMesh(mesh);
     EXPECT_EQ(mesh.vertices.size(), 4u);
 }
+
+namespace {
+
+// Distinct values, sorted, of one coordinate of a mesh's vertices.
+std::vector<float> Distinct(const UIMesh& mesh, float (*pick)(const UIVertex&)) {
+    std::vector<float> out;
+    for (const UIVertex& v : mesh.vertices) {
+        const float x = pick(v);
+        if (std::none_of(out.begin(), out.end(), [x](float o) { return std::abs(o - x) < 1e-3f; }))
+            out.push_back(x);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+// A sliced image keeps its sprite's corners at their size whatever the rect, maps each slice
+// to its part of the sprite, shrinks the corners alike when the rect is smaller than two of
+// them, and draws as a plain quad for a sprite without a border.
+TEST(ImageTest, SlicedImagesKeepTheirCornersAtAnySize) {
+    SpriteRegistry& sprites = SpriteRegistry::Default();
+    const int rounded = sprites.Register("test_sliced_rounded", {128, 128});
+    ASSERT_TRUE(sprites.SetBorder(rounded, glm::vec4(32.0f)));
+    auto px = [](const UIVertex& v) { return v.position.x; };
+    auto py = [](const UIVertex& v) { return v.position.y; };
+    auto pu = [](const UIVertex& v) { return v.uv.x; };
+    auto pv = [](const UIVertex& v) { return v.uv.y; };
+    struct Case {
+        const char* name;
+        glm::vec2 size;
+        float perUnit;
+        std::vector<float> xs, ys;
+        int quads;
+    };
+    const Case cases[] = {
+        {"wide button", {400, 100}, 1.0f, {-200, -168, 168, 200}, {-50, -18, 18, 50}, 9},
+        {"half-size corners", {400, 100}, 2.0f, {-200, -184, 184, 200}, {-50, -34, 34, 50}, 9},
+        {"narrower than two corners", {40, 100}, 1.0f, {-20, 0, 20}, {-50, -18, 18, 50}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiWorld ui;
+        Image* image = ui.ImageElement("Button");
+        RectTransform::Of(image->gameObject())->SetSizeDelta(c.size);
+        image->SetSprite(rounded);
+        image->type = Image::Type::Sliced;
+        image->pixelsPerUnitMultiplier = c.perUnit;
+        UIMesh mesh;
+        image->BuildMesh(mesh);
+        EXPECT_EQ(mesh.indices.size(), static_cast<std::size_t>(c.quads) * 6);
+        bool front = false;
+        EXPECT_NEAR(MeshArea(mesh, front), c.size.x * c.size.y, 1.0f);
+        EXPECT_TRUE(front);
+        const std::vector<float> xs = Distinct(mesh, px), ys = Distinct(mesh, py);
+        ASSERT_EQ(xs.size(), c.xs.size());
+        ASSERT_EQ(ys.size(), c.ys.size());
+        for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.xs[i], 1e-3f);
+        for (std::size_t i = 0; i < ys.size(); ++i) EXPECT_NEAR(ys[i], c.ys[i], 1e-3f);
+        // The corners always take the sprite's corner pixels: a quarter of it each side.
+        const std::vector<float> us = Distinct(mesh, pu), vs = Distinct(mesh, pv);
+        EXPECT_EQ(vs, (std::vector<float>{0.0f, 0.25f, 0.75f, 1.0f}));
+        EXPECT_EQ(us.front(), 0.0f);
+        EXPECT_EQ(us.back(), 1.0f);
+    }
+
+    UiWorld ui;
+    Image* plain = ui.ImageElement("Plain");
+    plain->SetSprite(sprites.Register("test_sliced_none", {64, 64}));
+    plain->type = Image::Type::Sliced;
+    UIMesh mesh;
+    plain->BuildMesh(mesh);
+    EXPECT_EQ(mesh.indices.size(), 6u);  // no border: one stretched quad
+
+    LogCapture log;
+    EXPECT_FALSE(sprites.SetBorder(rounded, {80, 0, 80, 0}));  // wider than the sprite
+    EXPECT_FALSE(sprites.SetBorder(rounded, {-1, 0, 0, 0}));
+    EXPECT_FALSE(sprites.SetBorder(9999, glm::vec4(1.0f)));
+    EXPECT_EQ(sprites.Get(rounded)->border, glm::vec4(32.0f));  // kept
+    EXPECT_TRUE(log.Contains("does not fit sprite 'test_sliced_rounded'"));
+}

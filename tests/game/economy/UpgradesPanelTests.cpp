@@ -167,6 +167,7 @@ TEST_F(UpgradesPanelTest, ButtonShowsItsItem) {
     power->BackgroundPrimaryColor = {1.0f, 0.0f, 0.0f, 0.5f};
     power->BackgroundSecondaryColor = {0.1f, 0.2f, 0.3f, 1.0f};
     power->Prices = {1500, 2000};
+    wallet.SetExactCurrency(1500.0f);  // affordable: the card shows the item's own colours
     panel->Initialize(controller, true);
     UpgradeItemWidget* w = WidgetFor(power);
     ASSERT_NE(w, nullptr);
@@ -256,3 +257,45 @@ TEST_F(UpgradesPanelTest, MissingPiecesAreReported) {
 }
 
 }  // namespace
+
+// The cards show what the wallet can pay from the moment the panel is built: a card the player
+// cannot afford is unpressable, greyed and shows its price in the warning colour, and every
+// card follows the wallet both ways.
+TEST_F(UpgradesPanelTest, CardsLookAffordableExactlyWhenTheWalletCoversThePrice) {
+    Item<game::RateUpgradeItem>()->Prices = {150, 300};
+    panel->Initialize(controller, true);
+    panel->Show();
+    UpgradeItemWidget* power = WidgetFor(Item<game::PowerUpgradeItem>());  // costs 100
+    UpgradeItemWidget* rate = WidgetFor(Item<game::RateUpgradeItem>());    // costs 150
+    ASSERT_TRUE(power && rate);
+
+    auto affordableLook = [](UpgradeItemWidget* w) {
+        return w->priceText->color() == UpgradeItemWidget::PriceColor &&
+               w->backgroundImage->color() == w->UpgradeItem()->BackgroundPrimaryColor &&
+               w->innerContentImage->tintColor() == glm::vec4(1.0f) &&
+               w->iconImage->tintColor() == glm::vec4(1.0f);
+    };
+    auto shortLook = [](UpgradeItemWidget* w) {
+        return w->priceText->color() == UpgradeItemWidget::WarningPriceColor &&
+               w->backgroundImage->color() ==
+                   UpgradeItemWidget::GreyedColor(w->UpgradeItem()->BackgroundPrimaryColor) &&
+               w->innerContentImage->tintColor() == UpgradeItemWidget::DisabledContentTint &&
+               w->upgradeLevelImage->tintColor() == UpgradeItemWidget::DisabledContentTint;
+    };
+    struct Case {
+        float money;
+        bool powerAffordable, rateAffordable;
+    };
+    const Case cases[] = {{0, false, false}, {100, true, false}, {150, true, true},
+                          {149.5f, true, false}, {0, false, false}};
+    bool first = true;
+    for (const Case& c : cases) {
+        if (!first) wallet.SetExactCurrency(c.money);  // the first case is the empty wallet at build
+        first = false;
+        SCOPED_TRACE(c.money);
+        EXPECT_EQ(power->IsInteractable(), c.powerAffordable);
+        EXPECT_EQ(rate->IsInteractable(), c.rateAffordable);
+        EXPECT_TRUE(c.powerAffordable ? affordableLook(power) : shortLook(power));
+        EXPECT_TRUE(c.rateAffordable ? affordableLook(rate) : shortLook(rate));
+    }
+}

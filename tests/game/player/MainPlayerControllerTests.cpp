@@ -252,3 +252,50 @@ TEST_F(MainPlayerTest, ThrowsCycleTheStackAndEachProjectileCarriesTheBombThatRea
 
 }  // namespace
 }  // namespace player_test
+
+namespace player_test {
+namespace {
+
+/// Pitch in degrees in -180..180, whatever way the engine reports Euler angles.
+float PitchOf(const engine::Transform* t) {
+    float x = t->localEulerAngles().x;
+    while (x > 180.0f) x -= 360.0f;
+    while (x < -180.0f) x += 360.0f;
+    return x;
+}
+
+// The figure's animation: the legs swing in opposite phase while running and rest while
+// standing; a throw swings the gun hand; death lays the figure down and holds it there.
+TEST_F(MainPlayerTest, TheFigureRunsThrowsAndFallsThroughItsAnimator) {
+    engine::Transform* body = player->transform()->Find("Body");
+    ASSERT_NE(body, nullptr);
+    engine::Transform* left = body->Find("LeftLeg");
+    engine::Transform* right = body->Find("RightLeg");
+    engine::Transform* hand = player->transform()->Find("Gun")->Find("Hand");
+    ASSERT_TRUE(left && right && hand);
+
+    Seconds(0.3);
+    EXPECT_NEAR(PitchOf(left), 0.0f, 1.0f);  // standing: legs at rest
+
+    player->SetActiveState(true);
+    float widest = 0.0f;
+    float handSwing = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        Seconds(1.0 / 60.0);
+        const float l = PitchOf(left), r = PitchOf(right);
+        if (std::abs(l) > 10.0f) EXPECT_LT(l * r, 0.0f) << "legs in step at frame " << i;
+        widest = std::max(widest, std::abs(l - r));
+        handSwing = std::max(handSwing, std::abs(PitchOf(hand)));
+    }
+    EXPECT_GT(widest, 40.0f);
+    EXPECT_GT(handSwing, 15.0f);  // the gun threw within the second
+
+    player->Die();
+    Seconds(1.0);
+    EXPECT_GT(std::abs(PitchOf(body)), 60.0f);  // fallen flat
+    Seconds(2.0);
+    EXPECT_GT(std::abs(PitchOf(body)), 60.0f);  // the pose holds
+}
+
+}  // namespace
+}  // namespace player_test
