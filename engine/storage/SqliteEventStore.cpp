@@ -1,5 +1,7 @@
 #include "engine/storage/SqliteEventStore.h"
 
+#include "engine/storage/SqliteFileAside.h"
+
 #include "engine/core/Log.h"
 
 #include <sqlite3.h>
@@ -47,44 +49,6 @@ bool IsBusy(int rc) {
 bool IsUnreadableFile(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-std::string UtcNow(const char* format) {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buf[32];
-    std::strftime(buf, sizeof buf, format, &utc);
-    return buf;
-}
-
-fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
-    fs::path p = path;
-    p += suffix;
-    return p;
-}
-
-// Moves the file and SQLite's companion files aside together; a log file left behind would be
-// replayed into the new store.
-bool MoveAside(const fs::path& path, fs::path& target, std::string& error) {
-    const std::string base = ".corrupt-" + UtcNow("%Y%m%dT%H%M%SZ");
-    target = WithSuffix(path, base);
-    std::error_code ec;
-    for (int n = 2; fs::exists(target, ec); ++n)
-        target = WithSuffix(path, base + "-" + std::to_string(n));
-    fs::rename(path, target, ec);
-    if (ec) {
-        error = "could not move it to '" + target.string() + "': " + ec.message();
-        return false;
-    }
-    for (const char* sidecar : {"-wal", "-shm", "-journal"}) {
-        const fs::path from = WithSuffix(path, sidecar);
-        if (fs::exists(from, ec)) {
-            fs::rename(from, WithSuffix(target, sidecar), ec);
-            if (ec) fs::remove(from, ec);
-        }
-    }
-    return true;
 }
 
 // Binds text, or NULL for an empty text ("not part of this call").
@@ -244,7 +208,7 @@ SqliteEventStore::OpenResult SqliteEventStore::Open(const fs::path& path) {
     if (!attempt.db && attempt.unreadableFile && !inMemory) {
         fs::path target;
         std::string moveError;
-        if (!MoveAside(path, target, moveError)) {
+        if (!SqliteFileAside::MoveAside(path, target, moveError)) {
             result.error =
                 where + "the file is unreadable (" + attempt.error + ") and " + moveError;
             return result;
@@ -287,7 +251,7 @@ bool SqliteEventStore::Prepare(std::string& error) {
         error = std::string("preparing the session row failed: ") + sqlite3_errmsg(db_);
         return false;
     }
-    const std::string started = UtcNow("%Y-%m-%dT%H:%M:%SZ");
+    const std::string started = SqliteFileAside::UtcNow("%Y-%m-%dT%H:%M:%SZ");
     sqlite3_bind_text(s, 1, started.c_str(), -1, SQLITE_TRANSIENT);
     const bool ok = sqlite3_step(s) == SQLITE_DONE;
     sqlite3_finalize(s);

@@ -1,5 +1,7 @@
 #include "engine/storage/SqliteKeyValueStore.h"
 
+#include "engine/storage/SqliteFileAside.h"
+
 #include "engine/core/Log.h"
 
 #include <fcntl.h>
@@ -32,8 +34,6 @@ constexpr const char* kLoadSql = "SELECT key, type, value FROM kv";
 constexpr const char* kDeleteSql = "DELETE FROM kv WHERE key = ?1";
 constexpr const char* kDeleteAllSql = "DELETE FROM kv";
 
-// SQLite's companion files, which belong to the main file and move with it.
-constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
 // Result codes that mean the file itself is bad, as opposed to the folder, permissions, disk
 // space or another process: only these make us move the file aside.
@@ -71,47 +71,6 @@ int BindText(sqlite3_stmt* s, int index, std::string_view text) {
         return SQLITE_TOOBIG;
     return sqlite3_bind_text(s, index, text.data() ? text.data() : "",
                              static_cast<int>(text.size()), SQLITE_STATIC);
-}
-
-std::string Timestamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
-    return buf;
-}
-
-fs::path WithSuffix(const fs::path& path, const std::string& suffix) {
-    fs::path p = path;
-    p += suffix;
-    return p;
-}
-
-// Moves the unreadable file and whatever companion files SQLite left to <path>.corrupt-<timestamp>
-// [-n], keeping SQLite's naming so the pair still opens together. A log file must not stay
-// behind: SQLite would replay it into the new store.
-bool MoveAside(const fs::path& path, fs::path& target, std::string& error) {
-    const std::string base = ".corrupt-" + Timestamp();
-    target = WithSuffix(path, base);
-    std::error_code ec;
-    for (int n = 2; fs::exists(target, ec) || fs::exists(WithSuffix(target, "-wal"), ec); ++n)
-        target = WithSuffix(path, base + "-" + std::to_string(n));
-    fs::rename(path, target, ec);
-    if (ec) {
-        error = "could not move it to '" + target.string() + "': " + ec.message();
-        return false;
-    }
-    for (const char* sidecar : kSidecars) {
-        const fs::path from = WithSuffix(path, sidecar);
-        if (!fs::exists(from, ec)) continue;
-        fs::rename(from, WithSuffix(target, sidecar), ec);
-        if (ec && !fs::remove(from, ec)) {
-            error = "could not move '" + from.string() + "' aside: " + ec.message();
-            return false;
-        }
-    }
-    return true;
 }
 
 bool Exec(sqlite3* db, const char* sql, int& rc) {
@@ -216,7 +175,7 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Open(const fs::path& path,
     }
 
     // One copy of the game per save: two would overwrite each other's progress.
-    const fs::path lockPath = WithSuffix(path, ".lock");
+    const fs::path lockPath = SqliteFileAside::WithSuffix(path, ".lock");
     const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd < 0) {
         result.error = "Save store: cannot create the lock file '" + lockPath.string() + "'";
@@ -234,7 +193,7 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Open(const fs::path& path,
     if (!attempt.store && attempt.unreadableFile) {
         fs::path target;
         std::string moveError;
-        if (!MoveAside(path, target, moveError)) {
+        if (!SqliteFileAside::MoveAside(path, target, moveError)) {
             result.error = "Save store: '" + path.string() + "' is unreadable (" + attempt.error +
                            ") and " + moveError;
             return result;
