@@ -24,6 +24,7 @@
 #include "game/ui/RewardedMoneyMultiplierWidget.h"
 #include "game/ui/ScreensBuilder.h"
 #include "game/ui/UpgradeFinishPanelStage.h"
+#include "game/ui/UiParts.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -41,6 +42,7 @@ using engine::Scene;
 using engine::Text;
 using engine::TextAnchor;
 using engine::Transform;
+using Ui = UiParts;
 
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kInk{0.13f, 0.15f, 0.22f, 1.0f};
@@ -54,67 +56,24 @@ constexpr glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr glm::vec4 kOverlay{0.35f, 0.37f, 0.42f, 0.75f};
 constexpr glm::vec4 kSun{1.0f, 0.9f, 0.4f, 0.45f};
 
-GameObject* Node(Scene& scene, const std::string& name, Transform* parent) {
-    return scene.CreateGameObject(name, parent);
-}
-
-RectTransform* At(GameObject* go, glm::vec2 pos, glm::vec2 size) {
-    RectTransform* rt = RectTransform::Of(go);
-    rt->SetAnchorMin({0.5f, 0.5f});
-    rt->SetAnchorMax({0.5f, 0.5f});
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-    return rt;
-}
-
-RectTransform* Stretch(GameObject* go) {
-    RectTransform* rt = RectTransform::Of(go);
-    rt->SetAnchorMin({0.0f, 0.0f});
-    rt->SetAnchorMax({1.0f, 1.0f});
-    rt->SetPivot({0.5f, 0.5f});
-    rt->SetAnchoredPosition({0.0f, 0.0f});
-    rt->SetSizeDelta({0.0f, 0.0f});
-    return rt;
-}
-
-Image* AddImage(GameObject* go, const char* sprite, glm::vec4 color, bool raycast) {
-    auto* image = go->AddComponent<Image>();
-    if (sprite) image->SetSprite(std::string_view(sprite));
-    image->SetColor(color);
-    image->raycastTarget = raycast;
-    return image;
-}
-
-Text* AddText(GameObject* go, const std::string& value, float size, glm::vec4 color) {
-    auto* text = go->AddComponent<Text>();
-    text->SetText(value);
-    text->SetFontSize(size);
-    text->SetColor(color);
-    text->SetBold(true);
-    text->alignment = TextAnchor::MiddleCenter;
-    text->raycastTarget = false;
-    return text;
-}
-
 Text* TextAt(Scene& scene, Transform* parent, const std::string& name, const std::string& value,
              float size, glm::vec4 color, glm::vec2 pos, glm::vec2 box) {
-    GameObject* go = Node(scene, name, parent);
-    At(go, pos, box);
-    return AddText(go, value, size, color);
+    GameObject* go = Ui::Node(scene, name, parent);
+    Ui::Centered(go, pos, box);
+    return Ui::AddText(go, value, size, color);
 }
 
 // A squashing button with a centred label.
 GenericButton* Button(Scene& scene, Transform* parent, const std::string& name, glm::vec2 pos,
                       glm::vec2 size, glm::vec4 color, const std::string& label, float labelSize,
                       Text** labelOut = nullptr) {
-    GameObject* go = Node(scene, name, parent);
-    At(go, pos, size);
-    AddImage(go, "RoundedRect", color, true);
+    GameObject* go = Ui::Node(scene, name, parent);
+    Ui::Centered(go, pos, size);
+    Ui::AddImage(go, "RoundedRect", color, true);
     auto* button = go->AddComponent<GenericButton>();
-    GameObject* labelObject = Node(scene, "Label", go->transform());
-    Stretch(labelObject);
-    Text* text = AddText(labelObject, label, labelSize, kWhite);
+    GameObject* labelObject = Ui::Node(scene, "Label", go->transform());
+    Ui::Stretch(labelObject);
+    Text* text = Ui::AddText(labelObject, label, labelSize, kWhite);
     if (labelOut) *labelOut = text;
     return button;
 }
@@ -129,17 +88,17 @@ RewardedButton* RewardedAdButton(Scene& scene, Transform* parent, const std::str
     auto* rewarded = go->AddComponent<RewardedButton>();
     rewarded->buttonText = text;
 
-    GameObject* stripe = Node(scene, "ShineStripe", go->transform());
-    At(stripe, {0.0f, 0.0f}, {56.0f, size.y * 0.86f});
-    AddImage(stripe, "RoundedRect", glm::vec4(1.0f, 1.0f, 1.0f, 0.35f), false);
+    GameObject* stripe = Ui::Node(scene, "ShineStripe", go->transform());
+    Ui::Centered(stripe, {0.0f, 0.0f}, {56.0f, size.y * 0.86f});
+    Ui::AddImage(stripe, "RoundedRect", glm::vec4(1.0f, 1.0f, 1.0f, 0.35f), false);
     rewarded->shineStripe = RectTransform::Of(stripe);
     auto* shine = go->AddComponent<UGUIShineEffect>();
     shine->referenceImage = go->GetComponent<Image>();
     rewarded->shinnyEffect = shine;
 
-    GameObject* overlay = Node(scene, "DisabledOverlay", go->transform());
-    Stretch(overlay);
-    AddImage(overlay, "RoundedRect", kOverlay, false);
+    GameObject* overlay = Ui::Node(scene, "DisabledOverlay", go->transform());
+    Ui::Stretch(overlay);
+    Ui::AddImage(overlay, "RoundedRect", kOverlay, false);
     rewarded->disabledImages.emplace_back(overlay);
     // The label stays readable over the overlay.
     text->transform()->SetAsLastSibling();
@@ -149,14 +108,14 @@ RewardedButton* RewardedAdButton(Scene& scene, Transform* parent, const std::str
 // A decline button that fades in after a moment.
 NoThanksButton* DeclineButton(Scene& scene, Transform* parent, const std::string& name,
                               glm::vec2 pos, bool fadeOnEnable) {
-    GameObject* go = Node(scene, name, parent);
-    At(go, pos, {460.0f, 120.0f});
-    AddImage(go, "RoundedRect", glm::vec4(0.0f, 0.0f, 0.0f, 0.25f), true);
+    GameObject* go = Ui::Node(scene, name, parent);
+    Ui::Centered(go, pos, {460.0f, 120.0f});
+    Ui::AddImage(go, "RoundedRect", glm::vec4(0.0f, 0.0f, 0.0f, 0.25f), true);
     go->AddComponent<GenericButton>();
     auto* group = go->AddComponent<engine::CanvasGroup>();
-    GameObject* labelObject = Node(scene, "Label", go->transform());
-    Stretch(labelObject);
-    AddText(labelObject, "NO, THANKS", 50.0f, kWhite);
+    GameObject* labelObject = Ui::Node(scene, "Label", go->transform());
+    Ui::Stretch(labelObject);
+    Ui::AddText(labelObject, "NO, THANKS", 50.0f, kWhite);
     auto* decline = go->AddComponent<NoThanksButton>();
     decline->parentCanvasGroup = group;
     decline->playFadeInOnEnable = fadeOnEnable;
@@ -169,8 +128,8 @@ RewardedMoneyMultiplierWidget* MultiplierBar(Scene& scene, Transform* parent,
                                              GameObject*& rootOut) {
     constexpr float kRadius = 900.0f;
     constexpr float kBarY = 130.0f;
-    GameObject* root = Node(scene, "MultiplierBar", parent);
-    At(root, {0.0f, kBarY}, {900.0f, 260.0f});
+    GameObject* root = Ui::Node(scene, "MultiplierBar", parent);
+    Ui::Centered(root, {0.0f, kBarY}, {900.0f, 260.0f});
     auto* widget = root->AddComponent<RewardedMoneyMultiplierWidget>();
     rootOut = root;
 
@@ -188,33 +147,33 @@ RewardedMoneyMultiplierWidget* MultiplierBar(Scene& scene, Transform* parent,
                            {-(l2 + 4.0f), -l1, kOrange}};
     for (int i = 0; i < 5; ++i) {
         const Zone& z = zones[i];
-        GameObject* pivot = Node(scene, "ZonePivot" + std::to_string(i), root->transform());
-        At(pivot, {0.0f, -kRadius}, {10.0f, 10.0f});
+        GameObject* pivot = Ui::Node(scene, "ZonePivot" + std::to_string(i), root->transform());
+        Ui::Centered(pivot, {0.0f, -kRadius}, {10.0f, 10.0f});
         pivot->transform()->SetLocalEulerAngles({0.0f, 0.0f, 0.5f * (z.from + z.to)});
-        GameObject* zone = Node(scene, "Zone" + std::to_string(i), pivot->transform());
+        GameObject* zone = Ui::Node(scene, "Zone" + std::to_string(i), pivot->transform());
         const float width = kRadius * std::abs(z.to - z.from) * 3.14159265f / 180.0f;
-        At(zone, {0.0f, kRadius}, {width - 6.0f, 110.0f});
-        AddImage(zone, "RoundedRect", z.color, false);
-        GameObject* label = Node(scene, "Label", zone->transform());
-        Stretch(label);
-        widget->multiplierTexts.emplace_back(AddText(label, "", i == 2 ? 64.0f : 46.0f, kInk));
+        Ui::Centered(zone, {0.0f, kRadius}, {width - 6.0f, 110.0f});
+        Ui::AddImage(zone, "RoundedRect", z.color, false);
+        GameObject* label = Ui::Node(scene, "Label", zone->transform());
+        Ui::Stretch(label);
+        widget->multiplierTexts.emplace_back(Ui::AddText(label, "", i == 2 ? 64.0f : 46.0f, kInk));
     }
-    GameObject* pointerPivot = Node(scene, "PointerPivot", root->transform());
-    At(pointerPivot, {0.0f, -kRadius}, {10.0f, 10.0f});
-    GameObject* pointer = Node(scene, "Pointer", pointerPivot->transform());
-    At(pointer, {0.0f, kRadius + 95.0f}, {70.0f, 90.0f});
-    AddImage(pointer, "Play", kRed, false);
+    GameObject* pointerPivot = Ui::Node(scene, "PointerPivot", root->transform());
+    Ui::Centered(pointerPivot, {0.0f, -kRadius}, {10.0f, 10.0f});
+    GameObject* pointer = Ui::Node(scene, "Pointer", pointerPivot->transform());
+    Ui::Centered(pointer, {0.0f, kRadius + 95.0f}, {70.0f, 90.0f});
+    Ui::AddImage(pointer, "Play", kRed, false);
     pointer->transform()->SetLocalEulerAngles({0.0f, 0.0f, -90.0f});  // the triangle points down
-    GameObject* needle = Node(scene, "Needle", pointerPivot->transform());
-    At(needle, {0.0f, kRadius}, {10.0f, 130.0f});
-    AddImage(needle, "White", kRed, false);
+    GameObject* needle = Ui::Node(scene, "Needle", pointerPivot->transform());
+    Ui::Centered(needle, {0.0f, kRadius}, {10.0f, 130.0f});
+    Ui::AddImage(needle, "White", kRed, false);
     widget->pointerRotateTransform = pointerPivot->transform();
     return widget;
 }
 
 BonusMoneyFinishPanelStage* BuildBonusStage(Scene& scene, Transform* parent) {
-    GameObject* go = Node(scene, "BonusMoneyStage", parent);
-    Stretch(go);
+    GameObject* go = Ui::Node(scene, "BonusMoneyStage", parent);
+    Ui::Stretch(go);
     go->AddComponent<engine::CanvasGroup>();
     auto* stage = go->AddComponent<BonusMoneyFinishPanelStage>();
     Transform* t = go->transform();
@@ -224,13 +183,13 @@ BonusMoneyFinishPanelStage* BuildBonusStage(Scene& scene, Transform* parent) {
     stage->moneyMultiplierWidget = MultiplierBar(scene, t, barRoot);
     RewardedButton* rewarded = RewardedAdButton(scene, t, OfferScreensBuilder::kRewardedButton,
                                                 {0.0f, -180.0f}, {640.0f, 210.0f}, "CLAIM", 80.0f);
-    GameObject* adTag = Node(scene, "AdTag", rewarded->transform());
-    RectTransform* tag = At(adTag, {-250.0f, 80.0f}, {120.0f, 64.0f});
+    GameObject* adTag = Ui::Node(scene, "AdTag", rewarded->transform());
+    RectTransform* tag = Ui::Centered(adTag, {-250.0f, 80.0f}, {120.0f, 64.0f});
     (void)tag;
-    AddImage(adTag, "RoundedRect", kYellow, false);
-    GameObject* adTagLabel = Node(scene, "Label", adTag->transform());
-    Stretch(adTagLabel);
-    AddText(adTagLabel, "AD", 40.0f, kInk);
+    Ui::AddImage(adTag, "RoundedRect", kYellow, false);
+    GameObject* adTagLabel = Ui::Node(scene, "Label", adTag->transform());
+    Ui::Stretch(adTagLabel);
+    Ui::AddText(adTagLabel, "AD", 40.0f, kInk);
     stage->rewardedButton = rewarded;
     stage->noThanksButton =
         DeclineButton(scene, t, OfferScreensBuilder::kNoThanksButton, {0.0f, -420.0f}, false);
@@ -240,15 +199,15 @@ BonusMoneyFinishPanelStage* BuildBonusStage(Scene& scene, Transform* parent) {
 }
 
 UpgradeFinishPanelStage* BuildUpgradeStage(Scene& scene, Transform* parent) {
-    GameObject* go = Node(scene, "UpgradeStage", parent);
-    Stretch(go);
+    GameObject* go = Ui::Node(scene, "UpgradeStage", parent);
+    Ui::Stretch(go);
     go->AddComponent<engine::CanvasGroup>();
     auto* stage = go->AddComponent<UpgradeFinishPanelStage>();
     Transform* t = go->transform();
     Text* caption =
         TextAt(scene, t, "Caption", "UPGRADE", 72.0f, kWhite, {0.0f, 300.0f}, {1000.0f, 110.0f});
-    GameObject* upgrades = Node(scene, "UpgradesPanel", t);
-    At(upgrades, {0.0f, 20.0f}, {1020.0f, 380.0f});
+    GameObject* upgrades = Ui::Node(scene, "UpgradesPanel", t);
+    Ui::Centered(upgrades, {0.0f, 20.0f}, {1020.0f, 380.0f});
     auto* row = upgrades->AddComponent<engine::HorizontalLayoutGroup>();
     row->spacing = 30.0f;
     row->childAlignment = TextAnchor::MiddleCenter;
@@ -275,23 +234,23 @@ struct PopupParts {
 template <typename P>
 P* BuildPopup(Scene& scene, Transform* parent, const std::string& name, const std::string& title,
               PopupParts& parts) {
-    GameObject* go = Node(scene, name, parent);
-    Stretch(go);
+    GameObject* go = Ui::Node(scene, name, parent);
+    Ui::Stretch(go);
     auto* panel = go->AddComponent<P>();
-    GameObject* window = Node(scene, "Window", go->transform());
-    At(window, {0.0f, 40.0f}, {920.0f, 1280.0f});
-    AddImage(window, "RoundedRect", kWhite, true);
+    GameObject* window = Ui::Node(scene, "Window", go->transform());
+    Ui::Centered(window, {0.0f, 40.0f}, {920.0f, 1280.0f});
+    Ui::AddImage(window, "RoundedRect", kWhite, true);
     panel->canvasGroup = window->AddComponent<engine::CanvasGroup>();
     Transform* w = window->transform();
     panel->titleText =
         TextAt(scene, w, "Title", title, 84.0f, kBlue, {0.0f, 530.0f}, {880.0f, 130.0f});
-    GameObject* rays = Node(scene, "Sunray", w);
-    At(rays, {0.0f, 250.0f}, {560.0f, 560.0f});
-    AddImage(rays, "Star", kSun, false);
+    GameObject* rays = Ui::Node(scene, "Sunray", w);
+    Ui::Centered(rays, {0.0f, 250.0f}, {560.0f, 560.0f});
+    Ui::AddImage(rays, "Star", kSun, false);
     panel->sunrayImage = rays->transform();
-    GameObject* icon = Node(scene, "Icon", w);
-    At(icon, {0.0f, 250.0f}, {260.0f, 260.0f});
-    parts.icon = AddImage(icon, "Star", kYellow, false);
+    GameObject* icon = Ui::Node(scene, "Icon", w);
+    Ui::Centered(icon, {0.0f, 250.0f}, {260.0f, 260.0f});
+    parts.icon = Ui::AddImage(icon, "Star", kYellow, false);
     panel->iconImage = parts.icon;
     panel->rewardedClaimButton =
         RewardedAdButton(scene, w, PopupOfferPanelBase::kClaimButton, {0.0f, -390.0f},
@@ -303,8 +262,8 @@ P* BuildPopup(Scene& scene, Transform* parent, const std::string& name, const st
 }
 
 PopupStatInfoLine* StatLine(Scene& scene, Transform* parent, const std::string& caption, float y) {
-    GameObject* go = Node(scene, caption + "Line", parent);
-    At(go, {0.0f, y}, {800.0f, 80.0f});
+    GameObject* go = Ui::Node(scene, caption + "Line", parent);
+    Ui::Centered(go, {0.0f, y}, {800.0f, 80.0f});
     auto* line = go->AddComponent<PopupStatInfoLine>();
     TextAt(scene, go->transform(), "Caption", caption, 48.0f, kInk, {-250.0f, 0.0f},
            {300.0f, 80.0f});
@@ -327,25 +286,25 @@ void OfferScreensBuilder::BuildFinishStages(Scene& scene, Transform* stagesParen
 }
 
 PopupOfferControllerPanel* OfferScreensBuilder::BuildPopupLayer(Scene& scene, Transform* root) {
-    GameObject* canvasObject = Node(scene, "PopupCanvas", root);
+    GameObject* canvasObject = Ui::Node(scene, "PopupCanvas", root);
     auto* canvas = canvasObject->AddComponent<engine::Canvas>();
     canvas->referenceResolution = {1080.0f, 1920.0f};
     canvas->matchWidthOrHeight = 0.5f;
     canvas->sortingOrder = kPopupSortingOrder;
 
-    GameObject* layerObject = Node(scene, "PopupOffers", canvasObject->transform());
-    Stretch(layerObject);
+    GameObject* layerObject = Ui::Node(scene, "PopupOffers", canvasObject->transform());
+    Ui::Stretch(layerObject);
     auto* layer = layerObject->AddComponent<PopupOfferControllerPanel>();
-    GameObject* blocker = Node(scene, "InputBlocker", layerObject->transform());
-    Stretch(blocker);
-    AddImage(blocker, "White", kDim, true);
+    GameObject* blocker = Ui::Node(scene, "InputBlocker", layerObject->transform());
+    Ui::Stretch(blocker);
+    Ui::AddImage(blocker, "White", kDim, true);
     layer->inputBlocker = blocker;
 
     PopupParts gun;
     auto* gunPanel = BuildPopup<ExamplePopupOfferPanel>(
         scene, layerObject->transform(), "ExamplePopupOfferPanel", "GUN UPGRADE!", gun);
-    GameObject* stats = Node(scene, "StatsInfoPanel", gun.window);
-    At(stats, {0.0f, -110.0f}, {860.0f, 360.0f});
+    GameObject* stats = Ui::Node(scene, "StatsInfoPanel", gun.window);
+    Ui::Centered(stats, {0.0f, -110.0f}, {860.0f, 360.0f});
     auto* statsPanel = stats->AddComponent<PopupStatsInfoPanel>();
     statsPanel->levelText = TextAt(scene, stats->transform(), "LevelText", "Level 2", 58.0f,
                                    kOrange, {0.0f, 140.0f}, {600.0f, 80.0f});
@@ -361,9 +320,9 @@ PopupOfferControllerPanel* OfferScreensBuilder::BuildPopupLayer(Scene& scene, Tr
     gate.icon->SetColor(kBlue);
     gatePanel->popupInfoText = TextAt(scene, gate.icon->transform(), "Badge", "+30", 96.0f, kWhite,
                                       {0.0f, 0.0f}, {260.0f, 160.0f});
-    GameObject* info = Node(scene, "TextBasedInfo", gate.window);
-    At(info, {0.0f, -110.0f}, {860.0f, 300.0f});
-    gatePanel->infoText = AddText(info, "", 56.0f, kInk);
+    GameObject* info = Ui::Node(scene, "TextBasedInfo", gate.window);
+    Ui::Centered(info, {0.0f, -110.0f}, {860.0f, 300.0f});
+    gatePanel->infoText = Ui::AddText(info, "", 56.0f, kInk);
     gatePanel->textBasedInfo = info;
 
     layer->popupOfferPanels = {gunPanel, gatePanel};

@@ -37,6 +37,7 @@
 #include "game/ui/TutorialTapWidget.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/YearDisplayPanel.h"
+#include "game/ui/UiParts.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -54,6 +55,7 @@ using engine::Scene;
 using engine::Text;
 using engine::TextAnchor;
 using engine::Transform;
+using Ui = UiParts;
 
 // A bright, high-contrast palette: white type on saturated buttons, dark type on white cards.
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
@@ -85,10 +87,6 @@ constexpr float kDragHintHeight = 0.585f;
 constexpr float kHintTextHeight = 0.665f;
 constexpr float kDragHintHalfWidth = 180.0f;
 
-// Rounded rectangles draw their 32-pixel corners this many pixels to a canvas unit: corners of
-// about 50 units, round on a card and a full half-circle on a thin strip.
-constexpr float kRoundedCornerPixelsPerUnit = 0.6f;
-
 // Sprites the screens draw, with the native size they are painted at.
 const std::pair<const char*, glm::vec2> kSprites[] = {
     {"White", {8, 8}},         {"RoundedRect", {128, 128}}, {"Circle", {128, 128}},
@@ -104,81 +102,27 @@ const std::pair<const char*, glm::vec2> kSprites[] = {
     {"Year_3", {128, 128}}, {"Year_4", {128, 128}}, {"Year_5", {128, 128}},
 };
 
-GameObject* Node(Scene& scene, const std::string& name, Transform* parent) {
-    return scene.CreateGameObject(name, parent);
-}
-
-RectTransform* Place(GameObject* go, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos,
-                     glm::vec2 size) {
-    RectTransform* rt = RectTransform::Of(go);
-    rt->SetAnchorMin(anchor);
-    rt->SetAnchorMax(anchor);
-    rt->SetPivot(pivot);
-    rt->SetAnchoredPosition(pos);
-    rt->SetSizeDelta(size);
-    return rt;
-}
-
-RectTransform* Centered(GameObject* go, glm::vec2 pos, glm::vec2 size) {
-    return Place(go, kCenter, kCenter, pos, size);
-}
-
-RectTransform* Stretch(GameObject* go) {
-    RectTransform* rt = RectTransform::Of(go);
-    rt->SetAnchorMin({0.0f, 0.0f});
-    rt->SetAnchorMax({1.0f, 1.0f});
-    rt->SetPivot(kCenter);
-    rt->SetAnchoredPosition({0.0f, 0.0f});
-    rt->SetSizeDelta({0.0f, 0.0f});
-    return rt;
-}
-
-Image* AddImage(GameObject* go, const char* sprite, glm::vec4 color, bool raycast) {
-    auto* image = go->AddComponent<Image>();
-    if (sprite) image->SetSprite(std::string_view(sprite));
-    // Rounded shapes keep their corners at any size; the rest stretch.
-    if (sprite && std::string_view(sprite) == "RoundedRect") {
-        image->type = Image::Type::Sliced;
-        image->pixelsPerUnitMultiplier = kRoundedCornerPixelsPerUnit;
-    }
-    image->SetColor(color);
-    image->raycastTarget = raycast;
-    return image;
-}
-
-Text* AddText(GameObject* go, const std::string& value, float size, glm::vec4 color,
-              TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = true) {
-    auto* text = go->AddComponent<Text>();
-    text->SetText(value);
-    text->SetFontSize(size);
-    text->SetColor(color);
-    text->SetBold(bold);
-    text->alignment = alignment;
-    text->raycastTarget = false;  // texts never swallow a tap meant for the scene
-    return text;
-}
-
 // A text filling its parent.
 Text* Label(Scene& scene, Transform* parent, const std::string& value, float size, glm::vec4 color,
             TextAnchor alignment = TextAnchor::MiddleCenter) {
-    GameObject* go = Node(scene, "Label", parent);
-    Stretch(go);
-    return AddText(go, value, size, color, alignment);
+    GameObject* go = Ui::Node(scene, "Label", parent);
+    Ui::Stretch(go);
+    return Ui::AddText(go, value, size, color, alignment);
 }
 
 // A text at a place of its parent.
 Text* TextAt(Scene& scene, Transform* parent, const std::string& name, const std::string& value,
              float size, glm::vec4 color, glm::vec2 anchor, glm::vec2 pos, glm::vec2 box) {
-    GameObject* go = Node(scene, name, parent);
-    Place(go, anchor, kCenter, pos, box);
-    return AddText(go, value, size, color);
+    GameObject* go = Ui::Node(scene, name, parent);
+    Ui::Place(go, anchor, kCenter, pos, box);
+    return Ui::AddText(go, value, size, color);
 }
 
 // A panel: a full-screen element with a canvas group and the panel component.
 template <typename P>
 P* MakePanel(Scene& scene, Transform* parent, const std::string& name) {
-    GameObject* go = Node(scene, name, parent);
-    Stretch(go);
+    GameObject* go = Ui::Node(scene, name, parent);
+    Ui::Stretch(go);
     go->AddComponent<engine::CanvasGroup>();
     return go->AddComponent<P>();
 }
@@ -189,9 +133,9 @@ B* MakeButton(Scene& scene, Transform* parent, const std::string& name, glm::vec
               glm::vec2 pivot, glm::vec2 pos, glm::vec2 size, glm::vec4 color,
               const std::string& label, float labelSize, glm::vec4 labelColor = kWhite,
               Text** labelOut = nullptr) {
-    GameObject* go = Node(scene, name, parent);
-    Place(go, anchor, pivot, pos, size);
-    AddImage(go, "RoundedRect", color, true);
+    GameObject* go = Ui::Node(scene, name, parent);
+    Ui::Place(go, anchor, pivot, pos, size);
+    Ui::AddImage(go, "RoundedRect", color, true);
     B* button = go->AddComponent<B>();
     if (!label.empty()) {
         Text* text = Label(scene, go->transform(), label, labelSize, labelColor);
@@ -204,48 +148,47 @@ B* MakeButton(Scene& scene, Transform* parent, const std::string& name, glm::vec
 GenericButton* MakeIconButton(Scene& scene, Transform* parent, const std::string& name,
                               glm::vec2 anchor, glm::vec2 pivot, glm::vec2 pos, float size,
                               glm::vec4 color, const char* icon) {
-    GameObject* go = Node(scene, name, parent);
-    Place(go, anchor, pivot, pos, {size, size});
-    AddImage(go, "Circle", color, true);
+    GameObject* go = Ui::Node(scene, name, parent);
+    Ui::Place(go, anchor, pivot, pos, {size, size});
+    Ui::AddImage(go, "Circle", color, true);
     auto* button = go->AddComponent<GenericButton>();
-    GameObject* glyph = Node(scene, "Icon", go->transform());
-    Centered(glyph, {0.0f, 0.0f}, {size * 0.6f, size * 0.6f});
-    AddImage(glyph, icon, kWhite, false);
+    GameObject* glyph = Ui::Node(scene, "Icon", go->transform());
+    Ui::Centered(glyph, {0.0f, 0.0f}, {size * 0.6f, size * 0.6f});
+    Ui::AddImage(glyph, icon, kWhite, false);
     return button;
 }
 
 // One row of the settings popup: an icon, a caption and an on/off switch.
 engine::Toggle* MakeToggleRow(Scene& scene, Transform* window, const std::string& name, float y,
                               const char* icon, const std::string& caption) {
-    GameObject* row = Node(scene, name + "Row", window);
-    Centered(row, {0.0f, y}, {720.0f, 140.0f});
-    GameObject* glyph = Node(scene, "Icon", row->transform());
-    Place(glyph, {0.0f, 0.5f}, kCenter, {70.0f, 0.0f}, {110.0f, 110.0f});
-    AddImage(glyph, icon, kBlue, false);
+    GameObject* row = Ui::Node(scene, name + "Row", window);
+    Ui::Centered(row, {0.0f, y}, {720.0f, 140.0f});
+    GameObject* glyph = Ui::Node(scene, "Icon", row->transform());
+    Ui::Place(glyph, {0.0f, 0.5f}, kCenter, {70.0f, 0.0f}, {110.0f, 110.0f});
+    Ui::AddImage(glyph, icon, kBlue, false);
     TextAt(scene, row->transform(), "Caption", caption, 60.0f, kInk, {0.0f, 0.5f}, {300.0f, 0.0f},
            {300.0f, 120.0f});
 
-    GameObject* box = Node(scene, name, row->transform());
-    Place(box, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {220.0f, 120.0f});
-    AddImage(box, "RoundedRect", kGrey, true);
+    GameObject* box = Ui::Node(scene, name, row->transform());
+    Ui::Place(box, {1.0f, 0.5f}, {1.0f, 0.5f}, {0.0f, 0.0f}, {220.0f, 120.0f});
+    Ui::AddImage(box, "RoundedRect", kGrey, true);
     auto* toggle = box->AddComponent<engine::Toggle>();
-    GameObject* check = Node(scene, "Checkmark", box->transform());
-    Centered(check, {0.0f, 0.0f}, {200.0f, 100.0f});
-    Image* on = AddImage(check, "RoundedRect", kGreen, false);
-    GameObject* tick = Node(scene, "Tick", check->transform());
-    Centered(tick, {0.0f, 0.0f}, {80.0f, 80.0f});
-    AddImage(tick, "Check", kWhite, false);
+    GameObject* check = Ui::Node(scene, "Checkmark", box->transform());
+    Ui::Centered(check, {0.0f, 0.0f}, {200.0f, 100.0f});
+    Image* on = Ui::AddImage(check, "RoundedRect", kGreen, false);
+    GameObject* tick = Ui::Node(scene, "Tick", check->transform());
+    Ui::Centered(tick, {0.0f, 0.0f}, {80.0f, 80.0f});
+    Ui::AddImage(tick, "Check", kWhite, false);
     toggle->graphic = on;
     return toggle;
 }
 
 GameObject* BuildUpgradeItemWidget(Scene& scene, Transform* parent) {
-    GameObject* root = Node(scene, ScreensBuilder::kUpgradeButton, parent);
-    Centered(root, {0.0f, 0.0f}, {300.0f, 360.0f});
+    GameObject* root = Ui::Node(scene, ScreensBuilder::kUpgradeButton, parent);
+    Ui::Centered(root, {0.0f, 0.0f}, {300.0f, 360.0f});
     auto* background = root->AddComponent<ImageDoubleColor>();
     background->SetSprite(std::string_view("RoundedRect"));
-    background->type = Image::Type::Sliced;
-    background->pixelsPerUnitMultiplier = kRoundedCornerPixelsPerUnit;
+    UiParts::MakeRounded(*background);
     background->SetColors(kBlue, kSky);
     root->AddComponent<GenericButton>();
     auto* group = root->AddComponent<engine::CanvasGroup>();
@@ -254,17 +197,17 @@ GameObject* BuildUpgradeItemWidget(Scene& scene, Transform* parent) {
     layout->preferredHeight = 360.0f;
     auto* widget = root->AddComponent<UpgradeItemWidget>();
 
-    GameObject* inner = Node(scene, "InnerContent", root->transform());
-    Centered(inner, {0.0f, 20.0f}, {264.0f, 300.0f});
-    Image* innerImage = AddImage(inner, "RoundedRect", kWhite, false);
-    GameObject* icon = Node(scene, "Icon", inner->transform());
-    Centered(icon, {0.0f, 60.0f}, {140.0f, 140.0f});
-    Image* iconImage = AddImage(icon, nullptr, kWhite, false);
+    GameObject* inner = Ui::Node(scene, "InnerContent", root->transform());
+    Ui::Centered(inner, {0.0f, 20.0f}, {264.0f, 300.0f});
+    Image* innerImage = Ui::AddImage(inner, "RoundedRect", kWhite, false);
+    GameObject* icon = Ui::Node(scene, "Icon", inner->transform());
+    Ui::Centered(icon, {0.0f, 60.0f}, {140.0f, 140.0f});
+    Image* iconImage = Ui::AddImage(icon, nullptr, kWhite, false);
     Text* title = TextAt(scene, inner->transform(), "Title", "", 40.0f, kInk, kCenter,
                          {0.0f, -45.0f}, {260.0f, 60.0f});
-    GameObject* strip = Node(scene, "LevelStrip", inner->transform());
-    Centered(strip, {0.0f, -110.0f}, {220.0f, 56.0f});
-    Image* stripImage = AddImage(strip, "RoundedRect", kOrange, false);
+    GameObject* strip = Ui::Node(scene, "LevelStrip", inner->transform());
+    Ui::Centered(strip, {0.0f, -110.0f}, {220.0f, 56.0f});
+    Image* stripImage = Ui::AddImage(strip, "RoundedRect", kOrange, false);
     Text* level = Label(scene, strip->transform(), "", 34.0f, kWhite);
     Text* price = TextAt(scene, root->transform(), "Price", "", 44.0f, kWhite, kBottom,
                          {0.0f, 30.0f}, {280.0f, 60.0f});
@@ -284,8 +227,8 @@ GameObject* BuildUpgradeItemWidget(Scene& scene, Transform* parent) {
 // A full-screen element fitted to the screen's safe area: what sits inside it stays clear of
 // notches and rounded corners, while the panels' own backgrounds still cover the whole screen.
 GameObject* SafeArea(Scene& scene, Transform* parent) {
-    GameObject* area = Node(scene, "SafeArea", parent);
-    Stretch(area);
+    GameObject* area = Ui::Node(scene, "SafeArea", parent);
+    Ui::Stretch(area);
     area->AddComponent<SafeAreaFitter>();
     return area;
 }
@@ -294,10 +237,10 @@ GameObject* SafeArea(Scene& scene, Transform* parent) {
 // gap between them down to a canvas 900 units wide (a 9:22 phone at the canvas's scaling).
 CurrencyHudWidget* BuildHud(Scene& scene, Transform* canvas, GameObject*& hudOut,
                             Text*& levelTextOut) {
-    GameObject* hud = Node(scene, "LevelHUD", canvas);
-    Stretch(hud);
+    GameObject* hud = Ui::Node(scene, "LevelHUD", canvas);
+    Ui::Stretch(hud);
     hud->AddComponent<SafeAreaFitter>();
-    GameObject* bar = Node(scene, "TopBar", hud->transform());
+    GameObject* bar = Ui::Node(scene, "TopBar", hud->transform());
     RectTransform* strip = RectTransform::Of(bar);
     strip->SetAnchorMin({0.0f, 1.0f});
     strip->SetAnchorMax({1.0f, 1.0f});
@@ -305,23 +248,23 @@ CurrencyHudWidget* BuildHud(Scene& scene, Transform* canvas, GameObject*& hudOut
     strip->SetAnchoredPosition({0.0f, -30.0f});
     strip->SetSizeDelta({0.0f, 130.0f});
 
-    GameObject* levelPill = Node(scene, "LevelPill", bar->transform());
-    Place(levelPill, kCenter, kCenter, {0.0f, 0.0f}, {kLevelPillWidth, 110.0f});
-    AddImage(levelPill, "RoundedRect", kPill, false);
+    GameObject* levelPill = Ui::Node(scene, "LevelPill", bar->transform());
+    Ui::Place(levelPill, kCenter, kCenter, {0.0f, 0.0f}, {kLevelPillWidth, 110.0f});
+    Ui::AddImage(levelPill, "RoundedRect", kPill, false);
     levelTextOut = Label(scene, levelPill->transform(), "Level 1", 60.0f, kWhite);
     levelTextOut->gameObject()->SetName("LevelText");
 
-    GameObject* moneyPill = Node(scene, "CurrencyHud", bar->transform());
-    Place(moneyPill, {1.0f, 0.5f}, {1.0f, 0.5f}, {-kMoneyPillMargin, 0.0f},
+    GameObject* moneyPill = Ui::Node(scene, "CurrencyHud", bar->transform());
+    Ui::Place(moneyPill, {1.0f, 0.5f}, {1.0f, 0.5f}, {-kMoneyPillMargin, 0.0f},
           {kMoneyPillWidth, 110.0f});
-    AddImage(moneyPill, "RoundedRect", kPill, false);
+    Ui::AddImage(moneyPill, "RoundedRect", kPill, false);
     auto* widget = moneyPill->AddComponent<CurrencyHudWidget>();
-    GameObject* coin = Node(scene, "CoinIcon", moneyPill->transform());
-    Place(coin, {0.0f, 0.5f}, kCenter, {50.0f, 0.0f}, {80.0f, 80.0f});
-    AddImage(coin, "Coin", kWhite, false);
-    GameObject* amount = Node(scene, "AmountText", moneyPill->transform());
-    Place(amount, {1.0f, 0.5f}, {1.0f, 0.5f}, {-20.0f, 0.0f}, {185.0f, 100.0f});
-    widget->amountText = AddText(amount, "0", 56.0f, kWhite, TextAnchor::MiddleRight);
+    GameObject* coin = Ui::Node(scene, "CoinIcon", moneyPill->transform());
+    Ui::Place(coin, {0.0f, 0.5f}, kCenter, {50.0f, 0.0f}, {80.0f, 80.0f});
+    Ui::AddImage(coin, "Coin", kWhite, false);
+    GameObject* amount = Ui::Node(scene, "AmountText", moneyPill->transform());
+    Ui::Place(amount, {1.0f, 0.5f}, {1.0f, 0.5f}, {-20.0f, 0.0f}, {185.0f, 100.0f});
+    widget->amountText = Ui::AddText(amount, "0", 56.0f, kWhite, TextAnchor::MiddleRight);
     widget->iconTarget = RectTransform::Of(coin);
     hudOut = hud;
     return widget;
@@ -329,42 +272,42 @@ CurrencyHudWidget* BuildHud(Scene& scene, Transform* canvas, GameObject*& hudOut
 
 // The year bar under the HUD: the current year's picture, the bar, the next year's picture.
 YearDisplayPanel* BuildYearBar(Scene& scene, Transform* canvas) {
-    GameObject* bar = Node(scene, "YearDisplayPanel", canvas);
-    Place(bar, kTop, kTop, {0.0f, -215.0f}, {760.0f, 110.0f});
+    GameObject* bar = Ui::Node(scene, "YearDisplayPanel", canvas);
+    Ui::Place(bar, kTop, kTop, {0.0f, -215.0f}, {760.0f, 110.0f});
     auto* display = bar->AddComponent<YearDisplayPanel>();
-    GameObject* track = Node(scene, "Track", bar->transform());
-    Centered(track, {0.0f, 0.0f}, {520.0f, 44.0f});
-    AddImage(track, "RoundedRect", kPill, false);
-    GameObject* fill = Node(scene, "Fill", track->transform());
-    Stretch(fill);
-    Image* fillImage = AddImage(fill, "RoundedRect", kYellow, false);
+    GameObject* track = Ui::Node(scene, "Track", bar->transform());
+    Ui::Centered(track, {0.0f, 0.0f}, {520.0f, 44.0f});
+    Ui::AddImage(track, "RoundedRect", kPill, false);
+    GameObject* fill = Ui::Node(scene, "Fill", track->transform());
+    Ui::Stretch(fill);
+    Image* fillImage = Ui::AddImage(fill, "RoundedRect", kYellow, false);
     fillImage->type = Image::Type::Filled;
     fillImage->fillMethod = Image::FillMethod::Horizontal;
     fillImage->SetFillAmount(0.0f);
     display->fillImage = fillImage;
-    GameObject* current = Node(scene, "CurrentYear", bar->transform());
-    Place(current, {0.0f, 0.5f}, kCenter, {55.0f, 0.0f}, {110.0f, 110.0f});
-    display->current = AddImage(current, "Year_0", kWhite, false);
-    GameObject* next = Node(scene, "TargetYear", bar->transform());
-    Place(next, {1.0f, 0.5f}, kCenter, {-55.0f, 0.0f}, {110.0f, 110.0f});
-    display->target = AddImage(next, "Year_1", kWhite, false);
+    GameObject* current = Ui::Node(scene, "CurrentYear", bar->transform());
+    Ui::Place(current, {0.0f, 0.5f}, kCenter, {55.0f, 0.0f}, {110.0f, 110.0f});
+    display->current = Ui::AddImage(current, "Year_0", kWhite, false);
+    GameObject* next = Ui::Node(scene, "TargetYear", bar->transform());
+    Ui::Place(next, {1.0f, 0.5f}, kCenter, {-55.0f, 0.0f}, {110.0f, 110.0f});
+    display->target = Ui::AddImage(next, "Year_1", kWhite, false);
     return display;
 }
 
 LoadingPanel* BuildLoading(Scene& scene, Transform* canvas, const ScreensConfigs& configs) {
     auto* panel = MakePanel<LoadingPanel>(scene, canvas, "LoadingPanel");
     Transform* t = panel->transform();
-    AddImage(panel->gameObject(), "White", kSky, true);
+    Ui::AddImage(panel->gameObject(), "White", kSky, true);
     TextAt(scene, t, "Title", "BLAST LANE", 140.0f, kWhite, kCenter, {0.0f, 240.0f},
            {1000.0f, 200.0f});
     TextAt(scene, t, "LoadingText", "LOADING...", 56.0f, kWhite, kCenter, {0.0f, -300.0f},
            {800.0f, 90.0f});
-    GameObject* bar = Node(scene, "ProgressBar", t);
-    Centered(bar, {0.0f, -400.0f}, {720.0f, 56.0f});
-    AddImage(bar, "RoundedRect", kPill, false);
-    GameObject* fill = Node(scene, "Fill", bar->transform());
-    Stretch(fill);
-    Image* fillImage = AddImage(fill, "RoundedRect", kYellow, false);
+    GameObject* bar = Ui::Node(scene, "ProgressBar", t);
+    Ui::Centered(bar, {0.0f, -400.0f}, {720.0f, 56.0f});
+    Ui::AddImage(bar, "RoundedRect", kPill, false);
+    GameObject* fill = Ui::Node(scene, "Fill", bar->transform());
+    Ui::Stretch(fill);
+    Image* fillImage = Ui::AddImage(fill, "RoundedRect", kYellow, false);
     fillImage->type = Image::Type::Filled;
     fillImage->fillMethod = Image::FillMethod::Horizontal;
     fillImage->SetFillAmount(0.0f);
@@ -375,10 +318,10 @@ LoadingPanel* BuildLoading(Scene& scene, Transform* canvas, const ScreensConfigs
 
 SettingsPopup* BuildSettings(Scene& scene, Transform* parent, const ScreensConfigs& configs) {
     auto* popup = MakePanel<SettingsPopup>(scene, parent, "SettingsPopup");
-    AddImage(popup->gameObject(), "White", kDim, true);  // blocks the menu underneath
-    GameObject* window = Node(scene, "Window", popup->transform());
-    Centered(window, {0.0f, 60.0f}, {880.0f, 940.0f});
-    AddImage(window, "RoundedRect", kWhite, true);
+    Ui::AddImage(popup->gameObject(), "White", kDim, true);  // blocks the menu underneath
+    GameObject* window = Ui::Node(scene, "Window", popup->transform());
+    Ui::Centered(window, {0.0f, 60.0f}, {880.0f, 940.0f});
+    Ui::AddImage(window, "RoundedRect", kWhite, true);
     Transform* w = window->transform();
     TextAt(scene, w, "Title", "SETTINGS", 84.0f, kInk, kTop, {0.0f, -100.0f}, {700.0f, 120.0f});
     popup->soundToggle =
@@ -406,24 +349,24 @@ MenuPanel* BuildMenu(Scene& scene, Transform* canvas, const ScreensConfigs& conf
     Transform* t = SafeArea(scene, panel->transform())->transform();
 
     constexpr glm::vec2 kHintAnchor{0.5f, kDragHintHeight};
-    GameObject* hint = Node(scene, ScreensBuilder::kSwipeHint, t);
-    Place(hint, kHintAnchor, kCenter, {-kDragHintHalfWidth, 0.0f}, {160.0f, 160.0f});
+    GameObject* hint = Ui::Node(scene, ScreensBuilder::kSwipeHint, t);
+    Ui::Place(hint, kHintAnchor, kCenter, {-kDragHintHalfWidth, 0.0f}, {160.0f, 160.0f});
     auto* drag = hint->AddComponent<TutorialDragDropWidget>();
-    GameObject* ring = Node(scene, "Ring", hint->transform());
-    Centered(ring, {0.0f, 0.0f}, {150.0f, 150.0f});
-    drag->tapImage = AddImage(ring, "SoftCircle", kWhite, false);
-    GameObject* hand = Node(scene, "Hand", hint->transform());
-    Centered(hand, {0.0f, 0.0f}, {160.0f, 160.0f});
-    drag->handImage = AddImage(hand, "Hand", kWhite, false);
-    GameObject* target = Node(scene, "DropTarget", t);
-    Place(target, kHintAnchor, kCenter, {kDragHintHalfWidth, 0.0f}, {10.0f, 10.0f});
+    GameObject* ring = Ui::Node(scene, "Ring", hint->transform());
+    Ui::Centered(ring, {0.0f, 0.0f}, {150.0f, 150.0f});
+    drag->tapImage = Ui::AddImage(ring, "SoftCircle", kWhite, false);
+    GameObject* hand = Ui::Node(scene, "Hand", hint->transform());
+    Ui::Centered(hand, {0.0f, 0.0f}, {160.0f, 160.0f});
+    drag->handImage = Ui::AddImage(hand, "Hand", kWhite, false);
+    GameObject* target = Ui::Node(scene, "DropTarget", t);
+    Ui::Place(target, kHintAnchor, kCenter, {kDragHintHalfWidth, 0.0f}, {10.0f, 10.0f});
     drag->dropTarget = target->transform();
     TextAt(scene, t, ScreensBuilder::kHintText, "DRAG TO STEER", 60.0f, kWhite,
            {0.5f, kHintTextHeight}, {0.0f, 0.0f}, {900.0f, 90.0f});
 
-    GameObject* upgrades = Node(scene, "UpgradesPanel", t);
+    GameObject* upgrades = Ui::Node(scene, "UpgradesPanel", t);
     // A little smaller than full size and low down, so the runner stays in sight above them.
-    Place(upgrades, kBottom, kBottom, {0.0f, 275.0f}, {1200.0f, 380.0f});
+    Ui::Place(upgrades, kBottom, kBottom, {0.0f, 275.0f}, {1200.0f, 380.0f});
     upgrades->transform()->SetLocalScale(glm::vec3(0.85f));
     auto* row = upgrades->AddComponent<engine::HorizontalLayoutGroup>();
     row->spacing = 30.0f;
@@ -449,14 +392,14 @@ FinishSuccessPanel* BuildFinishSuccess(Scene& scene, Transform* canvas,
                                        const ScreensConfigs& configs) {
     auto* panel = MakePanel<FinishSuccessPanel>(scene, canvas, "FinishSuccessPanel");
     Transform* t = panel->transform();
-    AddImage(panel->gameObject(), "White", kDim, true);
-    GameObject* sun = Node(scene, "ChineseSun", t);
-    Centered(sun, {0.0f, 300.0f}, {1500.0f, 1500.0f});
-    AddImage(sun, "Star", glm::vec4(1.0f, 0.9f, 0.4f, 0.35f), false);
+    Ui::AddImage(panel->gameObject(), "White", kDim, true);
+    GameObject* sun = Ui::Node(scene, "ChineseSun", t);
+    Ui::Centered(sun, {0.0f, 300.0f}, {1500.0f, 1500.0f});
+    Ui::AddImage(sun, "Star", glm::vec4(1.0f, 0.9f, 0.4f, 0.35f), false);
     TextAt(scene, t, "Title", "LEVEL COMPLETE!", 104.0f, kYellow, kCenter, {0.0f, 560.0f},
            {1040.0f, 160.0f});
-    GameObject* stages = Node(scene, "Stages", t);
-    Stretch(stages);
+    GameObject* stages = Ui::Node(scene, "Stages", t);
+    Ui::Stretch(stages);
     OfferScreensBuilder::BuildFinishStages(scene, stages->transform(), *panel);
     panel->chineseSun = sun->transform();
     panel->chineseSunAngularSpeed = configs.ChineseSunAngularSpeed;
@@ -466,7 +409,7 @@ FinishSuccessPanel* BuildFinishSuccess(Scene& scene, Transform* canvas,
 FinishFailPanel* BuildFinishFail(Scene& scene, Transform* canvas) {
     auto* panel = MakePanel<FinishFailPanel>(scene, canvas, "FinishFailPanel");
     Transform* t = panel->transform();
-    AddImage(panel->gameObject(), "White", kDim, true);
+    Ui::AddImage(panel->gameObject(), "White", kDim, true);
     TextAt(scene, t, "Title", "LEVEL FAILED", 110.0f, kRed, kCenter, {0.0f, 300.0f},
            {1000.0f, 160.0f});
     panel->retryButton =
@@ -478,36 +421,36 @@ FinishFailPanel* BuildFinishFail(Scene& scene, Transform* canvas) {
 PlinkoPanel* BuildPlinko(Scene& scene, Transform* canvas) {
     auto* panel = MakePanel<PlinkoPanel>(scene, canvas, "PlinkoPanel");
     Transform* t = panel->transform();
-    GameObject* background = Node(scene, "BackgroundPanel", t);
+    GameObject* background = Ui::Node(scene, "BackgroundPanel", t);
     RectTransform* strip = RectTransform::Of(background);
     strip->SetAnchorMin({0.0f, 0.0f});
     strip->SetAnchorMax({1.0f, 0.0f});
     strip->SetPivot(kBottom);
     strip->SetAnchoredPosition({0.0f, 0.0f});
     strip->SetSizeDelta({0.0f, 640.0f});
-    AddImage(background, "White", kPill, true);
+    Ui::AddImage(background, "White", kPill, true);
 
     Text* buyLabel = nullptr;
     auto* buy = MakeButton<GenericExtendedButton>(
         scene, t, ScreensBuilder::kBuyButton, kBottom, kBottom, {0.0f, 400.0f}, {660.0f, 200.0f},
         kYellow, PlinkoPanel::BuyButtonText(0), 72.0f, kInk, &buyLabel);
-    GameObject* overlay = Node(scene, "DeactiveImage", buy->transform());
-    Stretch(overlay);
-    AddImage(overlay, "RoundedRect", kOverlay, false);
-    GameObject* lock = Node(scene, "Lock", overlay->transform());
-    Place(lock, {1.0f, 0.5f}, kCenter, {-70.0f, 0.0f}, {90.0f, 90.0f});
-    AddImage(lock, "Lock", kWhite, false);
+    GameObject* overlay = Ui::Node(scene, "DeactiveImage", buy->transform());
+    Ui::Stretch(overlay);
+    Ui::AddImage(overlay, "RoundedRect", kOverlay, false);
+    GameObject* lock = Ui::Node(scene, "Lock", overlay->transform());
+    Ui::Place(lock, {1.0f, 0.5f}, kCenter, {-70.0f, 0.0f}, {90.0f, 90.0f});
+    Ui::AddImage(lock, "Lock", kWhite, false);
     buy->deactiveImage = overlay;
 
-    GameObject* tap = Node(scene, "TapHint", buy->transform());
-    Place(tap, {0.75f, 0.5f}, kCenter, {0.0f, -40.0f}, {150.0f, 150.0f});
+    GameObject* tap = Ui::Node(scene, "TapHint", buy->transform());
+    Ui::Place(tap, {0.75f, 0.5f}, kCenter, {0.0f, -40.0f}, {150.0f, 150.0f});
     auto* tapWidget = tap->AddComponent<TutorialTapWidget>();
-    GameObject* ring = Node(scene, "Ring", tap->transform());
-    Centered(ring, {0.0f, 0.0f}, {140.0f, 140.0f});
-    tapWidget->tapImage = AddImage(ring, "SoftCircle", kWhite, false);
-    GameObject* hand = Node(scene, "Hand", tap->transform());
-    Centered(hand, {0.0f, 0.0f}, {150.0f, 150.0f});
-    tapWidget->handImage = AddImage(hand, "Hand", kWhite, false);
+    GameObject* ring = Ui::Node(scene, "Ring", tap->transform());
+    Ui::Centered(ring, {0.0f, 0.0f}, {140.0f, 140.0f});
+    tapWidget->tapImage = Ui::AddImage(ring, "SoftCircle", kWhite, false);
+    GameObject* hand = Ui::Node(scene, "Hand", tap->transform());
+    Ui::Centered(hand, {0.0f, 0.0f}, {150.0f, 150.0f});
+    tapWidget->handImage = Ui::AddImage(hand, "Hand", kWhite, false);
 
     panel->continueButton =
         MakeButton<GenericButton>(scene, t, ScreensBuilder::kContinueButton, kBottom, kBottom,
@@ -537,11 +480,11 @@ UIManager* ScreensBuilder::Build(Scene& scene, GameManager* gameManager,
         RegisterTemplates(world->templates());
 
     // Built inactive so every component wakes up with its references already set.
-    GameObject* root = Node(scene, "Screens", nullptr);
+    GameObject* root = Ui::Node(scene, "Screens", nullptr);
     root->SetActive(false);
     auto* manager = root->AddComponent<UIManager>();
 
-    GameObject* canvasObject = Node(scene, "ScreensCanvas", root->transform());
+    GameObject* canvasObject = Ui::Node(scene, "ScreensCanvas", root->transform());
     auto* canvas = canvasObject->AddComponent<engine::Canvas>();
     canvas->referenceResolution = {1080.0f, 1920.0f};
     canvas->matchWidthOrHeight = 0.5f;
@@ -566,13 +509,13 @@ UIManager* ScreensBuilder::Build(Scene& scene, GameManager* gameManager,
     manager->popupOfferControllerPanel = OfferScreensBuilder::BuildPopupLayer(scene, root->transform());
 
     // Coins fly over everything, on a canvas of their own that takes no pointer input.
-    GameObject* effects = Node(scene, "EffectsCanvas", root->transform());
+    GameObject* effects = Ui::Node(scene, "EffectsCanvas", root->transform());
     auto* effectsCanvas = effects->AddComponent<engine::Canvas>();
     effectsCanvas->referenceResolution = canvas->referenceResolution;
     effectsCanvas->matchWidthOrHeight = canvas->matchWidthOrHeight;
     effectsCanvas->sortingOrder = 10;
-    GameObject* particles = Node(scene, "CoinParticles", effects->transform());
-    widget->particleContainer = Stretch(particles);
+    GameObject* particles = Ui::Node(scene, "CoinParticles", effects->transform());
+    widget->particleContainer = Ui::Stretch(particles);
 
     manager->gameManager = gameManager;
     manager->canvasCamera = engine::Camera::main();
