@@ -12,6 +12,7 @@ namespace {
 
 struct Ticker : engine::Component {
     float acc = 0.0f;
+    Ticker() { SetUpdateEventMask(engine::kUseUpdate); }
     void Update() override { acc += 1.0f; }
 };
 struct Idle : engine::Component {};

@@ -58,6 +58,7 @@ struct DemoRunner : engine::Component {
     float dragStartX = 0.0f;
     float dragStartLateral = 0.0f;
 
+    DemoRunner() { SetUpdateEventMask(engine::kUseUpdate | engine::kUseLateUpdate); }
     void Update() override {
         if (auto* input = engine::World::Service<engine::Input>()) {
             // A drag across a third of the screen crosses the whole road.
@@ -89,6 +90,7 @@ struct DemoRunner : engine::Component {
 
 struct Spinner : engine::Component {
     float degreesPerSecond = 90.0f;
+    Spinner() { SetUpdateEventMask(engine::kUseUpdate); }
     void Update() override {
         transform()->Rotate({0.0f, degreesPerSecond * engine::Time::DeltaTime(), 0.0f});
     }
@@ -98,6 +100,7 @@ struct Spinner : engine::Component {
 struct UiPulse : engine::Component {
     engine::Ref<engine::CanvasGroup> group;
     engine::Ref<engine::Image> bar;
+    UiPulse() { SetUpdateEventMask(engine::kUseUpdate); }
     void Update() override {
         const float t = static_cast<float>(engine::Time::Current().time);
         if (auto* g = group.Get()) g->SetAlpha(0.65f + 0.35f * std::sin(t * 3.0f));

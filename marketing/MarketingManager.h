@@ -35,6 +35,8 @@ class NativeManager;
 /// accessors. A service manager that is not set is skipped, with a debug line.
 class MarketingManager final : public engine::Singleton<MarketingManager> {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    MarketingManager() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Analytics service manager, set in the scene; initialised first.
     engine::Ref<Analytics::AnalyticsManager> analyticsManager;
     /// App-tracking (attribution) manager, set in the scene; initialised second.

@@ -16,6 +16,8 @@ namespace engine {
 /// Legacy-style animation player.
 class Animation : public Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    Animation() { SetUpdateEventMask(kUseLateUpdate); }
     /// Clip played by Play() and by playAutomatically.
     AnimationClipPtr clip;
     /// Plays clip on the first frame the object is active.

@@ -67,6 +67,8 @@ struct AnimatorClipInfo {
 /// Animator component.
 class Animator : public Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    Animator() { SetUpdateEventMask(kUseLateUpdate); }
     /// Stable id of a parameter or state name for the whole run (FNV-1a of its bytes).
     static int StringToHash(std::string_view name);
 

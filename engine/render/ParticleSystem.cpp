@@ -125,7 +125,7 @@ glm::vec4 MinMaxColor::Evaluate(Random& random) const {
     return isConstant() ? min : glm::mix(min, max, random.Value());
 }
 
-ParticleSystem::ParticleSystem() = default;
+ParticleSystem::ParticleSystem() { SetUpdateEventMask(kUseLateUpdate); }
 
 ParticleSystem::~ParticleSystem() {
     RenderRegistry::Remove(this);

@@ -23,6 +23,17 @@ void Component::SetEnabled(bool value) {
     }
 }
 
+void Component::SetUpdateEventMask(unsigned mask) {
+    const auto bits = static_cast<std::uint8_t>(mask & (kUseFixedUpdate | kUseUpdate | kUseLateUpdate));
+    if (bits == updateEventMask_) return;
+    updateEventMask_ = bits;
+    // Listed only while running (enabled and started); otherwise Start or OnEnable lists it.
+    if (!gameObject_ || !started_ || !enableCalled_ || destroying_) return;
+    Scene* scene = gameObject_->scene();
+    scene->UnregisterTicks(this, static_cast<std::uint8_t>(~bits));
+    scene->RegisterTicks(this);
+}
+
 void Component::DoAwake() {
     if (awoken_) return;
     awoken_ = true;

@@ -13,10 +13,19 @@ class Scene;
 class Collider;
 struct Collision;
 
+/// Bits of Component::SetUpdateEventMask: the per-frame callbacks a component asks for.
+enum UpdateEvent : std::uint8_t {
+    kUseNoUpdate = 0,
+    kUseFixedUpdate = 1,
+    kUseUpdate = 2,
+    kUseLateUpdate = 4,
+};
+
 /// Behaviour attached to one GameObject. Lifecycle, in order: Awake (when added to an active
 /// object, or when its object first becomes active), OnEnable, Start (before its first update),
-/// FixedUpdate / Update / LateUpdate each frame, OnDisable, OnDestroy. A component that does not
-/// override an update callback costs nothing per frame for it.
+/// FixedUpdate / Update / LateUpdate each frame, OnDisable, OnDestroy. The per-frame callbacks run
+/// only for the bits a component sets with SetUpdateEventMask (none by default), so a component
+/// that asks for none costs nothing per frame.
 class Component : public Object {
 public:
     Component() = default;
@@ -33,6 +42,12 @@ public:
     /// True when enabled and its object is active in the hierarchy.
     bool isActiveAndEnabled() const;
 
+    /// Chooses which of FixedUpdate / Update / LateUpdate run (UpdateEvent bits); usually set once in
+    /// the constructor. A change takes effect from the next callback of each kind.
+    void SetUpdateEventMask(unsigned mask);
+    /// The UpdateEvent bits this component asked for.
+    unsigned updateEventMask() const { return updateEventMask_; }
+
     /// Component of type T on the same object, or nullptr.
     template <typename T>
     T* GetComponent() const;
@@ -43,12 +58,12 @@ public:
     virtual void OnEnable() {}
     /// Called once before the first Update after the component is enabled.
     virtual void Start() {}
-    /// Called every fixed step (fixedDeltaTime seconds of scaled time).
-    virtual void FixedUpdate() { noTick_ |= kFixedBit; }
-    /// Called once per frame.
-    virtual void Update() { noTick_ |= kUpdateBit; }
-    /// Called once per frame after Update, tweens and timers.
-    virtual void LateUpdate() { noTick_ |= kLateBit; }
+    /// Called every fixed step (fixedDeltaTime seconds of scaled time) with kUseFixedUpdate set.
+    virtual void FixedUpdate() {}
+    /// Called once per frame with kUseUpdate set.
+    virtual void Update() {}
+    /// Called once per frame after Update, tweens and timers, with kUseLateUpdate set.
+    virtual void LateUpdate() {}
     /// Called whenever the component stops being active and enabled.
     virtual void OnDisable() {}
     /// Called once, just before the component is destroyed.
@@ -64,8 +79,6 @@ private:
     friend class GameObject;
     friend class Scene;
 
-    static constexpr std::uint8_t kFixedBit = 1, kUpdateBit = 2, kLateBit = 4;
-
     void DoAwake();
     void DoEnable();
     void DoDisable();
@@ -76,7 +89,7 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;
     bool destroying_ = false;
-    std::uint8_t noTick_ = 0;
+    std::uint8_t updateEventMask_ = kUseNoUpdate;
     int tickSlot_[3] = {-1, -1, -1};
     bool pendingStart_ = false;
 };

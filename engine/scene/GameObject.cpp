@@ -12,7 +12,6 @@ GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(st
     t->gameObject_ = this;
     t->awoken_ = true;
     t->started_ = true;
-    t->noTick_ = Component::kFixedBit | Component::kUpdateBit | Component::kLateBit;
     components_.push_back(std::move(t));
 }
 

@@ -56,16 +56,16 @@ void Scene::QueueStart(Component* c) {
 void Scene::RegisterTicks(Component* c) {
     for (int p = 0; p < 3; ++p) {
         const std::uint8_t bit = static_cast<std::uint8_t>(1 << p);
-        if ((c->noTick_ & bit) || c->tickSlot_[p] >= 0) continue;
+        if (!(c->updateEventMask_ & bit) || c->tickSlot_[p] >= 0) continue;
         c->tickSlot_[p] = static_cast<int>(ticks_[p].size());
         ticks_[p].push_back(c);
     }
 }
 
-void Scene::UnregisterTicks(Component* c) {
+void Scene::UnregisterTicks(Component* c, std::uint8_t phases) {
     for (int p = 0; p < 3; ++p) {
         const int slot = c->tickSlot_[p];
-        if (slot < 0) continue;
+        if (slot < 0 || !(phases & (1 << p))) continue;
         ticks_[p][slot] = nullptr;
         c->tickSlot_[p] = -1;
         dirty_[p] = true;
@@ -102,7 +102,6 @@ void Scene::RunStarts() {
 
 void Scene::RunPhase(Phase phase) {
     auto& list = ticks_[phase];
-    const std::uint8_t bit = static_cast<std::uint8_t>(1 << phase);
     ++iterating_[phase];
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
@@ -111,12 +110,6 @@ void Scene::RunPhase(Phase phase) {
             case kFixed: c->FixedUpdate(); break;
             case kUpdate: c->Update(); break;
             case kLate: c->LateUpdate(); break;
-        }
-        // The callback may have destroyed or disabled c; only touch it if still listed.
-        if (i < list.size() && list[i] == c && (c->noTick_ & bit)) {
-            list[i] = nullptr;
-            c->tickSlot_[phase] = -1;
-            dirty_[phase] = true;
         }
     }
     --iterating_[phase];

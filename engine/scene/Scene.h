@@ -3,6 +3,7 @@
 
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,7 +98,7 @@ private:
 
     void QueueStart(Component* c);
     void RegisterTicks(Component* c);
-    void UnregisterTicks(Component* c);
+    void UnregisterTicks(Component* c, std::uint8_t phases = 0xFF);
     void RunPhase(Phase phase);
     void Compact(Phase phase);
     void DestroyObjectNow(GameObject* go);

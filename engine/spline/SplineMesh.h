@@ -31,7 +31,7 @@ public:
     Event<> OnMeshRebuilt;
 
     /// A flat strip following the spline on this object.
-    SplineMesh() = default;
+    SplineMesh() { SetUpdateEventMask(kUseLateUpdate); }
 
     /// Rebuilds the mesh now (an empty mesh and a log line without a spline).
     void Rebuild();

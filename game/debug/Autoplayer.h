@@ -27,6 +27,8 @@ class GameManager;
 /// Scene component; needs the world's Input and UI EventSystem.
 class Autoplayer final : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    Autoplayer() { SetUpdateEventMask(engine::kUseUpdate); }
     /// How the autoplayer picks a gate panel to walk through.
     enum class GateSteering {
         Best = 0,    ///< the panel that helps the gun most, as its operation and number read

@@ -23,6 +23,8 @@ enum class EnemyAnimationState { Idle = 0, LeftStrafe = 1, RightStrafe = 2, Die 
 /// Sits on the enemy's animated model.
 class EnemyAnimationController : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    EnemyAnimationController() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Animator trigger names.
     std::string _leftStrafeTriggerKey = "LeftStrafe";
     std::string _rightStrafeTriggerKey = "RightStrafe";

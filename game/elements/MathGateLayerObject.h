@@ -18,6 +18,8 @@ namespace game {
 /// Scene component of one shield layer.
 class MathGateLayerObject : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    MathGateLayerObject() { SetUpdateEventMask(engine::kUseLateUpdate); }
     /// Seconds from breaking to the fragments' removal.
     static constexpr float kFragmentLifetime = 5.0f;
 

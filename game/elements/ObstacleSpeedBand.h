@@ -16,6 +16,8 @@ namespace game {
 /// A speed band.
 class ObstacleSpeedBand : public ObstacleBase, public ISpeedBand {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    ObstacleSpeedBand() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Texture length along the band, world units: the arrows repeat every 2.5 units.
     static constexpr float UVRepeatInterval = 2.5f;
     /// Texture lengths per second the arrows scroll.

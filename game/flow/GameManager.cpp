@@ -69,7 +69,7 @@ std::int64_t TruncateToInt64(float value) {
 
 }  // namespace
 
-GameManager::GameManager() = default;
+GameManager::GameManager() { SetUpdateEventMask(engine::kUseLateUpdate); }
 GameManager::~GameManager() = default;
 
 void GameManager::SingletonAwake() {

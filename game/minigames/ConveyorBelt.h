@@ -25,6 +25,8 @@ class MiniGameItemBase;
 /// transform's negative forward axis.
 class ConveyorBelt : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    ConveyorBelt() { SetUpdateEventMask(engine::kUseUpdate); }
     /// World length of one texture repeat used when the template gives none above 0.
     static constexpr float kDefaultUvScale = 8.0f;
 

@@ -22,6 +22,8 @@ namespace game {
 /// Entry gate of a mini-game.
 class MiniGameEntryGate : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    MiniGameEntryGate() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Size of the gate's board (width, height), world units; it sizes the blocker box.
     glm::vec2 canvasSize{6.0f, 3.0f};
     /// The bar's fill, scaled along x by the fill amount (pivot at its left end).

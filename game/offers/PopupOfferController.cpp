@@ -8,7 +8,7 @@
 
 namespace game {
 
-PopupOfferController::PopupOfferController() = default;
+PopupOfferController::PopupOfferController() { SetUpdateEventMask(engine::kUseUpdate); }
 PopupOfferController::~PopupOfferController() = default;
 
 void PopupOfferController::Initialize(game::GameplayController* gameplayController) {

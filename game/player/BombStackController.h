@@ -22,6 +22,8 @@ class UpgradeItemBase;
 /// Scene component on the player.
 class BombStackController : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    BombStackController() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Template of a carried bomb.
     std::string bombPrefab = "Bomb";
     /// Follow rate of the trail; a bomb at index k follows at (followSpeedLerper − 3k) per second.

@@ -17,6 +17,8 @@ class IObstacle;
 /// Scene component on the player.
 class PlayerControllerBase : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    PlayerControllerBase() { SetUpdateEventMask(engine::kUseUpdate); }
     /// The follower that moves the character along the road chain.
     engine::Ref<RunnerFollowerBase> runnerFollower;
     /// The body animator controller; optional.

@@ -50,6 +50,8 @@ class IMiniGameItem;
 /// CanGiveDamage.
 class Projectile : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    Projectile() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Transform that holds the visuals.
     engine::Ref<engine::Transform> visualParent;
     /// Hit-test radius before the visual's scale, world units.

@@ -19,7 +19,7 @@
 #include <algorithm>
 
 namespace game {
-ProjectileThrower::ProjectileThrower() = default;
+ProjectileThrower::ProjectileThrower() { SetUpdateEventMask(engine::kUseUpdate); }
 ProjectileThrower::~ProjectileThrower() = default;
 
 void ProjectileThrower::Initialize(float powerBaseFactor, float rateBaseFactor,

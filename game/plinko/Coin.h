@@ -18,6 +18,8 @@ namespace game {
 /// Physics body component of the coin template.
 class Coin final : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    Coin() { SetUpdateEventMask(engine::kUseFixedUpdate); }
     /// Seconds of unscaled time after physics turns on before drag and angular drag drop to 0.
     static constexpr float DragReleaseDelay = 1.0f;
     /// A coin slower than this at a check is kicked, world units per second.

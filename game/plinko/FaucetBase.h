@@ -24,6 +24,8 @@ namespace game {
 /// Abstract faucet component.
 class FaucetBase : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    FaucetBase() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Where the faucet points.
     enum class FaucetAligment { Top = 0, Side = 1 };
     /// How the faucet moves.

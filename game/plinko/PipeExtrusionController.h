@@ -25,6 +25,8 @@ namespace game {
 /// Pipe component with pooled bulges.
 class PipeExtrusionController final : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    PipeExtrusionController() { SetUpdateEventMask(engine::kUseLateUpdate); }
     /// One bulge.
     struct Extrusion {
         /// Running.

@@ -28,6 +28,8 @@ class PlinkoUpgradeStage;
 /// The Plinko board's controller; the mini-game hands it its coins.
 class PlinkoController final : public engine::Component, public IMiniGameCoinReceiver {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    PlinkoController() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Drops the coins.
     engine::Ref<FaucetCoinDropper> coinDropper;
     /// The stage that follows the drop.

@@ -19,6 +19,8 @@ class PlayerWallet;
 /// Grinder component (its trigger catches the coins).
 class PlinkoGrinder final : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    PlinkoGrinder() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Income source of the grinder.
     static constexpr const char* PlinkoGrinderEarningPrefKey = "PlinkoGrinderIncome";
 

@@ -26,6 +26,8 @@ class PlinkoMultiplierHolder;
 /// Pointer input of the upgrade stage.
 class PlinkoInputHandler final : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    PlinkoInputHandler() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Length of the drop ray, world units.
     static constexpr float DropRayLength = 100.0f;
 

@@ -18,7 +18,7 @@
 
 namespace game {
 
-AudioManager::AudioManager() = default;
+AudioManager::AudioManager() { SetUpdateEventMask(engine::kUseUpdate); }
 AudioManager::~AudioManager() = default;
 
 void AudioManager::Initialize() {

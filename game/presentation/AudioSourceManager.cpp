@@ -8,7 +8,9 @@
 
 namespace game {
 
-AudioSourceManager::AudioSourceManager() : audioSource_(std::make_unique<engine::AudioSource>()) {}
+AudioSourceManager::AudioSourceManager() : audioSource_(std::make_unique<engine::AudioSource>()) {
+    SetUpdateEventMask(engine::kUseUpdate);
+}
 
 AudioSourceManager::~AudioSourceManager() = default;
 

@@ -38,7 +38,7 @@ glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) {
 
 }  // namespace
 
-CameraController::CameraController() = default;
+CameraController::CameraController() { SetUpdateEventMask(engine::kUseLateUpdate); }
 CameraController::~CameraController() = default;
 
 engine::Camera* CameraController::GetCamera() {

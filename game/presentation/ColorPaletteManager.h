@@ -21,6 +21,8 @@ namespace game {
 /// Palette-cycling component.
 class ColorPaletteManager final : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    ColorPaletteManager() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Seconds of game time between two colour changes.
     static constexpr float kColorChangeInterval = 1.0f;
 

@@ -16,6 +16,8 @@ namespace game {
 /// Base of world and UI notification items. An item is alive while its object is active.
 class FadingNotificationItemBase : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    FadingNotificationItemBase() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Maps elapsed time (0..1 of motionDuration) to motion (0..1).
     engine::AnimationCurve motionCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
     /// Length of the motion, seconds of game time.

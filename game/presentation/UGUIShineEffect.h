@@ -16,6 +16,8 @@ namespace game {
 /// Shine sweep over one image.
 class UGUIShineEffect final : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    UGUIShineEffect() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Shader value the sweep position is written to.
     static constexpr const char* kShineLocationProperty = "_ShineLocation";
 

@@ -18,7 +18,9 @@ constexpr float kSmallestFloat = std::numeric_limits<float>::denorm_min();
 }  // namespace
 
 RunnerFollowerBase::RunnerFollowerBase()
-    : finalSpeed_(std::make_unique<ModifierValue>(baseMovementSpeed)) {}
+    : finalSpeed_(std::make_unique<ModifierValue>(baseMovementSpeed)) {
+    SetUpdateEventMask(engine::kUseUpdate);
+}
 
 RunnerFollowerBase::~RunnerFollowerBase() = default;
 

@@ -18,6 +18,8 @@ class RunnerFollowerBase;
 /// Drag input of a runner follower.
 class RunnerFollowerInput : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    RunnerFollowerInput() { SetUpdateEventMask(engine::kUseUpdate); }
     /// The follower it drives.
     engine::Ref<RunnerFollowerBase> runnerFollower;
     /// Drag length, inches, that gives a full input of 1.

@@ -24,6 +24,8 @@ namespace game {
 /// HUD money counter with flying coins.
 class CurrencyHudWidget final : public engine::UIBehaviour {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    CurrencyHudWidget() { SetUpdateEventMask(engine::kUseUpdate); }
     /// The number.
     engine::Ref<engine::Text> amountText;
     /// Where the coins land and what punches on each arrival.

@@ -19,6 +19,8 @@ class IFinishPanelStage;
 /// Finish-success panel with its stage runner.
 class FinishSuccessPanel final : public UIPanelBase {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    FinishSuccessPanel() { SetUpdateEventMask(engine::kUseLateUpdate); }
     /// The stages, in play order.
     std::vector<engine::Ref<IFinishPanelStage>> finishPanelStages;
     /// Sunburst behind the panel, turned while shown.

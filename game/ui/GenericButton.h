@@ -11,6 +11,8 @@ namespace game {
 /// Button with a press squash.
 class GenericButton : public engine::Button {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    GenericButton() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Scale factor while pressed.
     static constexpr float kPressedScaleFactor = 0.92f;
     /// Fraction of the remaining way the factor moves per second of frame time (clamped to 1).

@@ -15,6 +15,8 @@ namespace game {
 /// Loading panel.
 class LoadingPanel final : public UIPanelBase {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    LoadingPanel() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Seconds of game time the panel waits before loading counts as finished.
     float loadingDuration = 3.0f;
     /// Inside the development editor, wait one frame only. There is no editor on this

@@ -15,6 +15,8 @@ namespace game {
 /// Delayed fade-in of a decline button.
 class NoThanksButton final : public engine::UIBehaviour {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    NoThanksButton() { SetUpdateEventMask(engine::kUseUpdate); }
     /// The group that fades (the button's own or a parent's).
     engine::Ref<engine::CanvasGroup> parentCanvasGroup;
     /// Start the fade each time the object is enabled.

@@ -28,6 +28,8 @@ class RewardedButton;
 /// Abstract popup panel.
 class PopupOfferPanelBase : public engine::UIBehaviour {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    PopupOfferPanelBase() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Object name of the claim button.
     static constexpr const char* kClaimButton = "OfferClaimButton";
     /// Object name of the decline button.

@@ -25,6 +25,8 @@ class UGUIShineEffect;
 /// A rewarded-ad button.
 class RewardedButton final : public engine::UIBehaviour {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    RewardedButton() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Label shown while no rewarded ad can be shown.
     static constexpr const char* kAdsNotReadyText = "Ads Not\nReady";
 

@@ -22,6 +22,8 @@ namespace game {
 /// Multiplier bar with a swinging pointer.
 class RewardedMoneyMultiplierWidget final : public engine::UIBehaviour {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    RewardedMoneyMultiplierWidget() { SetUpdateEventMask(engine::kUseUpdate); }
     /// The pointer, turned about its forward (screen) axis.
     engine::Ref<engine::Transform> pointerRotateTransform;
     /// The five zone labels, left to right.

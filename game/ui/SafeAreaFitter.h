@@ -11,6 +11,8 @@ namespace game {
 /// with a rotation or a resized window). Put it on a full-screen element of a canvas.
 class SafeAreaFitter final : public engine::UIBehaviour {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    SafeAreaFitter() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Fits the rect now.
     void Apply();
     /// Fits the rect before the frame's layout.

@@ -16,6 +16,8 @@ namespace game {
 /// Looping drag hint; runs while enabled.
 class TutorialDragDropWidget final : public engine::UIBehaviour {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    TutorialDragDropWidget() { SetUpdateEventMask(engine::kUseLateUpdate); }
     /// The hand.
     engine::Ref<engine::Image> handImage;
     /// The ring under the finger.

@@ -15,6 +15,8 @@ namespace game {
 /// Looping tap hint; runs while enabled.
 class TutorialTapWidget final : public engine::UIBehaviour {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    TutorialTapWidget() { SetUpdateEventMask(engine::kUseLateUpdate); }
     /// The hand.
     engine::Ref<engine::Image> handImage;
     /// The ring under the hand.

@@ -12,6 +12,8 @@ namespace VornGames::Marketing::Ads {
 /// A push button with a press squash that runs on unscaled time.
 class AdPanelButton final : public engine::Button {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    AdPanelButton() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Scale factor while pressed.
     static constexpr float kPressedScaleFactor = 0.92f;
     /// Fraction of the remaining way the factor moves per unscaled second (clamped to 1).

@@ -36,7 +36,7 @@ engine::KeyValueStore* Store() {
 
 }  // namespace
 
-AdsManager::AdsManager() = default;
+AdsManager::AdsManager() { SetUpdateEventMask(engine::kUseUpdate); }
 AdsManager::~AdsManager() = default;
 
 double AdsManager::RealTime() {

@@ -18,6 +18,8 @@ namespace VornGames::Marketing::Ads {
 /// Full-screen placeholder interstitial.
 class InterstitialDummyPanel final : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    InterstitialDummyPanel() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Object name of the close button.
     static constexpr const char* kCloseButton = "CloseAdButton";
 

@@ -20,6 +20,8 @@ namespace VornGames::Marketing::Ads {
 /// Full-screen placeholder rewarded ad.
 class RewardedDummyPanel final : public engine::Component {
 public:
+    /// Asks for the per-frame callbacks it overrides.
+    RewardedDummyPanel() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Object name of the close button.
     static constexpr const char* kCloseButton = "CloseAdButton";
     /// Object name of the get-reward button.

@@ -34,6 +34,7 @@ TEST(World, CurrentFollowsTheLiveWorldsWhateverTheOrderTheyDie) {
 TEST(World, StepSecondsStepsThroughAFreezeButNotForever) {
     struct HitStop : Component {
         double frozenFor = 0.0;
+        HitStop() { SetUpdateEventMask(kUseUpdate); }
         void Update() override {
             Time& t = World::Current()->time();
             if (t.timeScale > 0.0f) return;

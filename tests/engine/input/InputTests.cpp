@@ -249,6 +249,7 @@ namespace {
 /// Records the frames on which its Update saw the primary button go down.
 struct TapWatcher : engine::Component {
     std::vector<int> downFrames;
+    TapWatcher() { SetUpdateEventMask(engine::kUseUpdate); }
     void Update() override {
         if (engine::World::Service<Input>()->GetMouseButtonDown(0))
             downFrames.push_back(engine::Time::Current().frameCount);

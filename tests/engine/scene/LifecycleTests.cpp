@@ -24,7 +24,9 @@ std::vector<std::string>* journal = nullptr;
 
 struct Recorder : Component {
     std::string id;
-    explicit Recorder(std::string i = "r") : id(std::move(i)) {}
+    explicit Recorder(std::string i = "r") : id(std::move(i)) {
+        SetUpdateEventMask(kUseFixedUpdate | kUseUpdate | kUseLateUpdate);
+    }
     void Log(const char* what) {
         if (journal) journal->push_back(id + ":" + what);
     }
@@ -98,6 +100,7 @@ TEST_F(SceneTest, RefsReadNullAfterDestruction) {
 TEST_F(SceneTest, DestroyingDuringUpdateDoesNotDisturbTheLoop) {
     struct Killer : Component {
         Ref<GameObject> victim;
+        Killer() { SetUpdateEventMask(kUseUpdate); }
         void Update() override { DestroyImmediate(victim.Get()); }
     };
     GameObject* a = world.scene().CreateGameObject("a");
@@ -200,6 +203,52 @@ TEST_F(SceneTest, ComponentsWithoutUpdateCostNothingPerFrame) {
     EXPECT_EQ(world.scene().UpdateListSize(), 1u);
 }
 
+// A derived callback that also runs its base class's keeps running every frame: the opt-in is the
+// mask, not whether the base was called.
+TEST_F(SceneTest, AnOverrideThatCallsTheBaseKeepsTicking) {
+    struct Chained : Recorder {
+        void FixedUpdate() override { Recorder::FixedUpdate(); Component::FixedUpdate(); }
+        void Update() override { Recorder::Update(); Component::Update(); }
+        void LateUpdate() override { Recorder::LateUpdate(); Component::LateUpdate(); }
+    };
+    world.scene().CreateGameObject("a")->AddComponent<Chained>();
+    world.StepFrames(5);
+    for (const char* what : {"r:FixedUpdate", "r:Update", "r:LateUpdate"})
+        EXPECT_GE(std::count(calls.begin(), calls.end(), what), 4) << what;
+}
+
+// The mask decides per callback, and a change while running (even from inside the callback)
+// takes effect from the next frame without disturbing the others in the list.
+TEST_F(SceneTest, TheUpdateEventMaskChoosesTheCallbacksAndCanChangeWhileRunning) {
+    struct StopsAfterTwo : Recorder {
+        int updates = 0;
+        void Update() override {
+            Recorder::Update();
+            if (++updates == 2) SetUpdateEventMask(kUseLateUpdate);
+        }
+    };
+    GameObject* go = world.scene().CreateGameObject("a");
+    auto* unasked = go->AddComponent<Recorder>("u");
+    unasked->SetUpdateEventMask(kUseNoUpdate);
+    auto* stops = go->AddComponent<StopsAfterTwo>();
+    auto* other = go->AddComponent<Recorder>("o");
+    other->SetUpdateEventMask(kUseUpdate);
+    world.StepFrames(4);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "u:Update"), 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r:Update"), 2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r:LateUpdate"), 4);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "o:Update"), 4);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "o:LateUpdate"), 0);
+
+    calls.clear();
+    stops->SetUpdateEventMask(kUseUpdate);
+    unasked->SetUpdateEventMask(kUseUpdate);
+    world.Step();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "r:Update"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "u:Update"), 1);
+    EXPECT_EQ(world.scene().UpdateListSize(), 3u);
+}
+
 TEST_F(SceneTest, TimeScaleZeroFreezesScaledTimeAndFixedSteps) {
     world.scene().CreateGameObject("a")->AddComponent<Recorder>();
     world.Step();
@@ -217,6 +266,7 @@ TEST_F(SceneTest, TimeScaleZeroFreezesScaledTimeAndFixedSteps) {
 TEST(FixedSteps, AccumulateAcrossFrames) {
     struct Counter : Component {
         int fixed = 0;
+        Counter() { SetUpdateEventMask(kUseFixedUpdate); }
         void FixedUpdate() override { ++fixed; }
     };
     World world{WorldDef{1.0 / 60.0}};
@@ -310,6 +360,7 @@ struct SelfUnloader : Component {
     Transform* levelRoot = nullptr;
     int* journalOfCalls = nullptr;
     bool armed = false;
+    SelfUnloader() { SetUpdateEventMask(kUseUpdate); }
     void Update() override {
         if (!armed) return;
         engine::DeactivateAndDestroy(levelRoot->gameObject());

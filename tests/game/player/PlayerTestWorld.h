@@ -118,6 +118,7 @@ public:
     engine::Collider* MovingCollider() const override { return collider.Get(); }
     engine::Transform* MovingTransform() const override { return transform(); }
     glm::vec3 velocity{0.0f};
+    FakeMover() { SetUpdateEventMask(engine::kUseUpdate); }
     void Update() override { transform()->Translate(velocity * engine::Time::DeltaTime()); }
 };
 
