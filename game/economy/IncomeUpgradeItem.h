@@ -9,6 +9,8 @@ class IncomeUpgradeItem final : public UpgradeItemBase {
 public:
     /// "IncomeUpgradeItem".
     const char* SavePrefKey() const override;
+    /// UpgradeTarget::Income.
+    UpgradeTarget Target() const override { return UpgradeTarget::Income; }
 };
 
 }  // namespace game

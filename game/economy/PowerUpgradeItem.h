@@ -9,6 +9,8 @@ class PowerUpgradeItem final : public UpgradeItemBase {
 public:
     /// "PowerUpgradeItem".
     const char* SavePrefKey() const override;
+    /// UpgradeTarget::GunPower.
+    UpgradeTarget Target() const override { return UpgradeTarget::GunPower; }
 };
 
 }  // namespace game

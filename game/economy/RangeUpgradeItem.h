@@ -9,6 +9,8 @@ class RangeUpgradeItem final : public UpgradeItemBase {
 public:
     /// "RangeUpgradeItem".
     const char* SavePrefKey() const override;
+    /// UpgradeTarget::GunRange.
+    UpgradeTarget Target() const override { return UpgradeTarget::GunRange; }
 };
 
 }  // namespace game

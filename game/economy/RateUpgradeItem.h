@@ -9,6 +9,8 @@ class RateUpgradeItem final : public UpgradeItemBase {
 public:
     /// "RateUpgradeItem".
     const char* SavePrefKey() const override;
+    /// UpgradeTarget::GunRate.
+    UpgradeTarget Target() const override { return UpgradeTarget::GunRate; }
 };
 
 }  // namespace game

@@ -18,8 +18,17 @@ class RemoteConfigStore;
 
 namespace game {
 
-/// Tuning asset of one upgrade. The kinds differ only in their save key and in what the
-/// gameplay controller does with their Effect.
+/// What an upgrade's Effect changes.
+enum class UpgradeTarget {
+    GunPower = 0,  ///< the power stat's upgrade percent
+    GunRate = 1,   ///< the fire-rate stat's upgrade percent
+    GunRange = 2,  ///< the range stat's upgrade percent
+    Income = 3,    ///< the main wallet's income multiplier
+    Year = 4,      ///< the year value handed to the year manager
+};
+
+/// Tuning asset of one upgrade. The kinds differ only in their save key and in what their
+/// Effect changes (Target).
 class UpgradeItemBase : public engine::Object {
 public:
     /// Which upgrades panel lists the item.
@@ -49,6 +58,8 @@ public:
 
     /// Store key of the level: the item's class name ("PowerUpgradeItem").
     virtual const char* SavePrefKey() const = 0;
+    /// What Effect changes; the one place that tells the kinds apart.
+    virtual UpgradeTarget Target() const = 0;
     /// Same as SavePrefKey.
     std::string Key() const { return SavePrefKey(); }
     /// Highest level; 0 means unlimited (every kind).

@@ -124,4 +124,15 @@ void UpgradesController::OnDestroy() {
     OnItemUpgraded.Clear();
 }
 
+UpgradeItemBase* UpgradesController::ItemFor(UpgradeTarget target) const {
+    for (const auto& item : AllUpgradeItems)
+        if (item && item->Target() == target) return item.get();
+    return nullptr;
+}
+
+float UpgradesController::EffectFor(UpgradeTarget target, float fallback) const {
+    const UpgradeItemBase* item = ItemFor(target);
+    return item ? item->Effect() : fallback;
+}
+
 }  // namespace game

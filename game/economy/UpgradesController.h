@@ -56,6 +56,10 @@ public:
             if (auto* t = dynamic_cast<T*>(item.get())) return t;
         return nullptr;
     }
+    /// First item whose Effect changes target, or nullptr.
+    UpgradeItemBase* ItemFor(UpgradeTarget target) const;
+    /// Effect of ItemFor(target), or fallback when no item changes it.
+    float EffectFor(UpgradeTarget target, float fallback = 0.0f) const;
     /// GetUpgradeItem with a success flag.
     template <typename T>
     bool TryGetUpgradeItem(T*& item) const {

@@ -9,6 +9,8 @@ class YearUpgradeItem final : public UpgradeItemBase {
 public:
     /// "YearUpgradeItem".
     const char* SavePrefKey() const override;
+    /// UpgradeTarget::Year.
+    UpgradeTarget Target() const override { return UpgradeTarget::Year; }
 };
 
 }  // namespace game

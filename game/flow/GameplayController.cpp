@@ -5,14 +5,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/TimerService.h"
-#include "game/economy/IncomeUpgradeItem.h"
 #include "game/economy/PlayerWallet.h"
-#include "game/economy/PowerUpgradeItem.h"
-#include "game/economy/RangeUpgradeItem.h"
-#include "game/economy/RateUpgradeItem.h"
+#include "game/economy/UpgradeItemBase.h"
 #include "game/economy/UpgradeVisualEffector.h"
 #include "game/economy/UpgradesController.h"
-#include "game/economy/YearUpgradeItem.h"
 #include "game/elements/EnemyManager.h"
 #include "game/elements/HighScoreTracker.h"
 #include "game/elements/YearManager.h"
@@ -85,7 +81,7 @@ void GameplayController::Initialize() {
     // Player seam: the skills go live once, before any level's player is prepared.
     if (SkillManager* skills = skillManager.Get()) skills->Initialize();
     if (UpgradesController* upgrades = upgradesController.Get(); upgrades && wallet) {
-        if (auto* income = upgrades->GetUpgradeItem<IncomeUpgradeItem>())
+        if (const UpgradeItemBase* income = upgrades->ItemFor(UpgradeTarget::Income))
             wallet->SetIncomeMultiplier(income->Effect());
     }
     if (UpgradeVisualEffector* effector = upgradeVisualEffector.Get())
@@ -193,12 +189,11 @@ void GameplayController::CreateMainPlayerController(float startDistance) {
     const GunDataCollectionManager* guns = gunDataCollectionManager.Get();
     const GunData gunData = guns ? guns->GetGunData(GunType::Main) : GunData();
     UpgradesController* upgrades = upgradesController.Get();
-    const auto effect = [upgrades](auto* item) { return item ? item->Effect() : 0.0f; };
-    controller->Prepare(gunData,
-                        effect(upgrades ? upgrades->GetUpgradeItem<PowerUpgradeItem>() : nullptr),
-                        effect(upgrades ? upgrades->GetUpgradeItem<RateUpgradeItem>() : nullptr),
-                        effect(upgrades ? upgrades->GetUpgradeItem<RangeUpgradeItem>() : nullptr),
-                        upgrades);
+    const auto effect = [upgrades](UpgradeTarget target) {
+        return upgrades ? upgrades->EffectFor(target) : 0.0f;
+    };
+    controller->Prepare(gunData, effect(UpgradeTarget::GunPower), effect(UpgradeTarget::GunRate),
+                        effect(UpgradeTarget::GunRange), upgrades);
     // The player's events die with it (it clears them when destroyed), so these need no handle.
     controller->OnDeath.SubscribeForever([this] { MainPlayerController_OnDeath(); });
     controller->OnLevelFinished.SubscribeForever([this] { MainPlayerController_OnLevelFinished(); });
@@ -360,28 +355,35 @@ MiniGameBase* GameplayController::MiniGameForCollectedItem(const RunnerLevel& le
 void GameplayController::UpgradesController_OnItemUpgraded(UpgradeItemBase* item,
                                                            int readableLevelIndex) {
     if (!item) return;
-    if (dynamic_cast<PowerUpgradeItem*>(item) || dynamic_cast<RateUpgradeItem*>(item) ||
-        dynamic_cast<RangeUpgradeItem*>(item)) {
-        // Player seam: without a player the next PrepareGameplay reads the effect anew.
-        game::MainPlayerController* player = mainPlayerController_.Get();
-        ProjectileThrower* thrower = player ? player->projectileThrower.Get() : nullptr;
-        ProjectileThrowerStats* stats = thrower ? thrower->Stats() : nullptr;
-        if (!stats) return;
-        GameplayElementStat& stat = dynamic_cast<PowerUpgradeItem*>(item)  ? stats->Power
-                                    : dynamic_cast<RateUpgradeItem*>(item) ? stats->Rate
-                                                                           : stats->Range;
-        stat.SetUpgradePercent(item->Effect());
-        return;
-    }
-    if (dynamic_cast<IncomeUpgradeItem*>(item)) {
-        if (PlayerWallet* wallet = MainWallet()) wallet->SetIncomeMultiplier(item->Effect());
-        return;
-    }
-    if (dynamic_cast<YearUpgradeItem*>(item)) {
-        if (YearManager* years = yearManager.Get()) years->UpdateUpgradesYearValue(item->Effect());
-        return;
-    }
     (void)readableLevelIndex;
+    switch (item->Target()) {
+        case UpgradeTarget::GunPower:
+        case UpgradeTarget::GunRate:
+        case UpgradeTarget::GunRange:
+            if (GameplayElementStat* stat = PlayerGunStat(item->Target()))
+                stat->SetUpgradePercent(item->Effect());
+            return;
+        case UpgradeTarget::Income:
+            if (PlayerWallet* wallet = MainWallet()) wallet->SetIncomeMultiplier(item->Effect());
+            return;
+        case UpgradeTarget::Year:
+            if (YearManager* years = yearManager.Get()) years->UpdateUpgradesYearValue(item->Effect());
+            return;
+    }
+}
+
+GameplayElementStat* GameplayController::PlayerGunStat(UpgradeTarget target) const {
+    // Player seam: without a player the next PrepareGameplay reads the effect anew.
+    game::MainPlayerController* player = mainPlayerController_.Get();
+    ProjectileThrower* thrower = player ? player->projectileThrower.Get() : nullptr;
+    ProjectileThrowerStats* stats = thrower ? thrower->Stats() : nullptr;
+    if (!stats) return nullptr;
+    switch (target) {
+        case UpgradeTarget::GunPower: return &stats->Power;
+        case UpgradeTarget::GunRate: return &stats->Rate;
+        case UpgradeTarget::GunRange: return &stats->Range;
+        default: return nullptr;
+    }
 }
 
 void GameplayController::MainWallet_OnCurrencyChanged(PlayerWallet* wallet,

@@ -26,6 +26,8 @@ class LevelManager;
 class UpgradesController;
 class UpgradeVisualEffector;
 class UpgradeItemBase;
+enum class UpgradeTarget;
+class GameplayElementStat;
 class PlayerWallet;
 struct TransactionData;
 // Collaborators from the track, player, presentation and screens layers; calls into those not
@@ -150,6 +152,8 @@ public:
 
     /// Handler of the upgrades controller's OnItemUpgraded: applies the item's effect.
     void UpgradesController_OnItemUpgraded(UpgradeItemBase* item, int readableLevelIndex);
+    /// The live player's gun stat that a gun upgrade changes, or nullptr without a player.
+    GameplayElementStat* PlayerGunStat(UpgradeTarget target) const;
     /// Handler of the main wallet's OnCurrencyChanged: counts the money earned while active.
     void MainWallet_OnCurrencyChanged(PlayerWallet* wallet, const TransactionData& transaction);
     /// Handler of the player's OnDeath: records the high score, finishes gameplay (false) after

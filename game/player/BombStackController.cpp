@@ -5,7 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
-#include "game/economy/PowerUpgradeItem.h"
+#include "game/economy/UpgradeItemBase.h"
 #include "game/economy/UpgradesController.h"
 #include "game/player/Bomb.h"
 #include "game/player/MainPlayerController.h"
@@ -65,8 +65,8 @@ void BombStackController::Initialize(MainPlayerController* player,
     }
     // The same number the upgrade event reports (the readable level), so a bought level shows
     // in this stack and in every stack made after it.
-    const PowerUpgradeItem* power =
-        upgradesController ? upgradesController->GetUpgradeItem<PowerUpgradeItem>() : nullptr;
+    const UpgradeItemBase* power =
+        upgradesController ? upgradesController->ItemFor(UpgradeTarget::GunPower) : nullptr;
     UpdateStackPowerValues(power ? power->ReadableLevelIndex() : 1);
     StopAllParticles();
     isInitialized_ = true;
@@ -75,7 +75,7 @@ void BombStackController::Initialize(MainPlayerController* player,
 
 void BombStackController::UpgradesController_OnItemUpgraded(UpgradeItemBase* item,
                                                             int readableLevelIndex) {
-    if (dynamic_cast<PowerUpgradeItem*>(item)) UpdateStackPowerValues(readableLevelIndex);
+    if (item && item->Target() == UpgradeTarget::GunPower) UpdateStackPowerValues(readableLevelIndex);
 }
 
 void BombStackController::UpdateStackPowerValues(int powerUpgradeLevel) {

@@ -156,6 +156,36 @@ TEST(GameSession, ABoughtUpgradeBurstsOnThePlayer) {
     EXPECT_FALSE(alive);
 }
 
+// Each gun upgrade bought in the menu moves its own stat on the live player and no other.
+TEST(GameSession, EachGunUpgradeMovesOnlyItsOwnStat) {
+    GameRun run(false);
+    ASSERT_TRUE(run.ok);
+    ASSERT_TRUE(run.StepUntil(game::GameState::Menu, 240));
+    game::GameplayController* gameplay = run.manager->gameplayController.Get();
+    game::UpgradesController* upgrades = gameplay->upgradesController.Get();
+    game::ProjectileThrowerStats* stats =
+        gameplay->MainPlayerController()->projectileThrower->Stats();
+    ASSERT_NE(stats, nullptr);
+    run.manager->MainWallet()->SetExactCurrency(100000.0f);
+    const game::GameplayElementStat* all[] = {&stats->Power, &stats->Rate, &stats->Range};
+    const game::UpgradeTarget targets[] = {game::UpgradeTarget::GunPower,
+                                           game::UpgradeTarget::GunRate,
+                                           game::UpgradeTarget::GunRange};
+    for (int bought = 0; bought < 3; ++bought) {
+        float before[3];
+        for (int i = 0; i < 3; ++i) before[i] = all[i]->UpgradePercent();
+        game::UpgradeItemBase* item = upgrades->ItemFor(targets[bought]);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(upgrades->TryUpgradeItem(item));
+        for (int i = 0; i < 3; ++i) {
+            if (i == bought)
+                EXPECT_FLOAT_EQ(all[i]->UpgradePercent(), item->Effect()) << item->Key();
+            else
+                EXPECT_FLOAT_EQ(all[i]->UpgradePercent(), before[i]) << item->Key() << " moved " << i;
+        }
+    }
+}
+
 TEST(GameSession, TheDebugConsoleSwitchOpensTheConsoleOfTheShippedConfiguration) {
     for (const bool requested : {false, true}) {
         engine::LogCapture log;
