@@ -2,7 +2,6 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
 #include "game/flow/PersistentStore.h"
 
 #include <cmath>
@@ -64,6 +63,12 @@ bool PlayerWallet::AddCurrencyWithSimpleAnim(const IncomeData& income,
 bool PlayerWallet::ChangeCurrencyInternalScreen(float changeAmount, std::string_view sourceID,
                                                 CurrencyAnimation animation,
                                                 std::optional<glm::vec2> screenPosition) {
+    return ApplyChange(changeAmount, sourceID, animation, screenPosition, std::nullopt);
+}
+
+bool PlayerWallet::ApplyChange(float changeAmount, std::string_view sourceID,
+                               CurrencyAnimation animation, std::optional<glm::vec2> screenPosition,
+                               std::optional<glm::vec3> worldPosition) {
     if (!std::isfinite(changeAmount)) {
         engine::Log::Error("PlayerWallet '{}': refused a change of {} (source '{}')", _dataPrefKey,
                            changeAmount, sourceID);
@@ -95,6 +100,7 @@ bool PlayerWallet::ChangeCurrencyInternalScreen(float changeAmount, std::string_
     record.IsIncremented = applied >= 0.0f;
     record.CurrencyAnimation = animation;
     record.ScreenPosition = screenPosition;
+    record.WorldPosition = worldPosition;
     OnCurrencyChanged(this, record);
     return true;
 }
@@ -102,8 +108,7 @@ bool PlayerWallet::ChangeCurrencyInternalScreen(float changeAmount, std::string_
 bool PlayerWallet::ChangeCurrencyInternalWorld(float changeAmount, std::string_view sourceID,
                                                CurrencyAnimation animation,
                                                const glm::vec3& worldPosition) {
-    return ChangeCurrencyInternalScreen(changeAmount, sourceID, animation,
-                                        WorldToScreenPosition(worldPosition));
+    return ApplyChange(changeAmount, sourceID, animation, std::nullopt, worldPosition);
 }
 
 bool PlayerWallet::HaveEnoughBalance(int price) const {
@@ -165,18 +170,6 @@ std::string PlayerWallet::KiloFormatNumber(int number) {
     if (number >= 100'000) return engine::Format::Number(n / 1000.0, "0.#k");
     if (number >= 1000) return engine::Format::Number(n / 1000.0, "0.##k");
     return engine::Format::Number(number, "#,0");
-}
-
-std::optional<glm::vec2> PlayerWallet::WorldToScreenPosition(const glm::vec3& worldPosition) {
-    const engine::Camera* camera = engine::Camera::main();
-    if (!camera) {
-        engine::Log::Warning(
-            "PlayerWallet: no main camera to place a money animation; it starts "
-            "without a position");
-        return std::nullopt;
-    }
-    const glm::vec3 screen = camera->WorldToScreenPoint(worldPosition);
-    return glm::vec2(screen.x, screen.y);
 }
 
 }  // namespace game

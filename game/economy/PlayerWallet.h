@@ -71,7 +71,8 @@ public:
     bool ChangeCurrencyInternalScreen(float changeAmount, std::string_view sourceID,
                                       CurrencyAnimation animation,
                                       std::optional<glm::vec2> screenPosition = std::nullopt);
-    /// The change routine with a world point projected to the screen by the main camera.
+    /// The change routine with the animation's start point in the world (reported as
+    /// WorldPosition; the UI turns it into a screen point).
     bool ChangeCurrencyInternalWorld(float changeAmount, std::string_view sourceID,
                                      CurrencyAnimation animation, const glm::vec3& worldPosition);
 
@@ -98,13 +99,14 @@ public:
     /// Short number text: "1.23k", "123.5k", "2.5M", "150M"; below 1000 digits with thousands
     /// separators ("999", "-1,234").
     static std::string KiloFormatNumber(int number);
-    /// A world point in screen pixels by the main camera (x, y), or nothing without a camera.
-    static std::optional<glm::vec2> WorldToScreenPosition(const glm::vec3& worldPosition);
 
     /// Raised after every applied change with this wallet and the change record.
     engine::Event<PlayerWallet*, const TransactionData&> OnCurrencyChanged;
 
 private:
+    bool ApplyChange(float changeAmount, std::string_view sourceID, CurrencyAnimation animation,
+                     std::optional<glm::vec2> screenPosition,
+                     std::optional<glm::vec3> worldPosition);
     std::string IconTag() const;
     bool StoreAmount(float amount);
 

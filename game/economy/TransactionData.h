@@ -2,6 +2,7 @@
 // The record of one change of a wallet's amount, as its change event carries it.
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -32,6 +33,8 @@ struct TransactionData {
     game::CurrencyAnimation CurrencyAnimation = game::CurrencyAnimation::None;
     /// Start point of a Blast or Text animation, screen pixels (origin bottom-left).
     std::optional<glm::vec2> ScreenPosition;
+    /// Start point given in the world instead, world units; the UI projects it to the screen.
+    std::optional<glm::vec3> WorldPosition;
 
     /// True when the change names its source (analytics report only those).
     bool IsValidTransactionData() const { return !SourceID.empty(); }

@@ -6,6 +6,7 @@
 #include "engine/time/Time.h"
 #include "game/track/GenericSplineRoad.h"
 #include "game/track/RoadManager.h"
+#include "game/track/RunnerFollowerInput.h"
 
 #include <algorithm>
 #include <limits>
@@ -89,8 +90,14 @@ void RunnerFollowerBase::SetActiveRoadParams(RoadBase* road, float distance, flo
     activeRoadOffset_ = offset;
 }
 
+void RunnerFollowerBase::SetMoveInputSource(RunnerFollowerInput* source) {
+    moveInputSource_ = source;
+}
+
 void RunnerFollowerBase::Update() {
     if (!isInitialized_) return;
+    if (RunnerFollowerInput* source = moveInputSource_.Get(); source && source->isActiveAndEnabled())
+        source->SampleThisFrame();
     finalSpeed_->Update();
     MovementStep(engine::Time::DeltaTime());
     // The step's events may have ended the level and taken this runner out of play.
@@ -130,14 +137,18 @@ void RunnerFollowerBase::MovementStep(float deltaTime) {
         // An object as wide as the road or wider has no room at all: hold it on the centre line.
         offset = lo <= hi ? std::clamp(o, lo, hi) : 0.5f * (p.RoadMinOffset + p.RoadMaxOffset);
     }
+    // The point was sampled at the offset held before this frame's input; the runner heads
+    // for the new offset at once, so a drag moves it in the frame it is made.
+    const glm::vec3 centre = p.GetMidPosition(activeRoadOffset_);
     activeRoadOffset_ = offset;
+    const glm::vec3 onRoad = centre + p.Right * (p.RoadWidth * 0.5f * activeRoadOffset_);
 
-    pivotPosition_ = p.GetMidPosition(activeRoadOffset_);
+    pivotPosition_ = centre;
     pivotRotation_ = p.Rotation;
 
     const glm::vec3 current = transform()->position();
     const float t = std::clamp(moveTweenSpeed * deltaTime, 0.0f, 1.0f);
-    const glm::vec3 target = current + (p.Position - current) * t;
+    const glm::vec3 target = current + (onRoad - current) * t;
     const glm::vec3 step = target - current;
     const float stepSquared = step.x * step.x + step.y * step.y + step.z * step.z;
     currentVelocity_ = stepSquared > 2.0f * kSmallestFloat ? step / deltaTime : glm::vec3(0.0f);

@@ -22,6 +22,7 @@ namespace game {
 
 class RoadBase;
 class RoadManager;
+class RunnerFollowerInput;
 
 /// Road follower; the variants differ only in how the velocity is applied.
 class RunnerFollowerBase : public engine::Component {
@@ -70,6 +71,9 @@ public:
     const glm::vec2& CurrentMoveInput() const { return _currentMoveInput; }
     /// Stores the input, or zero when its squared length is at most the smallest positive float.
     void SetCurrentMoveInput(const glm::vec2& input);
+    /// The drag input that feeds this follower: it is sampled at the start of each movement
+    /// step, so the runner moves on this frame's drag whichever of the two updates first.
+    void SetMoveInputSource(RunnerFollowerInput* source);
     /// Active and moving faster than a delta time's worth along x or z this frame.
     bool IsMoving() const;
     /// True once LockX was called.
@@ -122,6 +126,7 @@ private:
 
     std::unique_ptr<ModifierValue> finalSpeed_;
     engine::Ref<RoadManager> _roadManager;
+    engine::Ref<RunnerFollowerInput> moveInputSource_;
     engine::Ref<RoadBase> activeRoad_;
     engine::Ref<engine::Transform> roadPivot_;
     glm::vec3 currentVelocity_{0.0f};

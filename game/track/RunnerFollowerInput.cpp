@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/time/Time.h"
 #include "game/track/RunnerFollowerBase.h"
 
 #include <glm/geometric.hpp>
@@ -26,6 +27,7 @@ glm::vec2 RunnerFollowerInput::DragSample(const glm::vec2& deltaPixels, float dp
 
 void RunnerFollowerInput::Start() {
     if (autoActivate) SetActiveState(true);
+    if (RunnerFollowerBase* follower = runnerFollower.Get()) follower->SetMoveInputSource(this);
 }
 
 glm::vec2 RunnerFollowerInput::SamplePointer(const engine::Input& input) {
@@ -45,7 +47,12 @@ glm::vec2 RunnerFollowerInput::SamplePointer(const engine::Input& input) {
     return glm::vec2(0.0f);
 }
 
-void RunnerFollowerInput::Update() {
+void RunnerFollowerInput::Update() { SampleThisFrame(); }
+
+void RunnerFollowerInput::SampleThisFrame() {
+    const int frame = engine::Time::Current().frameCount;
+    if (frame == sampledFrame_) return;
+    sampledFrame_ = frame;
     // The world's services outlive its scene, so the pointer stays good for this component's life.
     if (!input_) input_ = engine::World::Service<engine::Input>();
     const engine::Input* input = input_;

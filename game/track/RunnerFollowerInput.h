@@ -39,10 +39,13 @@ public:
     /// 0.00001 pixels. A non-positive radius counts as an infinitely short one (full input).
     static glm::vec2 DragSample(const glm::vec2& deltaPixels, float dpi, float radiusInch);
 
-    /// Activates when autoActivate is set.
+    /// Activates when autoActivate is set and makes itself the follower's input source.
     void Start() override;
-    /// Samples the pointer and hands the follower its input.
+    /// SampleThisFrame, for frames in which the follower did not ask first.
     void Update() override;
+    /// Samples the pointer and hands the follower its input; once per frame, later calls in
+    /// the same frame do nothing.
+    void SampleThisFrame();
 
 private:
     glm::vec2 SamplePointer(const engine::Input& input);
@@ -51,6 +54,7 @@ private:
     glm::vec2 _preMousePosition{0.0f};
     glm::vec2 lastSample_{0.0f};
     bool isActive_ = false;
+    int sampledFrame_ = -1;
 };
 
 }  // namespace game

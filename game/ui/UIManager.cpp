@@ -1,6 +1,7 @@
 #include "game/ui/UIManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/platform/HapticPreset.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
@@ -170,15 +171,27 @@ void UIManager::LoadingPanel_OnLoadingFinished() {
             });
 }
 
+std::optional<glm::vec2> UIManager::AnimationStartOnScreen(const TransactionData& transaction) {
+    if (transaction.ScreenPosition) return transaction.ScreenPosition;
+    if (!transaction.WorldPosition) return std::nullopt;
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        engine::Log::Warning(
+            "UIManager: no main camera to place a money animation; it starts without a position");
+        return std::nullopt;
+    }
+    const glm::vec3 screen = camera->WorldToScreenPoint(*transaction.WorldPosition);
+    return glm::vec2(screen.x, screen.y);
+}
+
 void UIManager::MainWallet_OnCurrencyChanged(PlayerWallet* wallet,
                                              const TransactionData& transaction) {
     CurrencyHudWidget* widget = currencyHudWidget.Get();
     if (!widget) return;
     switch (transaction.CurrencyAnimation) {
         case CurrencyAnimation::Blast:
-            if (transaction.ScreenPosition) {
-                widget->AddCurrencyWithAnimation(transaction.ChangeAmount,
-                                                 *transaction.ScreenPosition, 1.0f, 0);
+            if (const std::optional<glm::vec2> start = AnimationStartOnScreen(transaction)) {
+                widget->AddCurrencyWithAnimation(transaction.ChangeAmount, *start, 1.0f, 0);
             } else {
                 // A blast needs a start point; counting the money without coins keeps the HUD
                 // right.

@@ -9,6 +9,9 @@
 #include "engine/scene/Component.h"
 #include "game/flow/GameState.h"
 
+#include <glm/vec2.hpp>
+
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -74,6 +77,9 @@ public:
     void LoadingPanel_OnLoadingFinished();
     /// Handler of the main wallet's OnCurrencyChanged: the money counter's animation.
     void MainWallet_OnCurrencyChanged(PlayerWallet* wallet, const TransactionData& transaction);
+    /// Where a change's money animation starts, screen pixels: its screen point, or its world
+    /// point seen by the main camera; nothing when it has neither (or no camera sees it).
+    static std::optional<glm::vec2> AnimationStartOnScreen(const TransactionData& transaction);
     /// Handler of the money counter's coin arrivals: a soft haptic.
     void CurrencyHudWidget_OnParticleArrived();
     /// Shows the level text and the wallet's amount at once.

@@ -143,11 +143,12 @@ TEST_F(PlayerWalletTest, NonFiniteChangesAreRefused) {
     EXPECT_TRUE(changes.empty());
 }
 
-TEST_F(PlayerWalletTest, WorldPositionWithoutACameraStartsWithoutAPosition) {
+// The wallet keeps the world point as given; turning it into a screen point is the UI's job.
+TEST_F(PlayerWalletTest, AWorldStartPointIsReportedAsGiven) {
     wallet.AddCurrencyWithBlast({"EnemyMoneyReward", 5, false}, glm::vec3(1, 2, 3));
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_FALSE(changes[0].ScreenPosition);
-    EXPECT_TRUE(log.Contains("no main camera"));
+    EXPECT_EQ(changes[0].WorldPosition, glm::vec3(1, 2, 3));
 }
 
 struct IntTextCase {

@@ -20,18 +20,20 @@ using game::RunnerFollowerInput;
 /// distance 5 and inactive, and a drag input driving it.
 class FollowerTest : public TrackTestWorld {
 protected:
-    void Build(float width = 6.0f, float controllerWidth = 1.0f) {
+    void Build(float width = 6.0f, float controllerWidth = 1.0f, bool inputFirst = false) {
         level = MakeLevel();
         first = AddStraight(level->roadManager.Get(), 60.0f, width);
         second = AddStraight(level->roadManager.Get(), 60.0f, width);
         Ready(level);
         engine::GameObject* go = world.scene().CreateGameObject("Runner");
+        // The first added updates first.
+        if (inputFirst) drag = go->AddComponent<RunnerFollowerInput>();
         follower = go->AddComponent<game::RunnerFollower_Transform>();
         follower->controllerWidth = controllerWidth;
         follower->moveTweenSpeed = 1000.0f;  // no easing lag unless a test wants it
         follower->Initialize(level->roadManager.Get());
         follower->TeleportToPosition(5.0f);
-        drag = go->AddComponent<RunnerFollowerInput>();
+        if (!inputFirst) drag = go->AddComponent<RunnerFollowerInput>();
         drag->runnerFollower = follower;
         drag->SetActiveState(true);
     }
@@ -129,14 +131,16 @@ TEST_F(FollowerTest, OffsetIsHeldInsideTheRoadByTheObjectsWidth) {
     }
 }
 
-TEST_F(FollowerTest, AnInchOfDragMovesSixAndAQuarterUnitsOnAnyWidth) {
-    for (float width : {20.0f, 40.0f}) {
-        SCOPED_TRACE(width);
-        Build(width);
+// The runner moves on the drag of the frame it is in, whichever of follower and input updates
+// first.
+TEST_F(FollowerTest, AnInchOfDragMovesSixAndAQuarterUnitsOnAnyWidthInTheSameFrame) {
+    for (const auto& [width, inputFirst] : {std::pair{20.0f, false}, std::pair{40.0f, false},
+                                            std::pair{20.0f, true}}) {
+        SCOPED_TRACE(testing::Message() << width << " input first " << inputFirst);
+        Build(width, 1.0f, inputFirst);
         const float before = follower->ActiveRoadOffset();
         Press();
-        DragFrame(160.0f);    // 1 inch at 160 dpi
-        world.StepFrames(2);  // input and follower run in either order; the sample lags a frame
+        DragFrame(160.0f);  // 1 inch at 160 dpi
         const float moved = (follower->ActiveRoadOffset() - before) * width * 0.5f;
         EXPECT_NEAR(moved, 6.25f, 1e-3f);
         // The follower stood still: a drag in the menu moves it sideways only.

@@ -1,6 +1,7 @@
 // The screen manager: one panel per game state, the level HUD, the hand-over from loading to
 // the first menu, and the money counter's animation per kind of wallet change.
 
+#include "engine/render/Camera.h"
 #include "game/ui/UIManager.h"
 
 #include "ScreensTestWorld.h"
@@ -197,6 +198,23 @@ TEST_F(UIManagerTest, ABlastWithoutAScreenPointStillCounts) {
     EXPECT_EQ(ui->currencyHudWidget->FlyingParticleCount(), 0);
     world.StepSeconds(1.0);
     EXPECT_EQ(ui->currencyHudWidget->DisplayedAmount(), 120.0f);
+}
+
+// A change that starts in the world is projected by the main camera on the UI side; without a
+// camera the money still counts, without coins.
+TEST_F(UIManagerTest, ABlastFromAWorldPointFliesFromWhereTheCameraSeesIt) {
+    RunToMenu();
+    game::PlayerWallet* wallet = manager->MainWallet();
+    game::CurrencyHudWidget* widget = ui->currencyHudWidget.Get();
+    wallet->AddCurrencyWithBlast(game::IncomeData{"test", 3.0f, false}, glm::vec3(0, 0, 10));
+    EXPECT_TRUE(log.Contains("no main camera"));
+    EXPECT_EQ(widget->FlyingParticleCount(), 0);
+
+    engine::GameObject* cameraObject = world.scene().CreateGameObject("Main Camera");
+    cameraObject->SetTag(engine::Camera::kMainCameraTag);
+    cameraObject->AddComponent<engine::Camera>();
+    wallet->AddCurrencyWithBlast(game::IncomeData{"test", 3.0f, false}, glm::vec3(0, 0, 10));
+    EXPECT_EQ(widget->FlyingParticleCount(), 3);
 }
 
 TEST_F(UIManagerTest, SettingTheAmountDropsCoinsInFlight) {
