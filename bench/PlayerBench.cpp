@@ -2,6 +2,7 @@
 // 10 bombs a second with about 40 projectiles in flight, 200 targets along the track (most beside
 // the lane, two in it, so hit tests, hits and explosions all run), every skill active.
 
+#include "AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -116,6 +117,7 @@ void BM_PlayerThrowingWithTargets(benchmark::State& state) {
     int frames = 0;
     long long inFlight = 0;
     int maxInFlight = 0;
+    const std::uint64_t allocationsBefore = bench::AllocationCount();
     for (auto _ : state) {
         scene.world.Step();
         const int n = scene.player->projectileThrower->ProjectilesInFlight();
@@ -125,6 +127,9 @@ void BM_PlayerThrowingWithTargets(benchmark::State& state) {
     }
     state.counters["projectilesInFlight"] = static_cast<double>(inFlight) / std::max(frames, 1);
     state.counters["maxInFlight"] = maxInFlight;
+    // Heap allocations per frame: each throw and hit builds and frees objects.
+    state.counters["allocsPerFrame"] =
+        static_cast<double>(bench::AllocationCount() - allocationsBefore) / std::max(frames, 1);
 }
 // 60 s of game time at 60 frames per second.
 BENCHMARK(BM_PlayerThrowingWithTargets)->Iterations(3600)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,6 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "engine/core/ObjectPool.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -23,6 +22,7 @@
 #include "game/player/IMiniGameItem.h"
 #include "game/player/IPreEndingBreakable.h"
 #include "game/player/IYearItemController.h"
+#include "game/player/ProjectileThrower.h"
 #include "game/player/SkillConfigs.h"
 
 #include <glm/geometric.hpp>
@@ -277,6 +277,10 @@ void Projectile::EnterBombContainer(IMiniGameItem* item) {
     });
 }
 
+void Projectile::SetOwner(ProjectileThrower* owner) {
+    owner_ = owner;
+}
+
 void Projectile::Kill() {
     for (auto& v : visuals_)
         if (engine::GameObject* go = v.Get()) engine::Destroy(go);
@@ -285,10 +289,9 @@ void Projectile::Kill() {
     activeVisual_.Reset();
     meshRenderer_.Reset();
     killed_ = true;
-    if (pool_) {
-        if (engine::TimerService* timers = Timers()) timers->Cancel(aliveTimer_);
-        if (vanishTween_.IsPlaying()) vanishTween_.Complete();
-        pool_->Release(this);
+    if (engine::TimerService* timers = Timers()) timers->Cancel(aliveTimer_);
+    if (ProjectileThrower* owner = owner_.Get(); owner && !owner->gameObject()->isDiscarded()) {
+        owner->ReleaseProjectile(this);
     } else {
         engine::Destroy(gameObject());
     }

@@ -24,13 +24,12 @@ class GameObject;
 class MeshRenderer;
 class PhysicsWorld;
 class Transform;
-template <typename T>
-class ObjectPool;
 }  // namespace engine
 
 namespace game {
 
 class Bomb;
+class ProjectileThrower;
 class IMiniGameItem;
 
 /// Scene component on the projectile template.
@@ -82,8 +81,9 @@ public:
     void SetBomb(Bomb* bomb);
     /// Travel direction (normalised here; a zero vector is refused with a log line).
     void SetTravelDirection(const glm::vec3& direction);
-    /// Gives the projectile a pool to return to when killed (otherwise it destroys itself).
-    void SetPool(engine::ObjectPool<Projectile>* pool) { pool_ = pool; }
+    /// The thrower whose pool takes the projectile back when it is killed; without one, or once
+    /// that thrower is gone, a killed projectile destroys itself.
+    void SetOwner(ProjectileThrower* owner);
     /// Starts or stops travel; stopping with force also kills the vanish and resets the scale.
     void SetTravelState(bool isTraveling, bool force);
     /// Stops travel with force and jumps to a world position (jump power 1, one jump) over
@@ -184,7 +184,7 @@ private:
     glm::vec3 lastMoveEventPosition_{0.0f};
     float moveEventInterval_ = 0.1f;
     engine::Collider* hitBuffer_[1] = {nullptr};
-    engine::ObjectPool<Projectile>* pool_ = nullptr;
+    engine::Ref<ProjectileThrower> owner_;
     engine::PhysicsWorld* physics_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
+#include "engine/tween/Tweens.h"
 #include "game/flow/GameConfigs.h"
 #include "game/player/Bomb.h"
 #include "game/player/Projectile.h"
@@ -39,7 +40,13 @@ void ProjectileThrower::Initialize(float powerBaseFactor, float rateBaseFactor,
                    transform()->forward(), stats_->Range.FinalValue(), fireHeight);
         p->gameObject()->SetActive(true);
     };
-    settings.onRelease = [](Projectile* p) { p->gameObject()->SetActive(false); };
+    settings.onRelease = [](Projectile* p) {
+        // Whatever the last flight left running on it (a skill's jump, stick or scale, each
+        // holding a reference to this projectile) must not reach into the next flight.
+        engine::Tweens::Kill(p->gameObject());
+        p->transform()->SetParent(nullptr, true);
+        p->gameObject()->SetActive(false);
+    };
     settings.onDestroy = [](Projectile* p) { engine::Destroy(p->gameObject()); };
     settings.collectionCheck = collectionCheck;
     settings.defaultCapacity = defaultCapacity;
@@ -63,6 +70,7 @@ Projectile* ProjectileThrower::CreateProjectile() {
     go->transform()->SetPositionAndRotation(transform()->TransformPoint(firePoint),
                                             glm::quat(1, 0, 0, 0));
     projectile->Initialize();
+    projectile->SetOwner(this);
     return projectile;
 }
 
@@ -137,6 +145,15 @@ void ProjectileThrower::FireProjectile(const glm::vec3& position, const glm::vec
         [this](Projectile* p) { OnProjectileMove(this, p); }));
     tracked_.push_back(std::move(tracked));
     OnShoot(projectile);
+}
+
+void ProjectileThrower::ReleaseProjectile(Projectile* projectile) {
+    if (!projectile) return;
+    if (pool_) {
+        pool_->Release(projectile);
+    } else {
+        engine::Destroy(projectile->gameObject());
+    }
 }
 
 void ProjectileThrower::Projectile_OnKilled(Projectile* projectile) {

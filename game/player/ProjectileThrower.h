@@ -34,7 +34,7 @@ public:
     std::string projectilePrefab = "Projectile";
     /// Where projectiles start, in the thrower's local space.
     glm::vec3 firePoint{0.0f};
-    /// Refuse releasing a projectile to the pool twice.
+    /// Refuse releasing a projectile to the pool twice (costs a scan of the idle ones).
     bool collectionCheck = true;
     /// Idle projectiles the pool reserves room for.
     int defaultCapacity = 20;
@@ -65,6 +65,9 @@ public:
     Bomb* GetBomb() const { return bomb_.Get(); }
     /// Game time of the last shot, seconds.
     double LastShotTime() const { return lastShotTime_; }
+    /// Takes a killed projectile back into the pool for the next shot (its tweens stop, it
+    /// leaves any parent and goes inactive).
+    void ReleaseProjectile(Projectile* projectile);
     /// Projectiles fired and not yet killed.
     int ProjectilesInFlight() const { return static_cast<int>(tracked_.size()); }
 

@@ -1,5 +1,8 @@
 #include "game/player/PlayerTestWorld.h"
 
+#include "engine/tween/TransformTweens.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/GameObject.h"
 #include "game/player/ProjectileThrower.h"
 #include "game/player/ProjectileThrowerStats.h"
 
@@ -115,8 +118,54 @@ TEST_F(ProjectileThrowerTest, AKilledProjectileIsForgottenAndItsEventsNoLongerRe
     EXPECT_EQ(relayed, 1);
     shot->Kill();
     EXPECT_EQ(thrower->ProjectilesInFlight(), 0);
-    shot->SimulateHit(nullptr);  // the object is destroyed at the end of the frame
+    shot->SimulateHit(nullptr);  // back in the pool, it reports to no one
     EXPECT_EQ(relayed, 1);
+}
+
+// A killed projectile goes back to its thrower's pool and is the next shot, fresh: nothing the
+// last flight left running on it (here a skill's scale tween) reaches the new flight.
+TEST_F(ProjectileThrowerTest, AKilledProjectileIsTheNextShotWithNothingLeftFromItsLastFlight) {
+    thrower->Initialize(0.0f, 0.0f, 50.0f);
+    thrower->SetBomb(MakeBomb(1.0f));
+    game::Projectile* shot = nullptr;
+    thrower->OnShoot.SubscribeForever([&](game::Projectile* p) { shot = p; });
+    thrower->ShootWithTRS();
+    ASSERT_NE(shot, nullptr);
+    game::Projectile* first = shot;
+    engine::GameObject* ride = world.scene().CreateGameObject("Ride");
+    first->transform()->SetParent(ride->transform(), true);
+    bool lateCallback = false;
+    engine::DOScale(first->transform(), 3.0f, 0.5f).OnComplete([&] { lateCallback = true; });
+    first->Kill();
+    EXPECT_FALSE(first->gameObject()->activeSelf());
+    world.Step();
+    ASSERT_TRUE(engine::Ref<game::Projectile>(first));  // kept, not destroyed
+
+    thrower->ShootWithTRS();
+    EXPECT_EQ(shot, first);
+    EXPECT_TRUE(shot->gameObject()->activeInHierarchy());
+    EXPECT_EQ(shot->transform()->parent(), nullptr);
+    EXPECT_EQ(thrower->ProjectilesInFlight(), 1);
+    world.Step();
+    EXPECT_EQ(shot->transform()->localScale(), glm::vec3(1.0f));  // the old scale tween is gone
+    world.StepSeconds(0.6);
+    EXPECT_FALSE(lateCallback);
+}
+
+// The pool belongs to the thrower: a projectile killed after its thrower is gone has nowhere
+// to go back to and destroys itself.
+TEST_F(ProjectileThrowerTest, AProjectileOutlivingItsThrowerDestroysItselfWhenKilled) {
+    thrower->Initialize(0.0f, 0.0f, 50.0f);
+    thrower->SetBomb(MakeBomb(1.0f));
+    game::Projectile* shot = nullptr;
+    thrower->OnShoot.SubscribeForever([&](game::Projectile* p) { shot = p; });
+    thrower->ShootWithTRS();
+    ASSERT_NE(shot, nullptr);
+    const engine::Ref<game::Projectile> alive(shot);
+    engine::DestroyImmediate(thrower->gameObject());
+    shot->Kill();
+    world.Step();
+    EXPECT_FALSE(alive);
 }
 
 }  // namespace
