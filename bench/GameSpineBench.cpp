@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,9 @@ struct AutoplayFigures {
     double residentMB[4] = {0, 0, 0, 0};  // at start and after levels 1, 2, 3
     double frames = 0;
     double seconds = 0;
+    double frameMedianUs = 0;  // simulation step, every frame of the run
+    double frameP99Us = 0;
+    double frameMaxMs = 0;  // the slowest frame: a hand-over between levels
     bool ok = false;
 };
 
@@ -123,10 +128,16 @@ AutoplayFigures AutoplayThreeLevelsInChild(const std::filesystem::path& save) {
             std::string error;
             if (session.Setup(world, options, error)) {
                 child.residentMB[0] = ResidentMegabytes();
+                std::vector<double> stepUs;
+                stepUs.reserve(60 * 600);
                 const auto start = std::chrono::steady_clock::now();
                 int frames = 0;
                 while (!session.Finished() && frames < 60 * 600) {
+                    const auto before = std::chrono::steady_clock::now();
                     world.Step();
+                    stepUs.push_back(std::chrono::duration<double, std::micro>(
+                                         std::chrono::steady_clock::now() - before)
+                                         .count());
                     ++frames;
                     const int done = session.LevelsFinished();
                     if (done >= 1 && done <= 3 && child.residentMB[done] == 0)
@@ -136,6 +147,12 @@ AutoplayFigures AutoplayThreeLevelsInChild(const std::filesystem::path& save) {
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 child.frames = frames;
                 child.ok = session.LevelsFinished() >= 3;
+                if (!stepUs.empty()) {
+                    std::sort(stepUs.begin(), stepUs.end());
+                    child.frameMedianUs = stepUs[stepUs.size() / 2];
+                    child.frameP99Us = stepUs[stepUs.size() * 99 / 100];
+                    child.frameMaxMs = stepUs.back() / 1000.0;
+                }
             }
         }
         const ssize_t written = write(fds[1], &child, sizeof child);
@@ -163,6 +180,9 @@ void BM_AutoplayThreeLevels(benchmark::State& state) {
         }
         state.counters["frames"] = f.frames;
         state.counters["realTimeFactor"] = f.seconds > 0 ? f.frames / 60.0 / f.seconds : 0.0;
+        state.counters["frame_median_us"] = f.frameMedianUs;
+        state.counters["frame_p99_us"] = f.frameP99Us;
+        state.counters["frame_max_ms"] = f.frameMaxMs;
         state.counters["rss_start_MB"] = f.residentMB[0];
         state.counters["rss_level1_MB"] = f.residentMB[1];
         state.counters["rss_level2_MB"] = f.residentMB[2];

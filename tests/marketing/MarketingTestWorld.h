@@ -2,6 +2,7 @@
 // A headless world with a memory key-value store and captured log lines, and the marketing
 // library's process-wide state (logger threshold, live tuning) reset around each test.
 
+#include "support/TestWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/MemoryKeyValueStore.h"
@@ -19,13 +20,11 @@
 
 namespace marketing_test {
 
-class MarketingTestWorld : public ::testing::Test {
+class MarketingTestWorld : public test_support::TestWorld {
 protected:
     /// frameSeconds: the fixed step of the world's clock (real time advances by it per frame).
     explicit MarketingTestWorld(double frameSeconds = 0.25)
-        : world(engine::WorldDef{frameSeconds}) {
-        store = world.Provide(std::make_unique<engine::MemoryKeyValueStore>());
-        world.Expose<engine::KeyValueStore>(store);
+        : TestWorld(test_support::TestWorldDef{frameSeconds}) {
         VornGames::Marketing::MarketingConfigs::ResetInstance();
         VornGames::Marketing::Utilities::SDKLog::SetLogLevel(
             VornGames::Marketing::Utilities::LogLevel::Debug);
@@ -43,10 +42,6 @@ protected:
             if (line.message.find(text) != std::string::npos) out.push_back(line.message);
         return out;
     }
-
-    engine::LogCapture log;
-    engine::World world;
-    engine::MemoryKeyValueStore* store = nullptr;
 };
 
 }  // namespace marketing_test

@@ -1,6 +1,7 @@
 #pragma once
 // A headless world with a memory key-value store and captured log lines, for the economy tests.
 
+#include "support/TestWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/MemoryKeyValueStore.h"
@@ -11,16 +12,6 @@
 
 namespace economy_test {
 
-class EconomyTestWorld : public ::testing::Test {
-protected:
-    EconomyTestWorld() : world(engine::WorldDef{1.0 / 60.0}) {
-        store = world.Provide(std::make_unique<engine::MemoryKeyValueStore>());
-        world.Expose<engine::KeyValueStore>(store);
-    }
-
-    engine::LogCapture log;
-    engine::World world;
-    engine::MemoryKeyValueStore* store = nullptr;
-};
+class EconomyTestWorld : public test_support::TestWorld {};
 
 }  // namespace economy_test

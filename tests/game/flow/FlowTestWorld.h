@@ -4,6 +4,8 @@
 // Process-wide state the flow touches (live configuration, marketing tuning, shader globals)
 // is reset around each test.
 
+#include "support/TestWorld.h"
+#include "support/TestGameConfigs.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -56,25 +58,17 @@ inline void NumberCameraKeys(game::GameConfigs& c) {
         *key = n++;
 }
 
-class FlowTestWorld : public ::testing::Test {
+class FlowTestWorld : protected test_support::TestGameConfigs, public test_support::TestWorld {
 protected:
-    FlowTestWorld() : world(engine::WorldDef{1.0 / 60.0}) {
-        store = world.Provide(std::make_unique<engine::MemoryKeyValueStore>());
-        world.Expose<engine::KeyValueStore>(store);
-        input = world.Add<engine::Input>();
-        timers = world.Add<engine::TimerService>();
+    FlowTestWorld() : TestWorld({.input = true, .timers = true}) {
         VornGames::Marketing::MarketingConfigs::ResetInstance();
         engine::Shader::ResetGlobals();
         NumberCameraKeys(configs);
     }
     ~FlowTestWorld() override {
-        if (game::GameConfigs::Instance() == &configs) game::GameConfigs::SetInstance(nullptr);
         VornGames::Marketing::MarketingConfigs::ResetInstance();
         engine::Shader::ResetGlobals();
     }
-
-    /// Publishes the fixture's configuration as the live copy.
-    void UseLiveConfigs() { game::GameConfigs::SetInstance(&configs); }
 
     /// Registers a template that builds one empty object with the given name.
     void RegisterEmptyTemplate(const std::string& name) {
@@ -83,12 +77,6 @@ protected:
         });
     }
 
-    engine::LogCapture log;
-    game::GameConfigs configs;
-    engine::World world;
-    engine::MemoryKeyValueStore* store = nullptr;
-    engine::Input* input = nullptr;
-    engine::TimerService* timers = nullptr;
 };
 
 }  // namespace flow_test

@@ -3,6 +3,8 @@
 // timers, physics, the live game and skill configurations, the player's templates, and small
 // fixture targets that stand in for the track elements behind the hit contract.
 
+#include "support/TestWorld.h"
+#include "support/TestGameConfigs.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -139,16 +141,14 @@ inline std::vector<game::GunVisualPrefab> TestGunVisuals() {
     return v;
 }
 
-class PlayerTestWorld : public ::testing::Test {
+class PlayerTestWorld : protected test_support::TestGameConfigs, public test_support::TestWorld {
 protected:
     explicit PlayerTestWorld(double frameSeconds = 1.0 / 60.0)
-        : world(engine::WorldDef{frameSeconds}) {
-        store = world.Provide(std::make_unique<engine::MemoryKeyValueStore>());
-        world.Expose<engine::KeyValueStore>(store);
-        input = world.Add<engine::Input>();
-        tweens = world.Add<engine::TweenManager>();
-        timers = world.Add<engine::TimerService>();
-        physics = world.Add<engine::PhysicsWorld>();
+        : TestWorld({.frameSeconds = frameSeconds,
+                     .input = true,
+                     .tweens = true,
+                     .timers = true,
+                     .physics = true}) {
         // A simple hump: up to 1 at the middle of a bounce and back down.
         configs.ProjectileBounceAnimationCurve = {
             {0.0f, 0.0f, 4.0f, 4.0f}, {0.5f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, -4.0f, -4.0f}};
@@ -165,9 +165,8 @@ protected:
         for (game::SkillBase* s : skills.AllSkills()) s->Initialize();
         game::PlayerTemplates::RegisterTemplates(world.templates(), TestGunVisuals());
     }
-    ~PlayerTestWorld() override {
-        if (game::GameConfigs::Instance() == &configs) game::GameConfigs::SetInstance(nullptr);
-    }
+    // The skills are the fixture's own: the scene goes before them.
+    ~PlayerTestWorld() override { world.scene().Clear(); }
 
     /// An object on a layer with a trigger box (or sphere) collider at a world position.
     engine::GameObject* Target(const char* name, int layer, const glm::vec3& position,
@@ -224,18 +223,7 @@ protected:
         return level;
     }
 
-    void Seconds(double s) { world.StepSeconds(s); }
-    void Frames(int n) { world.StepFrames(n); }
-
-    engine::LogCapture log;
-    game::GameConfigs configs;
     game::SkillConfigs skills;
-    engine::World world;
-    engine::MemoryKeyValueStore* store = nullptr;
-    engine::Input* input = nullptr;
-    engine::TweenManager* tweens = nullptr;
-    engine::TimerService* timers = nullptr;
-    engine::PhysicsWorld* physics = nullptr;
 };
 
 inline int Layer(std::string_view name) {

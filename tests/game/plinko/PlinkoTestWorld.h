@@ -2,6 +2,8 @@
 // A headless world for the Plinko board tests: memory store, input, tweens, timers, physics,
 // the live game configuration, the Plinko templates, and a wallet to pay into.
 
+#include "support/TestWorld.h"
+#include "support/TestGameConfigs.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -31,24 +33,14 @@
 
 namespace plinko_test {
 
-class PlinkoTestWorld : public ::testing::Test {
+class PlinkoTestWorld : protected test_support::TestGameConfigs, public test_support::TestWorld {
 protected:
-    PlinkoTestWorld() : world(engine::WorldDef{1.0 / 60.0}) {
-        store = world.Provide(std::make_unique<engine::MemoryKeyValueStore>());
-        world.Expose<engine::KeyValueStore>(store);
-        input = world.Add<engine::Input>();
-        tweens = world.Add<engine::TweenManager>();
-        timers = world.Add<engine::TimerService>();
-        physics = world.Add<engine::PhysicsWorld>();
+    PlinkoTestWorld() : TestWorld({.input = true, .tweens = true, .timers = true, .physics = true}) {
         configs.PlinkoCoinMultiplierPrefab = game::PlinkoTemplates::kCoinMultiplier;
         configs.PlinkoCoinMultiplierMaterials = {"PlinkoCoinMultiplierLevel0"};
         configs.Initialize();
         game::PlinkoTemplates::RegisterTemplates(world.templates());
     }
-    ~PlinkoTestWorld() override {
-        if (game::GameConfigs::Instance() == &configs) game::GameConfigs::SetInstance(nullptr);
-    }
-
     /// A straight bulging pipe of the given length along +x (initialised when asked).
     game::PipeExtrusionController* MakePipe(float length, bool initialize = true) {
         engine::GameObject* go = world.scene().CreateGameObject("Pipe");
@@ -90,16 +82,6 @@ protected:
             board->gameObject()->GetComponentsInChildren<game::PlinkoCoinMultiplier>(true).size());
     }
 
-    void Seconds(double s) { world.StepSeconds(s); }
-
-    engine::LogCapture log;
-    game::GameConfigs configs;
-    engine::World world;
-    engine::MemoryKeyValueStore* store = nullptr;
-    engine::Input* input = nullptr;
-    engine::TweenManager* tweens = nullptr;
-    engine::TimerService* timers = nullptr;
-    engine::PhysicsWorld* physics = nullptr;
     game::PlayerWallet wallet{"TestWallet", 0, 0, true};
 };
 

@@ -3,6 +3,7 @@
 // store, the audio system (headless device), haptics (recording backend) and a remote
 // configuration store; log lines are captured.
 
+#include "support/TestWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/AudioSystem.h"
@@ -19,12 +20,10 @@
 
 namespace presentation_test {
 
-class PresentationTestWorld : public ::testing::Test {
+class PresentationTestWorld : public test_support::TestWorld {
 protected:
     explicit PresentationTestWorld(double frameSeconds = 0.01)
-        : world(engine::WorldDef{frameSeconds}) {
-        store = world.Provide(std::make_unique<engine::MemoryKeyValueStore>());
-        world.Expose<engine::KeyValueStore>(store);
+        : TestWorld(test_support::TestWorldDef{frameSeconds}) {
         audio = world.Add<engine::AudioSystem>();
         // These tests check what would be heard, so the device renders its samples.
         audio->SetDevice(std::make_unique<engine::HeadlessAudioDevice>(
@@ -42,9 +41,6 @@ protected:
         return static_cast<engine::HeadlessAudioDevice&>(audio->Device()).LastPeak();
     }
 
-    engine::LogCapture log;
-    engine::World world;
-    engine::MemoryKeyValueStore* store = nullptr;
     engine::AudioSystem* audio = nullptr;
     engine::HapticsService* haptics = nullptr;
     engine::HeadlessHapticsBackend* hapticsBackend = nullptr;

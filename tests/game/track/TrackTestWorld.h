@@ -2,6 +2,8 @@
 // A headless world for road, follower and level tests: memory store, input, tweens, timers,
 // the live game configuration, and helpers that lay out small road chains by hand.
 
+#include "support/TestWorld.h"
+#include "support/TestGameConfigs.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -24,15 +26,10 @@
 
 namespace track_test {
 
-class TrackTestWorld : public ::testing::Test {
+class TrackTestWorld : protected test_support::TestGameConfigs, public test_support::TestWorld {
 protected:
     explicit TrackTestWorld(double frameSeconds = 1.0 / 60.0)
-        : world(engine::WorldDef{frameSeconds}) {
-        store = world.Provide(std::make_unique<engine::MemoryKeyValueStore>());
-        world.Expose<engine::KeyValueStore>(store);
-        input = world.Add<engine::Input>();
-        tweens = world.Add<engine::TweenManager>();
-        timers = world.Add<engine::TimerService>();
+        : TestWorld({.frameSeconds = frameSeconds, .input = true, .tweens = true, .timers = true}) {
         configs.Initialize();
     }
 
@@ -76,16 +73,6 @@ protected:
         level->Initialize();
     }
 
-    /// Runs the frames of the given seconds.
-    void Seconds(double s) { world.StepSeconds(s); }
-
-    engine::LogCapture log;
-    engine::World world;
-    engine::MemoryKeyValueStore* store = nullptr;
-    engine::Input* input = nullptr;
-    engine::TweenManager* tweens = nullptr;
-    engine::TimerService* timers = nullptr;
-    game::GameConfigs configs;
 };
 
 /// Near-equality of vectors for EXPECT_TRUE with a readable failure.
