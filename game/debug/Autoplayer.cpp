@@ -782,18 +782,18 @@ void Autoplayer::ApplySkillProfile(SkillProfile profile, std::uint64_t seed) {
         case SkillProfile::Average:
             gateSteering = GateSteering::Best;
             gateMistakeChance = 0.3f;
-            aimError = 0.25f;
+            aimError = 0.1f;
             aimAtTargets = aimAtBlocks = avoidObstacles = true;
             adAcceptChance = 0.5f;
             upgradeChance = 1.0f;
             buyCheapestUpgrade = true;
             menuUpgradePurchases = 2;
-            finishUpgradePurchases = 1;
+            finishUpgradePurchases = 0;
             return;
         case SkillProfile::Careless:
             gateSteering = GateSteering::Best;
             gateMistakeChance = 0.7f;
-            aimError = 0.5f;
+            aimError = 0.35f;
             aimAtTargets = aimAtBlocks = avoidObstacles = false;
             adAcceptChance = 0.0f;
             upgradeChance = 0.5f;
