@@ -54,7 +54,7 @@ public:
     enum class SkillProfile {
         None = 0,      ///< the fields as set (the built-in player of the e2e runs)
         Careful = 1,   ///< best gates, a steady aim, round every obstacle, buys all it can, watches ads
-        Average = 2,   ///< mostly good gates, a loose aim, one or two upgrades, some ads
+        Average = 2,   ///< mostly good gates, a loose aim, up to two upgrades a menu, half the ads
         Careless = 3,  ///< any gate, a sweep instead of an aim, into obstacles, rare upgrades, no ads
     };
 
