@@ -793,7 +793,7 @@ void Autoplayer::ApplySkillProfile(SkillProfile profile, std::uint64_t seed) {
         case SkillProfile::Careless:
             gateSteering = GateSteering::Best;
             gateMistakeChance = 0.7f;
-            aimError = 0.35f;
+            aimError = 0.0f;  // it does not aim at all
             aimAtTargets = aimAtBlocks = avoidObstacles = false;
             adAcceptChance = 0.0f;
             upgradeChance = 0.5f;
