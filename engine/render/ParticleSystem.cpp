@@ -125,7 +125,9 @@ glm::vec4 MinMaxColor::Evaluate(Random& random) const {
     return isConstant() ? min : glm::mix(min, max, random.Value());
 }
 
-ParticleSystem::ParticleSystem() { SetUpdateEventMask(kUseLateUpdate); }
+ParticleSystem::ParticleSystem() {
+    SetUpdateEventMask(kUseLateUpdate);
+}
 
 ParticleSystem::~ParticleSystem() {
     RenderRegistry::Remove(this);

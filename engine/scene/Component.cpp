@@ -24,7 +24,8 @@ void Component::SetEnabled(bool value) {
 }
 
 void Component::SetUpdateEventMask(unsigned mask) {
-    const auto bits = static_cast<std::uint8_t>(mask & (kUseFixedUpdate | kUseUpdate | kUseLateUpdate));
+    const auto bits =
+        static_cast<std::uint8_t>(mask & (kUseFixedUpdate | kUseUpdate | kUseLateUpdate));
     if (bits == updateEventMask_) return;
     updateEventMask_ = bits;
     // Listed only while running (enabled and started); otherwise Start or OnEnable lists it.

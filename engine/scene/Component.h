@@ -42,8 +42,8 @@ public:
     /// True when enabled and its object is active in the hierarchy.
     bool isActiveAndEnabled() const;
 
-    /// Chooses which of FixedUpdate / Update / LateUpdate run (UpdateEvent bits); usually set once in
-    /// the constructor. A change takes effect from the next callback of each kind.
+    /// Chooses which of FixedUpdate / Update / LateUpdate run (UpdateEvent bits); usually set once
+    /// in the constructor. A change takes effect from the next callback of each kind.
     void SetUpdateEventMask(unsigned mask);
     /// The UpdateEvent bits this component asked for.
     unsigned updateEventMask() const { return updateEventMask_; }

@@ -69,7 +69,9 @@ std::int64_t TruncateToInt64(float value) {
 
 }  // namespace
 
-GameManager::GameManager() { SetUpdateEventMask(engine::kUseLateUpdate); }
+GameManager::GameManager() {
+    SetUpdateEventMask(engine::kUseLateUpdate);
+}
 GameManager::~GameManager() = default;
 
 void GameManager::SingletonAwake() {

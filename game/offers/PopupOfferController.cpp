@@ -8,7 +8,9 @@
 
 namespace game {
 
-PopupOfferController::PopupOfferController() { SetUpdateEventMask(engine::kUseUpdate); }
+PopupOfferController::PopupOfferController() {
+    SetUpdateEventMask(engine::kUseUpdate);
+}
 PopupOfferController::~PopupOfferController() = default;
 
 void PopupOfferController::Initialize(game::GameplayController* gameplayController) {

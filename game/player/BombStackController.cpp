@@ -75,7 +75,8 @@ void BombStackController::Initialize(MainPlayerController* player,
 
 void BombStackController::UpgradesController_OnItemUpgraded(UpgradeItemBase* item,
                                                             int readableLevelIndex) {
-    if (item && item->Target() == UpgradeTarget::GunPower) UpdateStackPowerValues(readableLevelIndex);
+    if (item && item->Target() == UpgradeTarget::GunPower)
+        UpdateStackPowerValues(readableLevelIndex);
 }
 
 void BombStackController::UpdateStackPowerValues(int powerUpgradeLevel) {

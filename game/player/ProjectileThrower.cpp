@@ -20,7 +20,9 @@
 #include <algorithm>
 
 namespace game {
-ProjectileThrower::ProjectileThrower() { SetUpdateEventMask(engine::kUseUpdate); }
+ProjectileThrower::ProjectileThrower() {
+    SetUpdateEventMask(engine::kUseUpdate);
+}
 ProjectileThrower::~ProjectileThrower() = default;
 
 void ProjectileThrower::Initialize(float powerBaseFactor, float rateBaseFactor,

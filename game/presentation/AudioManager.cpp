@@ -18,7 +18,9 @@
 
 namespace game {
 
-AudioManager::AudioManager() { SetUpdateEventMask(engine::kUseUpdate); }
+AudioManager::AudioManager() {
+    SetUpdateEventMask(engine::kUseUpdate);
+}
 AudioManager::~AudioManager() = default;
 
 void AudioManager::Initialize() {

@@ -38,7 +38,9 @@ glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) {
 
 }  // namespace
 
-CameraController::CameraController() { SetUpdateEventMask(engine::kUseLateUpdate); }
+CameraController::CameraController() {
+    SetUpdateEventMask(engine::kUseLateUpdate);
+}
 CameraController::~CameraController() = default;
 
 engine::Camera* CameraController::GetCamera() {

@@ -96,7 +96,8 @@ void RunnerFollowerBase::SetMoveInputSource(RunnerFollowerInput* source) {
 
 void RunnerFollowerBase::Update() {
     if (!isInitialized_) return;
-    if (RunnerFollowerInput* source = moveInputSource_.Get(); source && source->isActiveAndEnabled())
+    if (RunnerFollowerInput* source = moveInputSource_.Get();
+        source && source->isActiveAndEnabled())
         source->SampleThisFrame();
     finalSpeed_->Update();
     MovementStep(engine::Time::DeltaTime());

@@ -47,7 +47,9 @@ glm::vec2 RunnerFollowerInput::SamplePointer(const engine::Input& input) {
     return glm::vec2(0.0f);
 }
 
-void RunnerFollowerInput::Update() { SampleThisFrame(); }
+void RunnerFollowerInput::Update() {
+    SampleThisFrame();
+}
 
 void RunnerFollowerInput::SampleThisFrame() {
     const int frame = engine::Time::Current().frameCount;

@@ -1,8 +1,8 @@
 #include "game/ui/UIManager.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/Camera.h"
 #include "engine/platform/HapticPreset.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/economy/PlayerWallet.h"

@@ -36,7 +36,9 @@ engine::KeyValueStore* Store() {
 
 }  // namespace
 
-AdsManager::AdsManager() { SetUpdateEventMask(engine::kUseUpdate); }
+AdsManager::AdsManager() {
+    SetUpdateEventMask(engine::kUseUpdate);
+}
 AdsManager::~AdsManager() = default;
 
 double AdsManager::RealTime() {

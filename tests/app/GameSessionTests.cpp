@@ -168,9 +168,8 @@ TEST(GameSession, EachGunUpgradeMovesOnlyItsOwnStat) {
     ASSERT_NE(stats, nullptr);
     run.manager->MainWallet()->SetExactCurrency(100000.0f);
     const game::GameplayElementStat* all[] = {&stats->Power, &stats->Rate, &stats->Range};
-    const game::UpgradeTarget targets[] = {game::UpgradeTarget::GunPower,
-                                           game::UpgradeTarget::GunRate,
-                                           game::UpgradeTarget::GunRange};
+    const game::UpgradeTarget targets[] = {
+        game::UpgradeTarget::GunPower, game::UpgradeTarget::GunRate, game::UpgradeTarget::GunRange};
     for (int bought = 0; bought < 3; ++bought) {
         float before[3];
         for (int i = 0; i < 3; ++i) before[i] = all[i]->UpgradePercent();
@@ -181,7 +180,8 @@ TEST(GameSession, EachGunUpgradeMovesOnlyItsOwnStat) {
             if (i == bought)
                 EXPECT_FLOAT_EQ(all[i]->UpgradePercent(), item->Effect()) << item->Key();
             else
-                EXPECT_FLOAT_EQ(all[i]->UpgradePercent(), before[i]) << item->Key() << " moved " << i;
+                EXPECT_FLOAT_EQ(all[i]->UpgradePercent(), before[i])
+                    << item->Key() << " moved " << i;
         }
     }
 }

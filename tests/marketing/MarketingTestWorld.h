@@ -2,13 +2,13 @@
 // A headless world with a memory key-value store and captured log lines, and the marketing
 // library's process-wide state (logger threshold, live tuning) reset around each test.
 
-#include "support/TestWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/MemoryKeyValueStore.h"
 #include "marketing/LogLevel.h"
 #include "marketing/MarketingConfigs.h"
 #include "marketing/SDKLog.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 

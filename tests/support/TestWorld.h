@@ -19,6 +19,15 @@
 
 namespace test_support {
 
+/// Steps the world until pred holds (checked after each frame); false after maxFrames.
+inline bool StepUntil(engine::World& world, const std::function<bool()>& pred, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        world.Step();
+        if (pred()) return true;
+    }
+    return false;
+}
+
 /// What the test world holds besides the memory store; the defaults are the bare world.
 struct TestWorldDef {
     /// The fixed frame time, seconds.
@@ -53,11 +62,7 @@ protected:
     void Frames(int n) { world.StepFrames(n); }
     /// Steps frames until pred holds (checked after each frame); false after maxFrames.
     bool StepUntil(const std::function<bool()>& pred, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
-            world.Step();
-            if (pred()) return true;
-        }
-        return false;
+        return test_support::StepUntil(world, pred, maxFrames);
     }
 
     engine::LogCapture log;

@@ -207,9 +207,18 @@ TEST_F(SceneTest, ComponentsWithoutUpdateCostNothingPerFrame) {
 // mask, not whether the base was called.
 TEST_F(SceneTest, AnOverrideThatCallsTheBaseKeepsTicking) {
     struct Chained : Recorder {
-        void FixedUpdate() override { Recorder::FixedUpdate(); Component::FixedUpdate(); }
-        void Update() override { Recorder::Update(); Component::Update(); }
-        void LateUpdate() override { Recorder::LateUpdate(); Component::LateUpdate(); }
+        void FixedUpdate() override {
+            Recorder::FixedUpdate();
+            Component::FixedUpdate();
+        }
+        void Update() override {
+            Recorder::Update();
+            Component::Update();
+        }
+        void LateUpdate() override {
+            Recorder::LateUpdate();
+            Component::LateUpdate();
+        }
     };
     world.scene().CreateGameObject("a")->AddComponent<Chained>();
     world.StepFrames(5);

@@ -1,10 +1,10 @@
 #pragma once
 // A headless world with a memory key-value store and captured log lines, for the economy tests.
 
-#include "support/TestWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/storage/MemoryKeyValueStore.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,6 @@
 // Process-wide state the flow touches (live configuration, marketing tuning, shader globals)
 // is reset around each test.
 
-#include "support/TestWorld.h"
-#include "support/TestGameConfigs.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -16,6 +14,8 @@
 #include "engine/time/TimerService.h"
 #include "game/flow/GameConfigs.h"
 #include "marketing/MarketingConfigs.h"
+#include "support/TestGameConfigs.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,6 @@ protected:
             return scene.CreateGameObject(name, parent);
         });
     }
-
 };
 
 }  // namespace flow_test

@@ -3,8 +3,6 @@
 // timers, physics, the live game and skill configurations, the player's templates, and small
 // fixture targets that stand in for the track elements behind the hit contract.
 
-#include "support/TestWorld.h"
-#include "support/TestGameConfigs.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -37,6 +35,8 @@
 #include "game/track/GenericSplineRoad.h"
 #include "game/track/RoadManager.h"
 #include "game/track/RunnerLevel.h"
+#include "support/TestGameConfigs.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "game/player/PlayerTestWorld.h"
 
-#include "engine/tween/TransformTweens.h"
-#include "engine/scene/Transform.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/tween/TransformTweens.h"
 #include "game/player/ProjectileThrower.h"
 #include "game/player/ProjectileThrowerStats.h"
 
@@ -33,7 +33,15 @@ protected:
             [this](game::ProjectileThrower*) { shotTimes.push_back(world.time().time); });
     }
 
+    /// Initialises at rate 0 with a bomb; each ShootWithTRS then leaves its projectile in shot.
+    void ReadyToShoot() {
+        thrower->Initialize(0.0f, 0.0f, 50.0f);
+        thrower->SetBomb(MakeBomb(1.0f));
+        thrower->OnShoot.SubscribeForever([this](game::Projectile* p) { shot = p; });
+    }
+
     game::ProjectileThrower* thrower = nullptr;
+    game::Projectile* shot = nullptr;
     std::vector<double> shotTimes;
 };
 
@@ -105,10 +113,7 @@ TEST_F(ProjectileThrowerTest, AVolleyFiresOneProjectilePerAngleAndOffsetGroupedB
 }
 
 TEST_F(ProjectileThrowerTest, AKilledProjectileIsForgottenAndItsEventsNoLongerRelay) {
-    thrower->Initialize(0.0f, 0.0f, 50.0f);
-    thrower->SetBomb(MakeBomb(1.0f));
-    game::Projectile* shot = nullptr;
-    thrower->OnShoot.SubscribeForever([&](game::Projectile* p) { shot = p; });
+    ReadyToShoot();
     int relayed = 0;
     thrower->OnProjectileHit.SubscribeForever(
         [&](game::ProjectileThrower*, game::Projectile*, engine::GameObject*) { ++relayed; });
@@ -125,10 +130,7 @@ TEST_F(ProjectileThrowerTest, AKilledProjectileIsForgottenAndItsEventsNoLongerRe
 // A killed projectile goes back to its thrower's pool and is the next shot, fresh: nothing the
 // last flight left running on it (here a skill's scale tween) reaches the new flight.
 TEST_F(ProjectileThrowerTest, AKilledProjectileIsTheNextShotWithNothingLeftFromItsLastFlight) {
-    thrower->Initialize(0.0f, 0.0f, 50.0f);
-    thrower->SetBomb(MakeBomb(1.0f));
-    game::Projectile* shot = nullptr;
-    thrower->OnShoot.SubscribeForever([&](game::Projectile* p) { shot = p; });
+    ReadyToShoot();
     thrower->ShootWithTRS();
     ASSERT_NE(shot, nullptr);
     game::Projectile* first = shot;
@@ -155,10 +157,7 @@ TEST_F(ProjectileThrowerTest, AKilledProjectileIsTheNextShotWithNothingLeftFromI
 // The pool belongs to the thrower: a projectile killed after its thrower is gone has nowhere
 // to go back to and destroys itself.
 TEST_F(ProjectileThrowerTest, AProjectileOutlivingItsThrowerDestroysItselfWhenKilled) {
-    thrower->Initialize(0.0f, 0.0f, 50.0f);
-    thrower->SetBomb(MakeBomb(1.0f));
-    game::Projectile* shot = nullptr;
-    thrower->OnShoot.SubscribeForever([&](game::Projectile* p) { shot = p; });
+    ReadyToShoot();
     thrower->ShootWithTRS();
     ASSERT_NE(shot, nullptr);
     const engine::Ref<game::Projectile> alive(shot);

@@ -2,8 +2,6 @@
 // A headless world for the Plinko board tests: memory store, input, tweens, timers, physics,
 // the live game configuration, the Plinko templates, and a wallet to pay into.
 
-#include "support/TestWorld.h"
-#include "support/TestGameConfigs.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -24,6 +22,8 @@
 #include "game/plinko/PlinkoGrinder.h"
 #include "game/plinko/PlinkoTemplates.h"
 #include "game/plinko/PlinkoUpgradeStage.h"
+#include "support/TestGameConfigs.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ namespace plinko_test {
 
 class PlinkoTestWorld : protected test_support::TestGameConfigs, public test_support::TestWorld {
 protected:
-    PlinkoTestWorld() : TestWorld({.input = true, .tweens = true, .timers = true, .physics = true}) {
+    PlinkoTestWorld()
+        : TestWorld({.input = true, .tweens = true, .timers = true, .physics = true}) {
         configs.PlinkoCoinMultiplierPrefab = game::PlinkoTemplates::kCoinMultiplier;
         configs.PlinkoCoinMultiplierMaterials = {"PlinkoCoinMultiplierLevel0"};
         configs.Initialize();

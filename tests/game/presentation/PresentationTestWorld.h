@@ -3,7 +3,6 @@
 // store, the audio system (headless device), haptics (recording backend) and a remote
 // configuration store; log lines are captured.
 
-#include "support/TestWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/AudioSystem.h"
@@ -12,6 +11,7 @@
 #include "engine/platform/HeadlessHapticsBackend.h"
 #include "engine/platform/RemoteConfigStore.h"
 #include "engine/storage/MemoryKeyValueStore.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 

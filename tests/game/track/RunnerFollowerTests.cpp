@@ -134,8 +134,8 @@ TEST_F(FollowerTest, OffsetIsHeldInsideTheRoadByTheObjectsWidth) {
 // The runner moves on the drag of the frame it is in, whichever of follower and input updates
 // first.
 TEST_F(FollowerTest, AnInchOfDragMovesSixAndAQuarterUnitsOnAnyWidthInTheSameFrame) {
-    for (const auto& [width, inputFirst] : {std::pair{20.0f, false}, std::pair{40.0f, false},
-                                            std::pair{20.0f, true}}) {
+    for (const auto& [width, inputFirst] :
+         {std::pair{20.0f, false}, std::pair{40.0f, false}, std::pair{20.0f, true}}) {
         SCOPED_TRACE(testing::Message() << width << " input first " << inputFirst);
         Build(width, 1.0f, inputFirst);
         const float before = follower->ActiveRoadOffset();

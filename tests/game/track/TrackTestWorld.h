@@ -2,8 +2,6 @@
 // A headless world for road, follower and level tests: memory store, input, tweens, timers,
 // the live game configuration, and helpers that lay out small road chains by hand.
 
-#include "support/TestWorld.h"
-#include "support/TestGameConfigs.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -17,6 +15,8 @@
 #include "game/track/GenericSplineRoad.h"
 #include "game/track/RoadManager.h"
 #include "game/track/RunnerLevel.h"
+#include "support/TestGameConfigs.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,6 @@ protected:
         level->RefreshLevel();
         level->Initialize();
     }
-
 };
 
 /// Near-equality of vectors for EXPECT_TRUE with a readable failure.

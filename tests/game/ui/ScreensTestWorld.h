@@ -32,6 +32,7 @@
 #include "game/ui/ScreensConfigs.h"
 #include "game/ui/UIManager.h"
 #include "marketing/MarketingConfigs.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -103,11 +104,7 @@ protected:
 
     /// Steps frames until pred holds (checked after each frame); false after maxFrames.
     bool StepUntil(const std::function<bool()>& pred, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
-            world.Step();
-            if (pred()) return true;
-        }
-        return false;
+        return test_support::StepUntil(world, pred, maxFrames);
     }
 
     /// Clicks a named button through the event system (press and release at its centre).
