@@ -14,9 +14,9 @@ namespace game {
 
 void AudioConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Objects("AudioClipDatas", AudioClipDatas);
-    v.Field("GlobalVolume", GlobalVolume);
+    v.Field("GlobalVolume", GlobalVolume, engine::kFraction);
     v.Field("RandomPitchRange", RandomPitchRange);
-    v.Field("MinSoundInterval", MinSoundInterval);
+    v.Field("MinSoundInterval", MinSoundInterval, engine::kNonNegative);
     v.Nested("Music", Music);
 }
 

@@ -12,7 +12,7 @@ namespace game {
 
 void ScreensConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Field("PrivacyPolicyURL", PrivacyPolicyURL);
-    v.Field("LoadingDuration", LoadingDuration);
+    v.Field("LoadingDuration", LoadingDuration, engine::kNonNegative);
     v.Field("ChineseSunAngularSpeed", ChineseSunAngularSpeed);
 }
 
