@@ -98,7 +98,7 @@ void GameConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Field("MainPlayerMiniGameMoveTweenSpeed", MainPlayerMiniGameMoveTweenSpeed, kPositive);
     v.Field("MainPlayerAngularSpeed", MainPlayerAngularSpeed, kNonNegative);
     v.Field("MainPlayerInputRadiusInInch", MainPlayerInputRadiusInInch, kPositive);
-    v.Field("YearUpgradesArray", YearUpgradesArray, kNonNegative);
+    v.Field("YearUpgradesArray", YearUpgradesArray, kPositive);
     v.Field("YearItemDropAmounts", YearItemDropAmounts, kNonNegative);
     v.Field("YearItemGainsPerDroplet", YearItemGainsPerDroplet, kNonNegative);
     v.Field("YearItemDisplaySprites", YearItemDisplaySprites, kDiscardedAsset);

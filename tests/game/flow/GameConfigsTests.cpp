@@ -294,7 +294,10 @@ TEST_F(GameConfigsEveryKeyServed, AutoModeOnChangesAllButDiscardedAndUnsupported
                              // kinds the service cannot supply
                              "ProjectileBounceAnimationCurve", "ProjectilePlacementReferences",
                              "MathGatePowerBodyMaterial", "MathGateRateBodyMaterial",
-                             "MathGateRangeBodyMaterial", "MathGateBombBodyMaterial"}));
+                             "MathGateRangeBodyMaterial", "MathGateBombBodyMaterial",
+                             // fractions: 7 is outside 0..1, so the shipped value stays
+                             "BackgroundDesaturation", "ProjectileInitPositionPercentage",
+                             "RewardGrinderProgressValues"}));
 }
 
 TEST_F(GameConfigsTest, ShippedConfigurationLoadsAndListsEveryKey) {
