@@ -26,7 +26,8 @@ void MarketingConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Field("IsInterstitialAdsEnabled", IsInterstitialAdsEnabled);
     v.Field("InterstitialSafeDuration", InterstitialSafeDuration, engine::kNonNegative);
     v.Field("InterstitialAutoShowAtLevelFinish", InterstitialAutoShowAtLevelFinish);
-    v.Field("InterstitialFirstLevelToDisplay", InterstitialFirstLevelToDisplay, engine::kNonNegative);
+    v.Field("InterstitialFirstLevelToDisplay", InterstitialFirstLevelToDisplay,
+            engine::kNonNegative);
     v.Field("InterstitialLevelFrequency", InterstitialLevelFrequency, engine::kNonNegative);
     v.Field("IsRewardedAdsEnabled", IsRewardedAdsEnabled);
     v.Field("IsRewardedAdsBypassed", IsRewardedAdsBypassed);
@@ -34,8 +35,10 @@ void MarketingConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Field("RewardedDummyFakeLoadDuration", RewardedDummyFakeLoadDuration, engine::kNonNegative);
     v.Field("AdPlatformType", AdPlatformType);
     v.Field("EnableRateUsPopup", EnableRateUsPopup);
-    v.Field("RateUsPopupRequiredLifetimeLevel", RateUsPopupRequiredLifetimeLevel, engine::kNonNegative);
-    v.Field("RateUsPopupRequiredSessionLevel", RateUsPopupRequiredSessionLevel, engine::kNonNegative);
+    v.Field("RateUsPopupRequiredLifetimeLevel", RateUsPopupRequiredLifetimeLevel,
+            engine::kNonNegative);
+    v.Field("RateUsPopupRequiredSessionLevel", RateUsPopupRequiredSessionLevel,
+            engine::kNonNegative);
     v.Field("MarketingManagerLogLevel", MarketingManagerLogLevel, engine::Between(0, 15));
 }
 

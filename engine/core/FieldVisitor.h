@@ -56,11 +56,17 @@ struct FieldRange {
 };
 
 /// Range min and above (counts, sizes, prices: AtLeast(0)).
-constexpr FieldRange AtLeast(double min) { return {min, std::numeric_limits<double>::infinity(), false}; }
+constexpr FieldRange AtLeast(double min) {
+    return {min, std::numeric_limits<double>::infinity(), false};
+}
 /// Range above min, min excluded (durations, speeds that must move: Above(0)).
-constexpr FieldRange Above(double min) { return {min, std::numeric_limits<double>::infinity(), true}; }
+constexpr FieldRange Above(double min) {
+    return {min, std::numeric_limits<double>::infinity(), true};
+}
 /// Range min..max, both included (fractions: Between(0, 1)).
-constexpr FieldRange Between(double min, double max) { return {min, max, false}; }
+constexpr FieldRange Between(double min, double max) {
+    return {min, max, false};
+}
 
 /// Counts, sizes, distances, prices: 0 and above.
 inline constexpr FieldRange kNonNegative = AtLeast(0);
@@ -94,7 +100,8 @@ public:
     // Number fields with a valid range. A visitor that does not check ranges sees them as the
     // plain fields above.
     /// An integer that must lie in range.
-    virtual void Field(std::string_view name, int& value, FieldRange range, unsigned marks = kNoMarks) {
+    virtual void Field(std::string_view name, int& value, FieldRange range,
+                       unsigned marks = kNoMarks) {
         (void)range;
         Field(name, value, marks);
     }
@@ -105,12 +112,14 @@ public:
         Field(name, value, marks);
     }
     /// A float that must lie in range.
-    virtual void Field(std::string_view name, float& value, FieldRange range, unsigned marks = kNoMarks) {
+    virtual void Field(std::string_view name, float& value, FieldRange range,
+                       unsigned marks = kNoMarks) {
         (void)range;
         Field(name, value, marks);
     }
     /// A double that must lie in range.
-    virtual void Field(std::string_view name, double& value, FieldRange range, unsigned marks = kNoMarks) {
+    virtual void Field(std::string_view name, double& value, FieldRange range,
+                       unsigned marks = kNoMarks) {
         (void)range;
         Field(name, value, marks);
     }

@@ -31,12 +31,18 @@ public:
             return true;
         });
     }
-    void Field(std::string_view name, int& v, unsigned marks) override { Field(name, v, {}, marks); }
+    void Field(std::string_view name, int& v, unsigned marks) override {
+        Field(name, v, {}, marks);
+    }
     void Field(std::string_view name, long long& v, unsigned marks) override {
         Field(name, v, {}, marks);
     }
-    void Field(std::string_view name, float& v, unsigned marks) override { Field(name, v, {}, marks); }
-    void Field(std::string_view name, double& v, unsigned marks) override { Field(name, v, {}, marks); }
+    void Field(std::string_view name, float& v, unsigned marks) override {
+        Field(name, v, {}, marks);
+    }
+    void Field(std::string_view name, double& v, unsigned marks) override {
+        Field(name, v, {}, marks);
+    }
     void Field(std::string_view name, std::string& v, unsigned) override {
         Read(name, "a string", [&](const json& j) {
             if (!j.is_string()) return false;
@@ -58,14 +64,16 @@ public:
     }
 
     void Field(std::string_view name, int& v, FieldRange range, unsigned) override {
-        ReadNumber(name, v, range, "an integer", [](const json& j, int& out) { return ToInt(j, out); });
+        ReadNumber(name, v, range, "an integer",
+                   [](const json& j, int& out) { return ToInt(j, out); });
     }
     void Field(std::string_view name, long long& v, FieldRange range, unsigned) override {
         ReadNumber(name, v, range, "an integer",
                    [](const json& j, long long& out) { return ToInt(j, out); });
     }
     void Field(std::string_view name, float& v, FieldRange range, unsigned) override {
-        ReadNumber(name, v, range, "a number", [](const json& j, float& out) { return ToFloat(j, out); });
+        ReadNumber(name, v, range, "a number",
+                   [](const json& j, float& out) { return ToFloat(j, out); });
     }
     void Field(std::string_view name, double& v, FieldRange range, unsigned) override {
         ReadNumber(name, v, range, "a number",
@@ -89,11 +97,12 @@ public:
                   [](const json& j, double& out) { return ToFloat(j, out); });
     }
     void Field(std::string_view name, std::vector<std::string>& v, unsigned) override {
-        ReadArray(name, v, {}, "an array of strings", "a string", [](const json& j, std::string& out) {
-            if (!j.is_string()) return false;
-            out = j.get<std::string>();
-            return true;
-        });
+        ReadArray(name, v, {}, "an array of strings", "a string",
+                  [](const json& j, std::string& out) {
+                      if (!j.is_string()) return false;
+                      out = j.get<std::string>();
+                      return true;
+                  });
     }
     void Field(std::string_view name, glm::vec2& v, unsigned) override { ReadVec(name, &v.x, 2); }
     void Field(std::string_view name, glm::vec3& v, unsigned) override { ReadVec(name, &v.x, 3); }

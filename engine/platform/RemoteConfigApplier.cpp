@@ -110,12 +110,18 @@ public:
     void Field(std::string_view name, bool& v, unsigned marks) override {
         if (Takes(marks)) Store(name, v, store_.GetBool(Key(name, marks), v));
     }
-    void Field(std::string_view name, int& v, unsigned marks) override { Field(name, v, {}, marks); }
+    void Field(std::string_view name, int& v, unsigned marks) override {
+        Field(name, v, {}, marks);
+    }
     void Field(std::string_view name, long long& v, unsigned marks) override {
         Field(name, v, {}, marks);
     }
-    void Field(std::string_view name, float& v, unsigned marks) override { Field(name, v, {}, marks); }
-    void Field(std::string_view name, double& v, unsigned marks) override { Field(name, v, {}, marks); }
+    void Field(std::string_view name, float& v, unsigned marks) override {
+        Field(name, v, {}, marks);
+    }
+    void Field(std::string_view name, double& v, unsigned marks) override {
+        Field(name, v, {}, marks);
+    }
     void Field(std::string_view name, int& v, FieldRange range, unsigned marks) override {
         if (Takes(marks)) StoreInRange(name, marks, v, store_.GetInt(Key(name, marks), v), range);
     }
@@ -128,7 +134,8 @@ public:
         if (Takes(marks)) StoreInRange(name, marks, v, store_.GetFloat(Key(name, marks), v), range);
     }
     void Field(std::string_view name, double& v, FieldRange range, unsigned marks) override {
-        if (Takes(marks)) StoreInRange(name, marks, v, store_.GetDouble(Key(name, marks), v), range);
+        if (Takes(marks))
+            StoreInRange(name, marks, v, store_.GetDouble(Key(name, marks), v), range);
     }
     void Field(std::string_view name, std::string& v, unsigned marks) override {
         // An asset name is a reference, not free text; the remote service cannot supply assets.
@@ -147,7 +154,8 @@ public:
     void Field(std::string_view name, std::vector<double>& v, unsigned marks) override {
         ApplyArray(name, v, {}, marks);
     }
-    void Field(std::string_view name, std::vector<int>& v, FieldRange range, unsigned marks) override {
+    void Field(std::string_view name, std::vector<int>& v, FieldRange range,
+               unsigned marks) override {
         ApplyArray(name, v, range, marks);
     }
     void Field(std::string_view name, std::vector<long long>& v, FieldRange range,

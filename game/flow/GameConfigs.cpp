@@ -168,7 +168,8 @@ void GameConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Field("CameraPlinkoUpgradeModePanAngle", CameraPlinkoUpgradeModePanAngle);
     v.Field("CameraPlinkoUpgradeModeOffsetY", CameraPlinkoUpgradeModeOffsetY);
     v.Field("CameraPlinkoUpgradeModeOffsetZ", CameraPlinkoUpgradeModeOffsetZ);
-    v.Field("CameraPlinkoUpgradeModeFarClipDistance", CameraPlinkoUpgradeModeFarClipDistance, kPositive);
+    v.Field("CameraPlinkoUpgradeModeFarClipDistance", CameraPlinkoUpgradeModeFarClipDistance,
+            kPositive);
     v.Field("CameraShakeDefaultPosInfluence", CameraShakeDefaultPosInfluence, kNonNegative);
     v.Field("CameraShakeDefaultRotInfluence", CameraShakeDefaultRotInfluence, kNonNegative);
     v.Field("CameraShakeDefaultMagnitude", CameraShakeDefaultMagnitude, kNonNegative);
@@ -216,9 +217,11 @@ void GameConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Field("MathGateLimits", MathGateLimits, kNonNegative);
     v.Field("EnableMathGateMinimumLimit", EnableMathGateMinimumLimit);
     v.Field("EnableBonusMoneyFinishPanelStage", EnableBonusMoneyFinishPanelStage);
-    v.Field("FinishBonusMoneyPointerRotateDuration", FinishBonusMoneyPointerRotateDuration, kPositive);
+    v.Field("FinishBonusMoneyPointerRotateDuration", FinishBonusMoneyPointerRotateDuration,
+            kPositive);
     v.Field("FinishBonusMoneyBarMultipliers", FinishBonusMoneyBarMultipliers, kNonNegative);
-    v.Field("FinishBonusMoneyRewardRandomnessPercent", FinishBonusMoneyRewardRandomnessPercent, engine::Between(0, 100));
+    v.Field("FinishBonusMoneyRewardRandomnessPercent", FinishBonusMoneyRewardRandomnessPercent,
+            engine::Between(0, 100));
     v.Field("ConveyorBeltSlideSpeed", ConveyorBeltSlideSpeed, kNonNegative);
     v.Field("OfferPopupsDisplayRealValues", OfferPopupsDisplayRealValues);
     v.Field("OfferPopupsRealValueMultiplier", OfferPopupsRealValueMultiplier, kNonNegative);
@@ -229,7 +232,8 @@ void GameConfigs::VisitFields(engine::FieldVisitor& v) {
             MathGateLimitPopupShownReadableLevelIndexes, engine::AtLeast(1));
     v.Field("EnableExamplePopup", EnableExamplePopup);
     v.Field("ExamplePopupCanShownAtSessionStart", ExamplePopupCanShownAtSessionStart);
-    v.Field("ExamplePopupShownReadableLevelIndexes", ExamplePopupShownReadableLevelIndexes, engine::AtLeast(1));
+    v.Field("ExamplePopupShownReadableLevelIndexes", ExamplePopupShownReadableLevelIndexes,
+            engine::AtLeast(1));
     v.Field("HapticIntervalLimit", HapticIntervalLimit, kNonNegative);
     v.Field("AddCurrencyCheatAmount", AddCurrencyCheatAmount, kNonNegative);
     v.Field("EnableDebugConsole", EnableDebugConsole);

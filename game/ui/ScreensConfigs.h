@@ -35,8 +35,8 @@ public:
     static bool LoadFromText(const std::string& text, const std::string& sourceName,
                              ScreensConfigs& configs);
     /// Repairs what the screens cannot use, with a warning naming the asset: a non-finite turn
-    /// rate becomes -15 (a negative loading duration is refused by its range at load). An address the
-    /// system browser would refuse is reported here already (it is kept; opening it fails).
+    /// rate becomes -15 (a negative loading duration is refused by its range at load). An address
+    /// the system browser would refuse is reported here already (it is kept; opening it fails).
     void Validate(const std::string& sourceName);
 };
 

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,30 +60,40 @@ TEST_P(AssetRanges, AValueOutsideItsRangeIsOneLineAndAFailedStart) {
 }
 
 // One value per reader the game starts with; the named cases of the economy first.
-INSTANTIATE_TEST_SUITE_P(EveryAssetReader, AssetRanges, testing::Values(
-    RangeCase{"configs/game_configs.json", "/LevelCompleteRewardAmountMoney", "-1000000",
-              "$.LevelCompleteRewardAmountMoney: expected an integer >= 0 (got -1000000)"},
-    RangeCase{"configs/game_configs.json", "/PlinkoCoinSize", "0",
-              "$.PlinkoCoinSize: expected a number > 0 (got 0)"},
-    RangeCase{"configs/game_configs.json", "/PlinkoMultiplierBuyPrices/1", "-20",
-              "$.PlinkoMultiplierBuyPrices[1]: expected an integer >= 0 (got -20)"},
-    RangeCase{"configs/game_configs.json", "/MainPlayerRunnerForwardSpeed", "0",
-              "$.MainPlayerRunnerForwardSpeed: expected a number > 0 (got 0)"},
-    RangeCase{"configs/upgrades.json", "/PowerUpgradeItem/Prices/2", "-65",
-              "$.PowerUpgradeItem.Prices[2]: expected an integer >= 0 (got -65)"},
-    RangeCase{"configs/skills.json", "/ricochetSkill/ricochetJumpDuration", "0",
-              "$.ricochetSkill.ricochetJumpDuration: expected a number > 0 (got 0)"},
-    RangeCase{"configs/guns.json", "/mainGunDataCollection/gunVisualPrefabs/0/barrelRadius", "-1",
-              "$.mainGunDataCollection.gunVisualPrefabs[0].barrelRadius: expected a number >= 0 (got -1)"},
-    RangeCase{"configs/audio.json", "/GlobalVolume", "2",
-              "$.GlobalVolume: expected a number 0..1 (got 2)"},
-    RangeCase{"configs/camera_shakes.json", "/cameraShakeConfigs/0/FadeOutDuration", "-0.4",
-              "$.cameraShakeConfigs[0].FadeOutDuration: expected a number >= 0 (got -0.4)"},
-    RangeCase{"configs/marketing.json", "/InterstitialLevelFrequency", "-1",
-              "$.InterstitialLevelFrequency: expected an integer >= 0 (got -1)"},
-    RangeCase{"configs/screens.json", "/LoadingDuration", "-3",
-              "$.LoadingDuration: expected a number >= 0 (got -3)"},
-    RangeCase{"levels/Level01.json", "/managers/0/objects/0/values/GateWidth", "-3",
-              "$.managers[0].objects[0].values: $.GateWidth: expected a number > 0 (got -3)"}));
+INSTANTIATE_TEST_SUITE_P(
+    EveryAssetReader, AssetRanges,
+    testing::Values(
+        RangeCase{"configs/game_configs.json", "/LevelCompleteRewardAmountMoney", "-1000000",
+                  "$.LevelCompleteRewardAmountMoney: expected an integer >= 0 (got -1000000)"},
+        RangeCase{"configs/game_configs.json", "/PlinkoCoinSize", "0",
+                  "$.PlinkoCoinSize: expected a number > 0 (got 0)"},
+        RangeCase{"configs/game_configs.json", "/PlinkoMultiplierBuyPrices/1", "-20",
+                  "$.PlinkoMultiplierBuyPrices[1]: expected an integer >= 0 (got -20)"},
+        RangeCase{"configs/game_configs.json", "/MainPlayerRunnerForwardSpeed", "0",
+                  "$.MainPlayerRunnerForwardSpeed: expected a number > 0 (got 0)"},
+        RangeCase{"configs/upgrades.json", "/PowerUpgradeItem/Prices/2", "-65",
+                  "$.PowerUpgradeItem.Prices[2]: expected an integer >= 0 (got -65)"},
+        RangeCase{"configs/skills.json", "/ricochetSkill/ricochetJumpDuration", "0",
+                  "$.ricochetSkill.ricochetJumpDuration: expected a number > 0 (got 0)"},
+        RangeCase{"configs/guns.json", "/mainGunDataCollection/gunVisualPrefabs/0/barrelRadius",
+                  "-1",
+                  "$.mainGunDataCollection.gunVisualPrefabs[0].barrelRadius: expected a number >= "
+                  "0 (got -1)"},
+        RangeCase{"configs/audio.json", "/GlobalVolume", "2",
+                  "$.GlobalVolume: expected a number 0..1 (got 2)"},
+        RangeCase{"configs/camera_shakes.json", "/cameraShakeConfigs/0/FadeOutDuration", "-0.4",
+                  "$.cameraShakeConfigs[0].FadeOutDuration: expected a number >= 0 (got -0.4)"},
+        RangeCase{"configs/marketing.json", "/InterstitialLevelFrequency", "-1",
+                  "$.InterstitialLevelFrequency: expected an integer >= 0 (got -1)"},
+        RangeCase{"configs/screens.json", "/LoadingDuration", "-3",
+                  "$.LoadingDuration: expected a number >= 0 (got -3)"},
+        RangeCase{"levels/Level01.json", "/managers/0/objects/0/values/GateWidth", "-3",
+                  "$.managers[0].objects[0].values: $.GateWidth: expected a number > 0 (got -3)"}),
+    [](const testing::TestParamInfo<RangeCase>& info) {
+        std::string name = std::to_string(info.index) + "_";
+        for (const char* p = info.param.pointer; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    });
 
 }  // namespace

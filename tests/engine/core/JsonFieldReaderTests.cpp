@@ -125,7 +125,8 @@ struct Ranged {
 };
 
 bool LoadRanged(const std::string& text, Ranged& r, std::string& error) {
-    return JsonFieldReader::LoadText(text, "test.json", [&](FieldVisitor& v) { r.VisitFields(v); }, error);
+    return JsonFieldReader::LoadText(
+        text, "test.json", [&](FieldVisitor& v) { r.VisitFields(v); }, error);
 }
 
 }  // namespace
@@ -142,7 +143,8 @@ TEST(JsonFieldReader, ValuesOutsideTheirRangeAreRefusedWithTheRange) {
         {R"({"Duration": 0})", "test.json: $.Duration: expected a number > 0 (got 0)"},
         {R"({"Duration": -0.5})", "test.json: $.Duration: expected a number > 0 (got -0.5)"},
         {R"({"Share": 1.5})", "test.json: $.Share: expected a number 0..1 (got 1.5)"},
-        {R"({"Prices": [10, -1000000]})", "test.json: $.Prices[1]: expected an integer >= 0 (got -1000000)"},
+        {R"({"Prices": [10, -1000000]})",
+         "test.json: $.Prices[1]: expected an integer >= 0 (got -1000000)"},
         {R"({"Shares": [0, 2]})", "test.json: $.Shares[1]: expected a number 0..1 (got 2)"},
     };
     for (const auto& c : cases) {

@@ -378,16 +378,17 @@ TEST_P(RemoteConfigApplierOutOfRange, KeepsTheCurrentValueAndWarnsNamingTheKey) 
     EXPECT_TRUE(log.Contains("is outside")) << c.json;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RemoteConfigApplierOutOfRange, testing::Values(
-    OutOfRangeCase{R"({"Reward": -1000000, "After": 1})", "Reward"},
-    OutOfRangeCase{R"({"Total": 1000, "After": 1})", "Total"},
-    OutOfRangeCase{R"({"CoinSize": 0, "After": 1})", "CoinSize"},
-    OutOfRangeCase{R"({"CoinSize": -1e30, "After": 1})", "CoinSize"},
-    OutOfRangeCase{R"({"Share": 1.01, "After": 1})", "Share"},
-    OutOfRangeCase{R"({"Prices": "10_-5_30", "After": 1})", "Prices"},
-    OutOfRangeCase{R"({"Prices": [10, -1], "After": 1})", "Prices"},
-    OutOfRangeCase{R"({"Shares": "0.5_7", "After": 1})", "Shares"},
-    OutOfRangeCase{R"({"Item_Prefixed": -2, "After": 1})", "Item_Prefixed"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemoteConfigApplierOutOfRange,
+    testing::Values(OutOfRangeCase{R"({"Reward": -1000000, "After": 1})", "Reward"},
+                    OutOfRangeCase{R"({"Total": 1000, "After": 1})", "Total"},
+                    OutOfRangeCase{R"({"CoinSize": 0, "After": 1})", "CoinSize"},
+                    OutOfRangeCase{R"({"CoinSize": -1e30, "After": 1})", "CoinSize"},
+                    OutOfRangeCase{R"({"Share": 1.01, "After": 1})", "Share"},
+                    OutOfRangeCase{R"({"Prices": "10_-5_30", "After": 1})", "Prices"},
+                    OutOfRangeCase{R"({"Prices": [10, -1], "After": 1})", "Prices"},
+                    OutOfRangeCase{R"({"Shares": "0.5_7", "After": 1})", "Shares"},
+                    OutOfRangeCase{R"({"Item_Prefixed": -2, "After": 1})", "Item_Prefixed"}));
 
 TEST(RemoteConfigApplierRanges, ValuesInsideTheRangeAreTaken) {
     RemoteConfigStore store;

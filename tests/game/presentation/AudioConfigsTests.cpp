@@ -88,11 +88,15 @@ TEST(AudioConfigsAsset, OutOfRangeValuesAreRefusedAndAReversedPitchRangeIsSwappe
     const Case cases[] = {
         {R"({"AudioClipDatas": [{"SoundID": "Coin", "Volume": 1.5}]})",
          "audio.json: $.AudioClipDatas[0].Volume: expected a number 0..1 (got 1.5)"},
-        {R"({"GlobalVolume": -0.1})", "audio.json: $.GlobalVolume: expected a number 0..1 (got -0.1)"},
-        {R"({"MinSoundInterval": -1})", "audio.json: $.MinSoundInterval: expected a number >= 0 (got -1)"},
+        {R"({"GlobalVolume": -0.1})",
+         "audio.json: $.GlobalVolume: expected a number 0..1 (got -0.1)"},
+        {R"({"MinSoundInterval": -1})",
+         "audio.json: $.MinSoundInterval: expected a number >= 0 (got -1)"},
         {R"({"AudioClipDatas": [{"SoundID": "Coin", "AudioClip": {"duration": 0}}]})",
-         "audio.json: $.AudioClipDatas[0].AudioClip.duration: expected a number > 0 and <= 30 (got 0)"},
-        {R"({"Music": {"bpm": 1000}})", "audio.json: $.Music.bpm: expected a number 20..300 (got 1000)"},
+         "audio.json: $.AudioClipDatas[0].AudioClip.duration: expected a number > 0 and <= 30 (got "
+         "0)"},
+        {R"({"Music": {"bpm": 1000}})",
+         "audio.json: $.Music.bpm: expected a number 20..300 (got 1000)"},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;
@@ -105,8 +109,8 @@ TEST(AudioConfigsAsset, OutOfRangeValuesAreRefusedAndAReversedPitchRangeIsSwappe
 
     engine::LogCapture log;
     AudioConfigs configs;
-    ASSERT_TRUE(AudioConfigs::LoadFromText(R"({"RandomPitchRange": [1.2, 0.8]})", "audio.json",
-                                           configs));
+    ASSERT_TRUE(
+        AudioConfigs::LoadFromText(R"({"RandomPitchRange": [1.2, 0.8]})", "audio.json", configs));
     EXPECT_FLOAT_EQ(configs.RandomPitchRange.x, 0.8f);
     EXPECT_FLOAT_EQ(configs.RandomPitchRange.y, 1.2f);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
