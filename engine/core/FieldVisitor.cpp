@@ -7,7 +7,8 @@
 namespace engine {
 
 bool FieldRange::Contains(double value) const {
-    if (std::isnan(value)) return false;
+    // No tuning value means an infinity, whatever its range.
+    if (!std::isfinite(value)) return false;
     if (minExclusive ? !(value > min) : !(value >= min)) return false;
     return value <= max;
 }

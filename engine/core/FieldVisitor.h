@@ -49,7 +49,7 @@ struct FieldRange {
     /// True when min itself is not valid (durations and speeds that must be above 0).
     bool minExclusive = false;
 
-    /// True when value lies inside the range.
+    /// True when value is finite and lies inside the range.
     bool Contains(double value) const;
     /// Short text for messages: ">= 0", "> 0", "<= 1" or "0..1".
     std::string Text() const;

@@ -186,7 +186,7 @@ void GameConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Field("ItemDropCountPerSequence", ItemDropCountPerSequence, kNonNegative);
     v.Field("PlinkoMaxDuration", PlinkoMaxDuration, kPositive);
     v.Field("PlinkoUpgradeStageStartDelay", PlinkoUpgradeStageStartDelay, kNonNegative);
-    v.Field("PlinkoCoinSize", PlinkoCoinSize, kPositive);
+    v.Field("PlinkoCoinSize", PlinkoCoinSize, engine::FieldRange{0, 5, true});
     v.Field("PlinkoCoinMultiplierPrefab", PlinkoCoinMultiplierPrefab, kDiscardedAsset);
     v.Field("PlinkoCoinMultiplierMaterials", PlinkoCoinMultiplierMaterials, kDiscardedAsset);
     v.Field("PlinkoMultiplierBuyPrices", PlinkoMultiplierBuyPrices, kNonNegative);
