@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"configs/game_configs.json", "/LevelCompleteRewardAmountMoney", "-1000000",
                   "$.LevelCompleteRewardAmountMoney: expected an integer >= 0 (got -1000000)"},
         RangeCase{"configs/game_configs.json", "/PlinkoCoinSize", "0",
-                  "$.PlinkoCoinSize: expected a number > 0 (got 0)"},
+                  "$.PlinkoCoinSize: expected a number > 0 and <= 5 (got 0)"},
         RangeCase{"configs/game_configs.json", "/PlinkoMultiplierBuyPrices/1", "-20",
                   "$.PlinkoMultiplierBuyPrices[1]: expected an integer >= 0 (got -20)"},
         RangeCase{"configs/game_configs.json", "/MainPlayerRunnerForwardSpeed", "0",
