@@ -89,10 +89,8 @@ void Projectile::BuildVanishTween() {
 
 void Projectile::Prepare(float value, float travelSpeed, const glm::vec3& travelDirection,
                          float travelRange, float maxHeight) {
-    visuals_.clear();
-    activeVisual_.Reset();
-    activeVisualTemplate_.clear();
-    meshRenderer_.Reset();
+    // A visual kept from the last flight (see Kill) stays until SetVisual picks this flight's.
+    visualChosen_ = false;
     ballHeight_ = 0.0f;
     value_ = value;
     travelSpeed_ = travelSpeed;
@@ -282,15 +280,25 @@ void Projectile::SetOwner(ProjectileThrower* owner) {
 }
 
 void Projectile::Kill() {
+    ProjectileThrower* owner = owner_.Get();
+    const bool backToPool = owner && !owner->gameObject()->isDiscarded();
+    // Going back to the pool it keeps its first visual, which the next flight most often
+    // wants again; the copies a skill added go.
+    engine::GameObject* kept = backToPool ? activeVisual_.Get() : nullptr;
     for (auto& v : visuals_)
-        if (engine::GameObject* go = v.Get()) engine::Destroy(go);
-    if (engine::GameObject* go = activeVisual_.Get()) engine::Destroy(go);
+        if (engine::GameObject* go = v.Get(); go && go != kept) engine::Destroy(go);
     visuals_.clear();
-    activeVisual_.Reset();
-    meshRenderer_.Reset();
+    if (kept) {
+        visuals_.emplace_back(kept);
+    } else {
+        if (engine::GameObject* go = activeVisual_.Get()) engine::Destroy(go);
+        activeVisual_.Reset();
+        activeVisualTemplate_.clear();
+        meshRenderer_.Reset();
+    }
     killed_ = true;
     if (engine::TimerService* timers = Timers()) timers->Cancel(aliveTimer_);
-    if (ProjectileThrower* owner = owner_.Get(); owner && !owner->gameObject()->isDiscarded()) {
+    if (backToPool) {
         owner->ReleaseProjectile(this);
     } else {
         engine::Destroy(gameObject());
@@ -299,7 +307,20 @@ void Projectile::Kill() {
 }
 
 void Projectile::SetVisual(const std::string& visualTemplate) {
-    if (activeVisual_) return;
+    if (activeVisual_ && visualChosen_) return;  // one per flight; AddNewVisual makes copies
+    visualChosen_ = true;
+    if (engine::GameObject* kept = activeVisual_.Get()) {
+        if (visualTemplate == activeVisualTemplate_) {
+            kept->transform()->SetLocalScale(activeVisualScale_);
+            UpdateBallHeight();
+            PlaceVisuals();
+            return;
+        }
+        engine::DeactivateAndDestroy(kept);
+        visuals_.clear();
+        activeVisual_.Reset();
+        meshRenderer_.Reset();
+    }
     engine::World* world = engine::World::Current();
     engine::Transform* parent = visualParent ? visualParent.Get() : transform();
     engine::GameObject* visual =
@@ -307,6 +328,7 @@ void Projectile::SetVisual(const std::string& visualTemplate) {
     if (!visual) return;  // the registry logged the unknown name
     activeVisual_ = visual;
     activeVisualTemplate_ = visualTemplate;
+    activeVisualScale_ = visual->transform()->localScale();
     visuals_.push_back(engine::Ref<engine::GameObject>(visual));
     meshRenderer_ = visual->GetComponentInChildren<engine::MeshRenderer>(true);
     UpdateBallHeight();

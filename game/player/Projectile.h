@@ -173,6 +173,8 @@ private:
     float bouncePhase_ = 0.0f;
     engine::Ref<engine::GameObject> activeVisual_;
     std::string activeVisualTemplate_;
+    glm::vec3 activeVisualScale_{1.0f};
+    bool visualChosen_ = false;
     std::vector<engine::Ref<engine::GameObject>> visuals_;
     float bouncingSpeed_ = 2.0f;
     float ballHeight_ = 0.0f;

@@ -46,6 +46,8 @@ void ProjectileThrower::Initialize(float powerBaseFactor, float rateBaseFactor,
         // Whatever the last flight left running on it (a skill's jump, stick or scale, each
         // holding a reference to this projectile) must not reach into the next flight.
         engine::Tweens::Kill(p->gameObject());
+        if (engine::Transform* visual = p->ActiveVisualTransform())
+            engine::Tweens::Kill(visual->gameObject());
         p->transform()->SetParent(nullptr, true);
         p->gameObject()->SetActive(false);
     };

@@ -3,6 +3,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TransformTweens.h"
+#include "game/player/PlayerTemplates.h"
 #include "game/player/ProjectileThrower.h"
 #include "game/player/ProjectileThrowerStats.h"
 
@@ -152,6 +153,37 @@ TEST_F(ProjectileThrowerTest, AKilledProjectileIsTheNextShotWithNothingLeftFromI
     EXPECT_EQ(shot->transform()->localScale(), glm::vec3(1.0f));  // the old scale tween is gone
     world.StepSeconds(0.6);
     EXPECT_FALSE(lateCallback);
+}
+
+// A pooled projectile keeps its visual for a next flight of the same bomb look, at the size it
+// was built with, and takes the other look's visual when the bomb changes.
+TEST_F(ProjectileThrowerTest, AReusedProjectileKeepsItsVisualOnlyForTheSameLook) {
+    ReadyToShoot();
+    skills.stickySkill.bombVisual = game::PlayerTemplates::kBombVisualSticky;
+    thrower->ShootWithTRS();
+    ASSERT_NE(shot->ActiveVisualTransform(), nullptr);
+    const engine::Ref<engine::GameObject> visual(shot->ActiveVisualTransform()->gameObject());
+    const glm::vec3 builtScale = visual->transform()->localScale();
+    visual->transform()->SetLocalScale(builtScale * 2.0f);  // a skill grew it in flight
+    ASSERT_NE(shot->AddNewVisual(), nullptr);
+    shot->Kill();
+    world.Step();
+
+    thrower->ShootWithTRS();
+    ASSERT_TRUE(visual);
+    EXPECT_EQ(shot->ActiveVisualTransform(), visual->transform());
+    EXPECT_EQ(visual->transform()->localScale(), builtScale);
+    EXPECT_EQ(shot->VisualCount(), 1);  // the copy went with the last flight
+
+    shot->Kill();
+    thrower->SetBomb(MakeBomb(1.0f, &skills.stickySkill));
+    thrower->ShootWithTRS();
+    world.Step();
+    EXPECT_FALSE(visual);
+    ASSERT_NE(shot->ActiveVisualTransform(), nullptr);
+    EXPECT_EQ(shot->ActiveVisualTransform()->gameObject()->name().rfind(
+                  game::PlayerTemplates::kBombVisualSticky, 0),
+              0u);
 }
 
 // The pool belongs to the thrower: a projectile killed after its thrower is gone has nowhere
