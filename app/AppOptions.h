@@ -19,6 +19,9 @@ struct AppOptions {
     std::string autoplayGates = "best";
     int levels = -1;
     std::string inputFile;
+    /// Writes the run's pointer input here at exit, in the --input format (with seed, frame time
+    /// and screen), so --input replays the run.
+    std::string recordFile;
     std::string remoteConfigFile;
     /// Analytics event log file; "none" keeps no log; empty puts it beside the save.
     std::string analyticsPath;

@@ -249,6 +249,10 @@ int RunInWindow(SdlWindow& window, const AppOptions& options, Session& session) 
         std::fprintf(stderr, "blastlane: %s\n", saveError.c_str());
         status = 1;
     }
+    if (std::string endError; !session.End(endError)) {
+        std::fprintf(stderr, "blastlane: %s\n", endError.c_str());
+        status = 1;
+    }
 
     if (!options.reportFile.empty()) {
         nlohmann::json report = BuildRunReport(frames, simulation, session);

@@ -6,6 +6,8 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/flow/GameManager.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
@@ -226,13 +228,25 @@ void Autoplayer::Act(GameState state) {
 }
 
 bool Autoplayer::Press(const std::string& buttonName) {
+    // A press with the finger on the button's centre, released on the next frame: the click
+    // lands then, through the input like a player's, so a recorded run holds every press.
     engine::EventSystem* events = engine::EventSystem::current();
-    if (!events) return false;
+    auto* input = engine::World::Service<engine::Input>();
+    if (!events || !input || tapHeld_ || steering_ || plinkoDrag_.active) return false;
     engine::Button* button = events->FindButton(buttonName);
-    if (!button || !button->IsInteractable()) return false;
-    const bool clicked = events->Click(button);
-    if (clicked) ++buttonsPressed_;
-    return clicked;
+    if (!button || !button->IsActive() || !button->IsInteractable()) return false;
+    engine::RectTransform* rect = button->rectTransform();
+    const glm::vec2 centre(rect->LocalToWorld(rect->rect().center()));
+    // Only a press that reaches the button: something on top of it would take the press.
+    engine::Graphic* hit = events->Raycast(centre);
+    engine::Transform* target = button->gameObject()->transform();
+    engine::Transform* at = hit ? hit->gameObject()->transform() : nullptr;
+    while (at && at != target) at = at->parent();
+    if (!at) return false;
+    input->Press(centre.x, centre.y);
+    tapHeld_ = true;
+    ++buttonsPressed_;
+    return true;
 }
 
 bool Autoplayer::HandleAdPanels() {
