@@ -41,6 +41,11 @@ ParseResult ParseAppOptions(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshotFile, "Window builds: write a PNG of the last frame");
     cli.add_flag("--debug-console", o.debugConsole,
                  "Enable the debug console (F1 or `) for this run, whatever the configuration says");
+    cli.add_option("--map", o.mapFile,
+                   "Draw this level file top-down into the PNG named by --out, then exit");
+    cli.add_option("--out", o.mapOut, "With --map: the PNG to write");
+    cli.add_option("--map-scale", o.mapScale, "With --map: image pixels per world unit (default 10)")
+        ->check(CLI::Range(1.0, 64.0));
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     try {
@@ -58,6 +63,11 @@ ParseResult ParseAppOptions(int argc, char** argv) {
     if (!o.recordFile.empty() && o.recordFile == o.inputFile) {
         std::cerr << "blastlane: --record " << o.recordFile
                   << " would overwrite the --input it replays; record to another file\n";
+        result.exitCode = 2;
+        return result;
+    }
+    if (!o.mapOut.empty() && o.mapFile.empty()) {
+        std::cerr << "blastlane: --out names the image of --map LEVEL.json; give the level too\n";
         result.exitCode = 2;
         return result;
     }

@@ -30,6 +30,12 @@ struct AppOptions {
     /// With --autoplay: "accept" watches the rewarded ads offered, "decline" turns them down.
     std::string ads = "accept";
     bool debugConsole = false;
+    /// Level map: the level file to draw (the program then draws it and exits).
+    std::string mapFile;
+    /// Level map: the PNG to write.
+    std::string mapOut;
+    /// Level map: image pixels per world unit.
+    float mapScale = 10.0f;
     int width = 540;
     int height = 960;
 };

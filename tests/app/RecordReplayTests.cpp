@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 nlohmann::json ReadJson(const std::filesystem::path& path) {
@@ -25,7 +27,7 @@ int RunGame(const std::string& arguments) {
 }
 
 TEST(RecordReplay, ARecordedAutoplayedLevelReplaysToTheSameReport) {
-    const auto dir = std::filesystem::temp_directory_path() / "blastlane-record-replay";
+    const auto dir = std::filesystem::temp_directory_path() / ("blastlane-record-replay-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string record = (dir / "run.json").string();
@@ -58,7 +60,7 @@ TEST(RecordReplay, ARecordedAutoplayedLevelReplaysToTheSameReport) {
 }
 
 TEST(RecordReplay, RecordingOverTheReplayedFileIsRefused) {
-    const auto dir = std::filesystem::temp_directory_path() / "blastlane-record-refused";
+    const auto dir = std::filesystem::temp_directory_path() / ("blastlane-record-refused-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string script = (dir / "in.json").string();
     std::ofstream(script) << "[]";
