@@ -169,8 +169,11 @@ LevelMap LevelMap::FromLevel(const RunnerLevel& level) {
         if (byOwner.count(owner)) return;
         bool any = false;
         Mark mark{MarkKind::MiniGameStation, {}, {}, label};
+        const bool isBelt = dynamic_cast<const ConveyorBelt*>(owner) != nullptr;
         for (const engine::MeshRenderer* r :
              owner->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(false)) {
+            // A station's belt is a mark of its own.
+            if (!isBelt && r->gameObject()->GetComponentInParent<ConveyorBelt>()) continue;
             const engine::Bounds b = r->bounds();
             mark.min = any ? glm::min(mark.min, Plan(b.min())) : Plan(b.min());
             mark.max = any ? glm::max(mark.max, Plan(b.max())) : Plan(b.max());
@@ -179,7 +182,7 @@ LevelMap LevelMap::FromLevel(const RunnerLevel& level) {
         if (any) map.marks.push_back(mark);
     };
     for (const ConveyorBelt* belt : level.gameObject()->GetComponentsInChildren<ConveyorBelt>(false))
-        addDrawn(belt, "BELT");
+        addDrawn(belt, "");
     for (const ItemConsumeStation* station :
          level.gameObject()->GetComponentsInChildren<ItemConsumeStation>(false))
         addDrawn(station, "STATION");
