@@ -14,6 +14,7 @@ namespace app {
 
 /// An 8-bit colour with alpha.
 struct Rgba {
+    /// Channels, 0..255 (a = 255 is opaque).
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
     /// Exact comparison of all four channels.
     bool operator==(const Rgba&) const = default;

@@ -49,6 +49,7 @@ public:
     };
     /// One road piece.
     struct Piece {
+        /// What the piece is.
         PieceKind kind = PieceKind::Road;
         /// Object name of the piece.
         std::string name;
@@ -61,14 +62,18 @@ public:
     };
     /// The footprint of one placed thing (an axis-aligned box of the plan).
     struct Mark {
+        /// What it is.
         MarkKind kind = MarkKind::Obstacle;
+        /// Corners of the footprint, plan coordinates.
         glm::vec2 min{0.0f}, max{0.0f};
         /// Short text shown on it ("+120", "HP 4"); may be empty.
         std::string label;
     };
     /// A patrol: where a moving enemy or obstacle goes to and fro.
     struct Patrol {
+        /// Who patrols (Enemy or Obstacle).
         MarkKind kind = MarkKind::Enemy;
+        /// The two ends, plan coordinates.
         glm::vec2 from{0.0f}, to{0.0f};
     };
 
