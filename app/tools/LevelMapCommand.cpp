@@ -130,7 +130,7 @@ int RunLevelMap(const AppOptions& options) {
                       game::LevelMap::MarkKind::RangePanel, game::LevelMap::MarkKind::BombPanel,
                       game::LevelMap::MarkKind::OtherPanel})
         panels += map.Count(kind);
-    std::printf("%s: %.0f units, %zu road pieces, %d gate panels, %d year rows, %d enemies, "
+    std::printf("%s: %.0f units, %zu road pieces, %d gate panels, %d year items, %d enemies, "
                 "%d obstacles and bands, %d pre-ending blocks -> %s (%dx%d)\n",
                 options.mapFile.c_str(), map.length, map.pieces.size(), panels,
                 map.Count(game::LevelMap::MarkKind::YearItem), map.Count(game::LevelMap::MarkKind::Enemy),

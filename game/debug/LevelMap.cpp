@@ -82,9 +82,8 @@ Owner OwnerOf(const engine::GameObject& object) {
         return {block, LevelMap::MarkKind::Block, std::to_string(block->MaxHealthPoints())};
     if (auto* item = object.GetComponentInParent<YearItem>())
         return {item, LevelMap::MarkKind::YearItem, ""};
-    // A row's blocks are hit through the row's one trigger, which spans them all.
-    if (auto* row = object.GetComponentInParent<YearItemController>())
-        return {row, LevelMap::MarkKind::YearItem, "YEAR"};
+    // A row's blocks are hit through the row's one trigger; the blocks are drawn one by one.
+    if (object.GetComponentInParent<YearItemController>()) return {};
     if (auto* enemy = object.GetComponentInParent<EnemyBase>())
         return {enemy, LevelMap::MarkKind::Enemy, "HP " + Number(enemy->MaxHealth())};
     if (auto* band = object.GetComponentInParent<ObstacleSpeedBand>())
@@ -181,6 +180,13 @@ LevelMap LevelMap::FromLevel(const RunnerLevel& level) {
         }
         if (any) map.marks.push_back(mark);
     };
+    // Year items, front to back, each with its health.
+    for (const YearItem* item : level.gameObject()->GetComponentsInChildren<YearItem>(false)) {
+        const engine::MeshRenderer* r = item->mRenderer.Get();
+        if (!r || byOwner.count(item)) continue;
+        const engine::Bounds b = r->bounds();
+        map.marks.push_back({MarkKind::YearItem, Plan(b.min()), Plan(b.max()), Number(item->MaxHealth())});
+    }
     for (const ConveyorBelt* belt : level.gameObject()->GetComponentsInChildren<ConveyorBelt>(false))
         addDrawn(belt, "");
     for (const ItemConsumeStation* station :
