@@ -2,6 +2,12 @@
 // with --input and nothing else of the first run's command line (seed, frame time and length
 // come from the recording), reaches the same report.
 
+#include "app/AppOptions.h"
+#include "app/GameSession.h"
+#include "app/RunRecorder.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -56,6 +62,56 @@ TEST(RecordReplay, ARecordedAutoplayedLevelReplaysToTheSameReport) {
         report->erase("frameTimeMs");
         report->erase("analyticsLog");
     }
+    EXPECT_EQ(first, replay) << "recorded:\n" << first.dump(1) << "\nreplayed:\n" << replay.dump(1);
+}
+
+// A run on the real clock (as in the window) keeps each frame's seconds; a fixed-step replay
+// plays them back and ends in the same state.
+TEST(RecordReplay, ARealClockRunReplaysFromItsFrameTimes) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("blastlane-record-realclock-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::LogCapture log;
+    app::AppOptions options;
+    options.assetsDir = std::string(BLASTLANE_SOURCE_DIR) + "/assets";
+    options.analyticsPath = "none";
+    const std::string record = (dir / "run.json").string();
+    nlohmann::json first, replay;
+    {
+        engine::World world{engine::WorldDef{0.0}};
+        app::AppOptions o = options;
+        o.autoplay = true;
+        o.savePath = (dir / "a.db").string();
+        o.recordFile = record;
+        app::GameSession session;
+        std::string error;
+        ASSERT_TRUE(session.Setup(world, o, error)) << error;
+        // Enough real time for the autoplayer to start the level and steer a little.
+        while (world.time().unscaledTime < 4.2 && world.time().frameCount < 100000) world.Step();
+        ASSERT_TRUE(session.End(error)) << error;
+        session.FillReport(first);
+        first["frames"] = world.time().frameCount;
+        first["time"] = world.time().time;
+    }
+    const nlohmann::json recording = ReadJson(record);
+    EXPECT_FALSE(recording.contains("dt"));
+    EXPECT_EQ(recording["frameTimes"].size(), recording["frames"].get<std::size_t>());
+    {
+        engine::World world{engine::WorldDef{1.0 / 60.0}};
+        app::AppOptions o = options;
+        o.savePath = (dir / "b.db").string();
+        o.inputFile = record;
+        app::ApplyRecordedRunOptions(o, false);
+        app::GameSession session;
+        std::string error;
+        ASSERT_TRUE(session.Setup(world, o, error)) << error;
+        for (int i = 0; i < o.frames; ++i) world.Step();
+        session.FillReport(replay);
+        replay["frames"] = world.time().frameCount;
+        replay["time"] = world.time().time;
+    }
+    EXPECT_EQ(first["gameState"], "Gameplay") << "the run got as far as playing";
     EXPECT_EQ(first, replay) << "recorded:\n" << first.dump(1) << "\nreplayed:\n" << replay.dump(1);
 }
 
