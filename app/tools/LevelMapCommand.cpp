@@ -81,7 +81,8 @@ bool BuildLevelMap(const std::string& assetsDir, const std::string& levelFile, g
     game::GameConfigs::SetInstance(&*liveConfigs);
 
     game::LevelDescription description;
-    if (!game::LevelLibrary::LoadChecked(levelFile, world.templates(), description, error)) return false;
+    if (!game::LevelLibrary::LoadChecked(levelFile, world.templates(), description, error))
+        return false;
 
     const std::string name = std::filesystem::path(levelFile).stem().string();
     if (auto* store = world.Get<engine::KeyValueStore>())
@@ -115,8 +116,9 @@ int RunLevelMap(const AppOptions& options) {
     style.title = std::filesystem::path(options.mapFile).filename().string();
     style.fontPath = Font::FindDefaultFontPath();
     if (style.fontPath.empty()) {
-        std::fprintf(stderr, "blastlane: no font for the map's labels (install fonts-dejavu-core, "
-                             "or set BLASTLANE_FONT)\n");
+        std::fprintf(stderr,
+                     "blastlane: no font for the map's labels (install fonts-dejavu-core, "
+                     "or set BLASTLANE_FONT)\n");
         return 1;
     }
     LevelMapPainter painter(map, style);
@@ -130,15 +132,16 @@ int RunLevelMap(const AppOptions& options) {
                       game::LevelMap::MarkKind::RangePanel, game::LevelMap::MarkKind::BombPanel,
                       game::LevelMap::MarkKind::OtherPanel})
         panels += map.Count(kind);
-    std::printf("%s: %.0f units, %zu road pieces, %d gate panels, %d year items, %d enemies, "
-                "%d obstacles and bands, %d pre-ending blocks -> %s (%dx%d)\n",
-                options.mapFile.c_str(), map.length, map.pieces.size(), panels,
-                map.Count(game::LevelMap::MarkKind::YearItem), map.Count(game::LevelMap::MarkKind::Enemy),
-                map.Count(game::LevelMap::MarkKind::Obstacle) +
-                    map.Count(game::LevelMap::MarkKind::SpeedUpBand) +
-                    map.Count(game::LevelMap::MarkKind::SlowDownBand),
-                map.Count(game::LevelMap::MarkKind::Block), options.mapOut.c_str(), canvas->width(),
-                canvas->height());
+    std::printf(
+        "%s: %.0f units, %zu road pieces, %d gate panels, %d year items, %d enemies, "
+        "%d obstacles and bands, %d pre-ending blocks -> %s (%dx%d)\n",
+        options.mapFile.c_str(), map.length, map.pieces.size(), panels,
+        map.Count(game::LevelMap::MarkKind::YearItem), map.Count(game::LevelMap::MarkKind::Enemy),
+        map.Count(game::LevelMap::MarkKind::Obstacle) +
+            map.Count(game::LevelMap::MarkKind::SpeedUpBand) +
+            map.Count(game::LevelMap::MarkKind::SlowDownBand),
+        map.Count(game::LevelMap::MarkKind::Block), options.mapOut.c_str(), canvas->width(),
+        canvas->height());
     return 0;
 }
 

@@ -15,7 +15,7 @@ using game::LevelMap;
 constexpr int kGutter = 40;         // left of each column: chain distances
 constexpr int kColumnPadding = 12;  // right of each column
 constexpr int kBottom = 16;
-constexpr float kSideRoom = 3.0f;   // world units beside the outermost content
+constexpr float kSideRoom = 3.0f;    // world units beside the outermost content
 constexpr float kTickEvery = 20.0f;  // world units between distance marks
 constexpr Rgba kInk{20, 24, 28, 255};
 constexpr Rgba kWhite{250, 250, 250, 255};
@@ -27,43 +27,73 @@ Rgba Darker(Rgba c) {
 }
 
 constexpr LevelMap::MarkKind kLegendOrder[] = {
-    LevelMap::MarkKind::PowerPanel,   LevelMap::MarkKind::RatePanel,   LevelMap::MarkKind::RangePanel,
-    LevelMap::MarkKind::BombPanel,    LevelMap::MarkKind::OtherPanel,  LevelMap::MarkKind::YearItem,
-    LevelMap::MarkKind::Enemy,        LevelMap::MarkKind::Obstacle,    LevelMap::MarkKind::SpeedUpBand,
-    LevelMap::MarkKind::SlowDownBand, LevelMap::MarkKind::Coin,        LevelMap::MarkKind::Container,
-    LevelMap::MarkKind::MiniGameStation, LevelMap::MarkKind::PlinkoBoard, LevelMap::MarkKind::Block,
+    LevelMap::MarkKind::PowerPanel,
+    LevelMap::MarkKind::RatePanel,
+    LevelMap::MarkKind::RangePanel,
+    LevelMap::MarkKind::BombPanel,
+    LevelMap::MarkKind::OtherPanel,
+    LevelMap::MarkKind::YearItem,
+    LevelMap::MarkKind::Enemy,
+    LevelMap::MarkKind::Obstacle,
+    LevelMap::MarkKind::SpeedUpBand,
+    LevelMap::MarkKind::SlowDownBand,
+    LevelMap::MarkKind::Coin,
+    LevelMap::MarkKind::Container,
+    LevelMap::MarkKind::MiniGameStation,
+    LevelMap::MarkKind::PlinkoBoard,
+    LevelMap::MarkKind::Block,
 };
 
 }  // namespace
 
 Rgba LevelMapPainter::MarkColour(LevelMap::MarkKind kind) {
     switch (kind) {
-        case LevelMap::MarkKind::PowerPanel: return {232, 64, 56, 255};
-        case LevelMap::MarkKind::RatePanel: return {250, 168, 28, 255};
-        case LevelMap::MarkKind::RangePanel: return {52, 136, 240, 255};
-        case LevelMap::MarkKind::BombPanel: return {172, 84, 224, 255};
-        case LevelMap::MarkKind::OtherPanel: return {160, 160, 170, 255};
-        case LevelMap::MarkKind::YearItem: return {245, 226, 90, 255};
-        case LevelMap::MarkKind::Enemy: return {226, 44, 132, 255};
-        case LevelMap::MarkKind::Obstacle: return {128, 132, 140, 255};
-        case LevelMap::MarkKind::SpeedUpBand: return {64, 214, 96, 200};
-        case LevelMap::MarkKind::SlowDownBand: return {236, 72, 60, 200};
-        case LevelMap::MarkKind::Coin: return {255, 212, 0, 255};
-        case LevelMap::MarkKind::Container: return {190, 30, 36, 255};
-        case LevelMap::MarkKind::MiniGameStation: return {196, 176, 236, 255};
-        case LevelMap::MarkKind::PlinkoBoard: return {40, 200, 210, 255};
-        case LevelMap::MarkKind::Block: return {176, 120, 78, 255};
+        case LevelMap::MarkKind::PowerPanel:
+            return {232, 64, 56, 255};
+        case LevelMap::MarkKind::RatePanel:
+            return {250, 168, 28, 255};
+        case LevelMap::MarkKind::RangePanel:
+            return {52, 136, 240, 255};
+        case LevelMap::MarkKind::BombPanel:
+            return {172, 84, 224, 255};
+        case LevelMap::MarkKind::OtherPanel:
+            return {160, 160, 170, 255};
+        case LevelMap::MarkKind::YearItem:
+            return {245, 226, 90, 255};
+        case LevelMap::MarkKind::Enemy:
+            return {226, 44, 132, 255};
+        case LevelMap::MarkKind::Obstacle:
+            return {128, 132, 140, 255};
+        case LevelMap::MarkKind::SpeedUpBand:
+            return {64, 214, 96, 200};
+        case LevelMap::MarkKind::SlowDownBand:
+            return {236, 72, 60, 200};
+        case LevelMap::MarkKind::Coin:
+            return {255, 212, 0, 255};
+        case LevelMap::MarkKind::Container:
+            return {190, 30, 36, 255};
+        case LevelMap::MarkKind::MiniGameStation:
+            return {196, 176, 236, 255};
+        case LevelMap::MarkKind::PlinkoBoard:
+            return {40, 200, 210, 255};
+        case LevelMap::MarkKind::Block:
+            return {176, 120, 78, 255};
     }
     return kWhite;
 }
 
 Rgba LevelMapPainter::PieceColour(LevelMap::PieceKind kind) {
     switch (kind) {
-        case LevelMap::PieceKind::Road: return {74, 76, 88, 255};
-        case LevelMap::PieceKind::PreEnding: return {112, 84, 70, 255};
-        case LevelMap::PieceKind::MiniGame: return {92, 64, 132, 255};
-        case LevelMap::PieceKind::Plinko: return {36, 104, 128, 255};
-        case LevelMap::PieceKind::Ending: return {204, 168, 48, 255};
+        case LevelMap::PieceKind::Road:
+            return {74, 76, 88, 255};
+        case LevelMap::PieceKind::PreEnding:
+            return {112, 84, 70, 255};
+        case LevelMap::PieceKind::MiniGame:
+            return {92, 64, 132, 255};
+        case LevelMap::PieceKind::Plinko:
+            return {36, 104, 128, 255};
+        case LevelMap::PieceKind::Ending:
+            return {204, 168, 48, 255};
     }
     return {74, 76, 88, 255};
 }
@@ -87,7 +117,8 @@ LevelMapPainter::LevelMapPainter(const LevelMap& map, LevelMapStyle style)
     const int perRow = std::max(1, (width_ - 16) / 140);
     const int legendRows = (static_cast<int>(std::size(kLegendOrder)) + 5 + perRow - 1) / perRow;
     header_ = 34 + legendRows * 18 + 10;
-    height_ = header_ + static_cast<int>(std::ceil(style_.columnLength * style_.pixelsPerUnit)) + kBottom;
+    height_ =
+        header_ + static_cast<int>(std::ceil(style_.columnLength * style_.pixelsPerUnit)) + kBottom;
 }
 
 glm::vec2 LevelMapPainter::PixelIn(int column, glm::vec2 plan) const {
@@ -97,8 +128,8 @@ glm::vec2 LevelMapPainter::PixelIn(int column, glm::vec2 plan) const {
 }
 
 glm::vec2 LevelMapPainter::PixelOf(glm::vec2 plan) const {
-    const int column = std::clamp(static_cast<int>(std::floor((plan.y - zStart_) / style_.columnLength)),
-                                  0, columns_ - 1);
+    const int column = std::clamp(
+        static_cast<int>(std::floor((plan.y - zStart_) / style_.columnLength)), 0, columns_ - 1);
     return PixelIn(column, plan);
 }
 
@@ -114,7 +145,9 @@ std::unique_ptr<MapCanvas> LevelMapPainter::Paint(std::string& error) const {
 void LevelMapPainter::PaintColumn(MapCanvas& canvas, int column) const {
     const int x0 = column * columnWidth_;
     canvas.SetClip(x0, header_, x0 + columnWidth_, height_);
-    if (column > 0) canvas.Line({x0 + 0.5f, float(header_)}, {x0 + 0.5f, float(height_)}, 1.0f, Darker(kBackground));
+    if (column > 0)
+        canvas.Line({x0 + 0.5f, float(header_)}, {x0 + 0.5f, float(height_)}, 1.0f,
+                    Darker(kBackground));
     const auto at = [&](glm::vec2 p) { return PixelIn(column, p); };
 
     // Road surfaces, then their edges; a darker seam where a piece begins.
@@ -134,7 +167,8 @@ void LevelMapPainter::PaintColumn(MapCanvas& canvas, int column) const {
             canvas.Line(at(a.right), at(b.right), 1.5f, kEdge);
         }
         if (!piece.sections.empty() && piece.startDistance > 0.0f)
-            canvas.Line(at(piece.sections.front().left), at(piece.sections.front().right), 2.0f, kInk);
+            canvas.Line(at(piece.sections.front().left), at(piece.sections.front().right), 2.0f,
+                        kInk);
     }
 
     // Chain distances in the margin, level with the road's left edge.
@@ -147,7 +181,8 @@ void LevelMapPainter::PaintColumn(MapCanvas& canvas, int column) const {
             const bool closing = last && i + 2 == piece.sections.size();
             for (float t = std::ceil(a.distance / kTickEvery) * kTickEvery;
                  t < b.distance || (closing && t <= b.distance); t += kTickEvery) {
-                const float f = b.distance > a.distance ? (t - a.distance) / (b.distance - a.distance) : 0.0f;
+                const float f =
+                    b.distance > a.distance ? (t - a.distance) / (b.distance - a.distance) : 0.0f;
                 const glm::vec2 p = at(a.left + (b.left - a.left) * f);
                 canvas.Line({float(x0 + kGutter - 6), p.y}, {p.x, p.y}, 1.0f, {255, 255, 255, 90});
                 const std::string text = engine::Format::Number(t, "0");
@@ -165,9 +200,11 @@ void LevelMapPainter::PaintColumn(MapCanvas& canvas, int column) const {
         if (piece.kind == LevelMap::PieceKind::PreEnding)
             name += " " + std::to_string(piece.rows) + " ROWS";
         // Centred on the road just past the piece's seam.
-        const LevelMap::Section& first = piece.sections[std::min<std::size_t>(1, piece.sections.size() - 1)];
+        const LevelMap::Section& first =
+            piece.sections[std::min<std::size_t>(1, piece.sections.size() - 1)];
         const glm::vec2 p = at(first.centre);
-        canvas.Text(name, {p.x - canvas.TextWidth(name, 12.0f) * 0.5f, p.y - 4.0f}, 12.0f, kWhite, kInk);
+        canvas.Text(name, {p.x - canvas.TextWidth(name, 12.0f) * 0.5f, p.y - 4.0f}, 12.0f, kWhite,
+                    kInk);
     }
 
     // Marks: patrol lines under the footprints, labels on top.
@@ -182,7 +219,11 @@ void LevelMapPainter::PaintColumn(MapCanvas& canvas, int column) const {
         // Thin things (a panel seen from above) still get a visible footprint.
         const glm::vec2 centre = (a + b) * 0.5f;
         const bool panel = mark.kind <= LevelMap::MarkKind::OtherPanel;
-        glm::vec2 half = glm::max(glm::abs(b - a) * 0.5f, glm::vec2(2.0f, panel ? 7.0f : mark.kind == LevelMap::MarkKind::Obstacle ? 4.0f : 2.0f));
+        glm::vec2 half =
+            glm::max(glm::abs(b - a) * 0.5f,
+                     glm::vec2(2.0f, panel                                       ? 7.0f
+                                     : mark.kind == LevelMap::MarkKind::Obstacle ? 4.0f
+                                                                                 : 2.0f));
         a = centre - half;
         b = centre + half;
         canvas.FillRect(a, b, MarkColour(mark.kind));
@@ -195,7 +236,8 @@ void LevelMapPainter::PaintColumn(MapCanvas& canvas, int column) const {
         const glm::vec2 centre = (a + b) * 0.5f;
         const float w = canvas.TextWidth(mark.label, size);
         // A label wider than its small mark goes beside it, clear of the mark's colour.
-        const bool beside = w > std::abs(b.x - a.x) + 6.0f && mark.kind >= LevelMap::MarkKind::YearItem &&
+        const bool beside = w > std::abs(b.x - a.x) + 6.0f &&
+                            mark.kind >= LevelMap::MarkKind::YearItem &&
                             mark.kind != LevelMap::MarkKind::Block;
         const float x = beside ? std::max(a.x, b.x) + 4.0f : centre.x - w * 0.5f;
         canvas.Text(mark.label, {x, centre.y + size * 0.36f}, size, kWhite, kInk);
@@ -205,7 +247,8 @@ void LevelMapPainter::PaintColumn(MapCanvas& canvas, int column) const {
 void LevelMapPainter::PaintHeader(MapCanvas& canvas) const {
     canvas.FillRect({0.0f, 0.0f}, {float(width_), float(header_ - 4)}, {34, 40, 46, 255});
     std::string title = style_.title;
-    title += (title.empty() ? "" : "   ") + engine::Format::Number(map_.length, "0") + " units of road";
+    title +=
+        (title.empty() ? "" : "   ") + engine::Format::Number(map_.length, "0") + " units of road";
     canvas.Text(title, {10.0f, 22.0f}, 16.0f, kWhite);
     const int perRow = std::max(1, (width_ - 16) / 140);
     int slot = 0;
@@ -217,14 +260,15 @@ void LevelMapPainter::PaintHeader(MapCanvas& canvas) const {
         canvas.Text(name, {x + 17.0f, y + 13.0f}, 11.0f, kWhite);
         ++slot;
     };
-    for (LevelMap::PieceKind kind : {LevelMap::PieceKind::Road, LevelMap::PieceKind::PreEnding,
-                                     LevelMap::PieceKind::MiniGame, LevelMap::PieceKind::Plinko,
-                                     LevelMap::PieceKind::Ending}) {
+    for (LevelMap::PieceKind kind :
+         {LevelMap::PieceKind::Road, LevelMap::PieceKind::PreEnding, LevelMap::PieceKind::MiniGame,
+          LevelMap::PieceKind::Plinko, LevelMap::PieceKind::Ending}) {
         std::string name = LevelMap::PieceKindName(kind);
         name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
         swatch(PieceColour(kind), name + (kind == LevelMap::PieceKind::Road ? "" : " road"));
     }
-    for (LevelMap::MarkKind kind : kLegendOrder) swatch(MarkColour(kind), LevelMap::MarkKindName(kind));
+    for (LevelMap::MarkKind kind : kLegendOrder)
+        swatch(MarkColour(kind), LevelMap::MarkKindName(kind));
 }
 
 }  // namespace app

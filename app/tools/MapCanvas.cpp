@@ -46,7 +46,9 @@ void MapCanvas::SetClip(int x0, int y0, int x1, int y1) {
     clipY1_ = std::clamp(y1, clipY0_, height_);
 }
 
-void MapCanvas::ResetClip() { SetClip(0, 0, width_, height_); }
+void MapCanvas::ResetClip() {
+    SetClip(0, 0, width_, height_);
+}
 
 void MapCanvas::Blend(int x, int y, Rgba colour, float coverage) {
     if (x < clipX0_ || y < clipY0_ || x >= clipX1_ || y >= clipY1_) return;
@@ -85,7 +87,8 @@ void MapCanvas::FillPolygon(const std::vector<glm::vec2>& points, Rgba colour) {
         for (std::size_t i = 0; i + 1 < crossings.size(); i += 2) {
             // Pixels whose centre x + 0.5 lies in [from, to).
             const int from = std::max(clipX0_, static_cast<int>(std::ceil(crossings[i] - 0.5f)));
-            const int to = std::min(clipX1_ - 1, static_cast<int>(std::ceil(crossings[i + 1] - 0.5f)) - 1);
+            const int to =
+                std::min(clipX1_ - 1, static_cast<int>(std::ceil(crossings[i + 1] - 0.5f)) - 1);
             for (int x = from; x <= to; ++x) Blend(x, y, colour, 1.0f);
         }
     }
@@ -112,7 +115,8 @@ void MapCanvas::Line(glm::vec2 a, glm::vec2 b, float width, Rgba colour) {
     if (!(length > 1e-4f)) return;
     const glm::vec2 along = d / length * (width * 0.5f);
     const glm::vec2 across(-along.y, along.x);
-    FillPolygon({a - along + across, b + along + across, b + along - across, a - along - across}, colour);
+    FillPolygon({a - along + across, b + along + across, b + along - across, a - along - across},
+                colour);
 }
 
 void MapCanvas::Disc(glm::vec2 centre, float radius, Rgba colour) {
@@ -134,7 +138,8 @@ bool MapCanvas::LoadFont(const std::string& path, std::string& error) {
     auto data = std::make_unique<FontData>();
     data->bytes.assign(std::istreambuf_iterator<char>(in), {});
     const int offset = stbtt_GetFontOffsetForIndex(data->bytes.data(), 0);
-    if (data->bytes.empty() || offset < 0 || !stbtt_InitFont(&data->info, data->bytes.data(), offset)) {
+    if (data->bytes.empty() || offset < 0 ||
+        !stbtt_InitFont(&data->info, data->bytes.data(), offset)) {
         error = path + " is not a TrueType font";
         return false;
     }
@@ -155,7 +160,8 @@ float MapCanvas::TextWidth(const std::string& text, float pixelHeight) const {
     return width;
 }
 
-void MapCanvas::DrawGlyphs(const std::string& text, glm::vec2 origin, float pixelHeight, Rgba colour) {
+void MapCanvas::DrawGlyphs(const std::string& text, glm::vec2 origin, float pixelHeight,
+                           Rgba colour) {
     const float scale = stbtt_ScaleForPixelHeight(&font_->info, pixelHeight);
     float pen = origin.x;
     std::vector<unsigned char> bitmap;
@@ -165,7 +171,8 @@ void MapCanvas::DrawGlyphs(const std::string& text, glm::vec2 origin, float pixe
         stbtt_GetCodepointHMetrics(&font_->info, cp, &advance, &bearing);
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         const float shift = pen - std::floor(pen);
-        stbtt_GetCodepointBitmapBoxSubpixel(&font_->info, cp, scale, scale, shift, 0.0f, &x0, &y0, &x1, &y1);
+        stbtt_GetCodepointBitmapBoxSubpixel(&font_->info, cp, scale, scale, shift, 0.0f, &x0, &y0,
+                                            &x1, &y1);
         const int w = x1 - x0, h = y1 - y0;
         if (w > 0 && h > 0) {
             bitmap.assign(static_cast<std::size_t>(w) * h, 0);

@@ -37,7 +37,9 @@
 namespace game {
 namespace {
 
-glm::vec2 Plan(const glm::vec3& world) { return {world.x, world.z}; }
+glm::vec2 Plan(const glm::vec3& world) {
+    return {world.x, world.z};
+}
 
 LevelMap::PieceKind KindOf(const RoadBase& road) {
     if (dynamic_cast<const PreEndingSplineRoad*>(&road)) return LevelMap::PieceKind::PreEnding;
@@ -47,7 +49,9 @@ LevelMap::PieceKind KindOf(const RoadBase& road) {
     return LevelMap::PieceKind::Road;
 }
 
-std::string Number(float value) { return engine::Format::Number(value, "0.#"); }
+std::string Number(float value) {
+    return engine::Format::Number(value, "0.#");
+}
 
 LevelMap::MarkKind PanelKind(const MathGateSub& panel) {
     if (dynamic_cast<const MathGateSubBomb*>(&panel) || panel.GateType == "BombGateType")
@@ -88,8 +92,9 @@ Owner OwnerOf(const engine::GameObject& object) {
         return {enemy, LevelMap::MarkKind::Enemy, "HP " + Number(enemy->MaxHealth())};
     if (auto* band = object.GetComponentInParent<ObstacleSpeedBand>())
         return {band,
-                band->slideDirection == SpeedBandDirection::Forward ? LevelMap::MarkKind::SpeedUpBand
-                                                                    : LevelMap::MarkKind::SlowDownBand,
+                band->slideDirection == SpeedBandDirection::Forward
+                    ? LevelMap::MarkKind::SpeedUpBand
+                    : LevelMap::MarkKind::SlowDownBand,
                 band->slideDirection == SpeedBandDirection::Forward ? "FAST" : "SLOW"};
     if (auto* obstacle = object.GetComponentInParent<ObstacleBase>())
         return {obstacle, LevelMap::MarkKind::Obstacle, ""};
@@ -108,7 +113,8 @@ void AddPatrol(LevelMap& map, LevelMap::MarkKind kind, const engine::Transform* 
                const glm::vec3& start, const glm::vec3& end) {
     const engine::Transform* frame = moving ? moving->parent() : nullptr;
     if (!frame) return;
-    map.patrols.push_back({kind, Plan(frame->TransformPoint(start)), Plan(frame->TransformPoint(end))});
+    map.patrols.push_back(
+        {kind, Plan(frame->TransformPoint(start)), Plan(frame->TransformPoint(end))});
 }
 
 void ReadPieces(const RoadManager& roads, LevelMap& map) {
@@ -185,9 +191,11 @@ LevelMap LevelMap::FromLevel(const RunnerLevel& level) {
         const engine::MeshRenderer* r = item->mRenderer.Get();
         if (!r || byOwner.count(item)) continue;
         const engine::Bounds b = r->bounds();
-        map.marks.push_back({MarkKind::YearItem, Plan(b.min()), Plan(b.max()), Number(item->MaxHealth())});
+        map.marks.push_back(
+            {MarkKind::YearItem, Plan(b.min()), Plan(b.max()), Number(item->MaxHealth())});
     }
-    for (const ConveyorBelt* belt : level.gameObject()->GetComponentsInChildren<ConveyorBelt>(false))
+    for (const ConveyorBelt* belt :
+         level.gameObject()->GetComponentsInChildren<ConveyorBelt>(false))
         addDrawn(belt, "");
     for (const ItemConsumeStation* station :
          level.gameObject()->GetComponentsInChildren<ItemConsumeStation>(false))
@@ -195,10 +203,12 @@ LevelMap LevelMap::FromLevel(const RunnerLevel& level) {
 
     for (const EnemyBase* enemy : level.gameObject()->GetComponentsInChildren<EnemyBase>(false))
         if (enemy->IsMovingObj())
-            AddPatrol(map, MarkKind::Enemy, enemy->movingObjTransform.Get(), enemy->start, enemy->end);
+            AddPatrol(map, MarkKind::Enemy, enemy->movingObjTransform.Get(), enemy->start,
+                      enemy->end);
     for (const ObstacleDynamic* obstacle :
          level.gameObject()->GetComponentsInChildren<ObstacleDynamic>(false))
-        AddPatrol(map, MarkKind::Obstacle, obstacle->movingObject.Get(), obstacle->start, obstacle->end);
+        AddPatrol(map, MarkKind::Obstacle, obstacle->movingObject.Get(), obstacle->start,
+                  obstacle->end);
     return map;
 }
 
@@ -219,38 +229,58 @@ glm::vec2 LevelMap::Max() const {
 }
 
 int LevelMap::Count(MarkKind kind) const {
-    return static_cast<int>(
-        std::count_if(marks.begin(), marks.end(), [kind](const Mark& m) { return m.kind == kind; }));
+    return static_cast<int>(std::count_if(marks.begin(), marks.end(),
+                                          [kind](const Mark& m) { return m.kind == kind; }));
 }
 
 const char* LevelMap::MarkKindName(MarkKind kind) {
     switch (kind) {
-        case MarkKind::PowerPanel: return "Power panel";
-        case MarkKind::RatePanel: return "Rate panel";
-        case MarkKind::RangePanel: return "Range panel";
-        case MarkKind::BombPanel: return "Bomb panel";
-        case MarkKind::OtherPanel: return "Other panel";
-        case MarkKind::YearItem: return "Year item";
-        case MarkKind::Enemy: return "Enemy";
-        case MarkKind::Obstacle: return "Obstacle";
-        case MarkKind::SpeedUpBand: return "Speed-up band";
-        case MarkKind::SlowDownBand: return "Slow-down band";
-        case MarkKind::Coin: return "Coin";
-        case MarkKind::Container: return "Container";
-        case MarkKind::MiniGameStation: return "Mini-game station";
-        case MarkKind::PlinkoBoard: return "Plinko board";
-        case MarkKind::Block: return "Pre-ending block";
+        case MarkKind::PowerPanel:
+            return "Power panel";
+        case MarkKind::RatePanel:
+            return "Rate panel";
+        case MarkKind::RangePanel:
+            return "Range panel";
+        case MarkKind::BombPanel:
+            return "Bomb panel";
+        case MarkKind::OtherPanel:
+            return "Other panel";
+        case MarkKind::YearItem:
+            return "Year item";
+        case MarkKind::Enemy:
+            return "Enemy";
+        case MarkKind::Obstacle:
+            return "Obstacle";
+        case MarkKind::SpeedUpBand:
+            return "Speed-up band";
+        case MarkKind::SlowDownBand:
+            return "Slow-down band";
+        case MarkKind::Coin:
+            return "Coin";
+        case MarkKind::Container:
+            return "Container";
+        case MarkKind::MiniGameStation:
+            return "Mini-game station";
+        case MarkKind::PlinkoBoard:
+            return "Plinko board";
+        case MarkKind::Block:
+            return "Pre-ending block";
     }
     return "?";
 }
 
 const char* LevelMap::PieceKindName(PieceKind kind) {
     switch (kind) {
-        case PieceKind::Road: return "road";
-        case PieceKind::PreEnding: return "pre-ending";
-        case PieceKind::MiniGame: return "mini-game";
-        case PieceKind::Plinko: return "Plinko";
-        case PieceKind::Ending: return "ending";
+        case PieceKind::Road:
+            return "road";
+        case PieceKind::PreEnding:
+            return "pre-ending";
+        case PieceKind::MiniGame:
+            return "mini-game";
+        case PieceKind::Plinko:
+            return "Plinko";
+        case PieceKind::Ending:
+            return "ending";
     }
     return "?";
 }

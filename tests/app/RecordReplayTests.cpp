@@ -33,16 +33,17 @@ int RunGame(const std::string& arguments) {
 }
 
 TEST(RecordReplay, ARecordedAutoplayedLevelReplaysToTheSameReport) {
-    const auto dir = std::filesystem::temp_directory_path() / ("blastlane-record-replay-" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("blastlane-record-replay-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::string record = (dir / "run.json").string();
     // Each run on a fresh save of its own: a replay starts from the state its recording did.
     ASSERT_EQ(RunGame("--autoplay --levels 1 --seed 7 --dt 0.02 --save " + (dir / "a.db").string() +
-                  " --record " + record + " --report " + (dir / "a.json").string()),
+                      " --record " + record + " --report " + (dir / "a.json").string()),
               0);
     ASSERT_EQ(RunGame("--input " + record + " --save " + (dir / "b.db").string() + " --report " +
-                  (dir / "b.json").string()),
+                      (dir / "b.json").string()),
               0);
 
     const nlohmann::json recording = ReadJson(record);
@@ -116,7 +117,8 @@ TEST(RecordReplay, ARealClockRunReplaysFromItsFrameTimes) {
 }
 
 TEST(RecordReplay, RecordingOverTheReplayedFileIsRefused) {
-    const auto dir = std::filesystem::temp_directory_path() / ("blastlane-record-refused-" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("blastlane-record-refused-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string script = (dir / "in.json").string();
     std::ofstream(script) << "[]";

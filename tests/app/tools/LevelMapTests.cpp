@@ -58,7 +58,8 @@ TEST(LevelMap, AFixtureLevelPaintsItsRoadAndItsPanelsWhereThePlanHasThem) {
     ASSERT_EQ(map.pieces.size(), 2u);
     EXPECT_EQ(map.pieces[0].kind, LevelMap::PieceKind::Road);
     EXPECT_EQ(map.pieces[1].kind, LevelMap::PieceKind::Ending);
-    EXPECT_NEAR(map.pieces[0].sections.front().right.x - map.pieces[0].sections.front().left.x, 6.0f, 1e-3f);
+    EXPECT_NEAR(map.pieces[0].sections.front().right.x - map.pieces[0].sections.front().left.x,
+                6.0f, 1e-3f);
     ASSERT_EQ(map.Count(LevelMap::MarkKind::PowerPanel), 1);
     ASSERT_EQ(map.Count(LevelMap::MarkKind::RangePanel), 1);
     ASSERT_EQ(map.Count(LevelMap::MarkKind::Enemy), 1);
@@ -87,11 +88,19 @@ TEST(LevelMap, AFixtureLevelPaintsItsRoadAndItsPanelsWhereThePlanHasThem) {
     };
     const Spot spots[] = {
         {{0.0f, 10.0f}, app::LevelMapPainter::PieceColour(LevelMap::PieceKind::Road), "road"},
-        {{-2.2f, 20.0f}, app::LevelMapPainter::PieceColour(LevelMap::PieceKind::Road), "road near its left edge"},
+        {{-2.2f, 20.0f},
+         app::LevelMapPainter::PieceColour(LevelMap::PieceKind::Road),
+         "road near its left edge"},
         {{5.0f, 10.0f}, app::LevelMapPainter::kBackground, "grass beside the road"},
-        {{-2.85f, 30.0f}, app::LevelMapPainter::MarkColour(LevelMap::MarkKind::PowerPanel), "left panel"},
-        {{2.85f, 30.0f}, app::LevelMapPainter::MarkColour(LevelMap::MarkKind::RangePanel), "right panel"},
-        {{0.0f, 65.0f}, app::LevelMapPainter::PieceColour(LevelMap::PieceKind::Ending), "ending area"},
+        {{-2.85f, 30.0f},
+         app::LevelMapPainter::MarkColour(LevelMap::MarkKind::PowerPanel),
+         "left panel"},
+        {{2.85f, 30.0f},
+         app::LevelMapPainter::MarkColour(LevelMap::MarkKind::RangePanel),
+         "right panel"},
+        {{0.0f, 65.0f},
+         app::LevelMapPainter::PieceColour(LevelMap::PieceKind::Ending),
+         "ending area"},
     };
     for (const Spot& s : spots) {
         const app::Rgba got = colourAt(s.plan);
@@ -133,7 +142,8 @@ TEST(LevelMap, EveryShippedLevelRenders) {
 
 TEST(LevelMap, BadInputGetsOneLineAndANonZeroExit) {
     const auto dir = TempDir("bad");
-    std::ofstream(dir / "Broken.json") << R"({"roads": [{"kind": "spline", "width": 0, "points": [[0,0,0],[0,0,5]]}]})";
+    std::ofstream(dir / "Broken.json")
+        << R"({"roads": [{"kind": "spline", "width": 0, "points": [[0,0,0],[0,0,5]]}]})";
     struct Case {
         std::string arguments;
         int status;
