@@ -1,5 +1,6 @@
 // Record and replay on the real program: an autoplayed level recorded with --record, replayed
-// with --input and nothing else of the first run's command line (seed, frame time and length
+// (with a skill profile, whose habits draw from the autoplayer's own random stream) with
+// --input and nothing else of the first run's command line (seed, frame time and length
 // come from the recording), reaches the same report.
 
 #include "app/AppOptions.h"
@@ -39,9 +40,11 @@ TEST(RecordReplay, ARecordedAutoplayedLevelReplaysToTheSameReport) {
     std::filesystem::create_directories(dir);
     const std::string record = (dir / "run.json").string();
     // Each run on a fresh save of its own: a replay starts from the state its recording did.
-    ASSERT_EQ(RunGame("--autoplay --levels 1 --seed 7 --dt 0.02 --save " + (dir / "a.db").string() +
-                      " --record " + record + " --report " + (dir / "a.json").string()),
-              0);
+    ASSERT_EQ(
+        RunGame("--autoplay --autoplay-profile average --levels 1 --seed 7 --dt 0.02 --save " +
+                (dir / "a.db").string() + " --record " + record + " --report " +
+                (dir / "a.json").string()),
+        0);
     ASSERT_EQ(RunGame("--input " + record + " --save " + (dir / "b.db").string() + " --report " +
                       (dir / "b.json").string()),
               0);
