@@ -15,6 +15,7 @@
 #include "app/sdl/SdlHapticsBackend.h"
 #include "app/sdl/SdlInputFeeder.h"
 #include "app/sdl/SdlWindow.h"
+#include "app/web/WebPage.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -194,7 +195,8 @@ int RunInWindow(SdlWindow& window, const AppOptions& options, Session& session) 
     int frames = 0;
     bool quit = false;
     const auto loopStart = Clock::now();
-    while (true) {
+    // One frame: false after the last one.
+    const auto frame = [&]() -> bool {
         const auto frameStart = Clock::now();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -241,28 +243,44 @@ int RunInWindow(SdlWindow& window, const AppOptions& options, Session& session) 
         }
         window.Swap();
         work.Add(Ms(Clock::now() - frameStart));
-        if (last) break;
+        if (last) return false;
+#ifndef __EMSCRIPTEN__
         Pace(frameStart, window, world.time().targetFrameRate);
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
-    if (std::string saveError; !WritePendingSave(world, saveError)) {
-        std::fprintf(stderr, "blastlane: %s\n", saveError.c_str());
-        status = 1;
-    }
+#endif
+        return true;
+    };
+    const auto finish = [&]() -> int {
+        const double seconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
+        if (std::string saveError; !WritePendingSave(world, saveError)) {
+            std::fprintf(stderr, "blastlane: %s\n", saveError.c_str());
+            status = 1;
+        }
 
-    if (!options.reportFile.empty()) {
-        nlohmann::json report = BuildRunReport(frames, simulation, session);
-        report["drawCalls"] = static_cast<int>(drawCalls.Median());
-        report["drawCallsMax"] = static_cast<int>(drawCalls.Max());
-        report["fps"] = seconds > 0.0 ? frames / seconds : 0.0;
-        report["fpsUnpaced"] = work.Median() > 0.0 ? 1000.0 / work.Median() : 0.0;
-        report["frameWorkMs"] = {
-            {"median", work.Median()}, {"p99", work.P99()}, {"max", work.Max()}};
-        report["window"] = {{"width", view.box.drawableWidth}, {"height", view.box.drawableHeight}};
-        report["vsync"] = window.VsyncActive();
-        if (!WriteRunReport(options.reportFile, report, error)) return fail(error);
+        if (!options.reportFile.empty()) {
+            nlohmann::json report = BuildRunReport(frames, simulation, session);
+            report["drawCalls"] = static_cast<int>(drawCalls.Median());
+            report["drawCallsMax"] = static_cast<int>(drawCalls.Max());
+            report["fps"] = seconds > 0.0 ? frames / seconds : 0.0;
+            report["fpsUnpaced"] = work.Median() > 0.0 ? 1000.0 / work.Median() : 0.0;
+            report["frameWorkMs"] = {
+                {"median", work.Median()}, {"p99", work.P99()}, {"max", work.Max()}};
+            report["window"] = {{"width", view.box.drawableWidth},
+                                {"height", view.box.drawableHeight}};
+            report["vsync"] = window.VsyncActive();
+            if (!WriteRunReport(options.reportFile, report, error)) return fail(error);
+        }
+        return status;
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser draws a page between frames: the loop is the page's per-frame callback,
+    // paced by the display, and this call does not return while the game runs.
+    WebPage::RunFrames(options.savePath, frame, finish);
+    return 0;
+#else
+    while (frame()) {
     }
-    return status;
+    return finish();
+#endif
 }
 
 }  // namespace

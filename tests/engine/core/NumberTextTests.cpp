@@ -16,18 +16,34 @@ TEST(NumberText, ReadsOnlyWholeNumberTexts) {
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"0", 0.0},        {"-2.5", -2.5},  {"1e3", 1000.0},   {"1.5E-2", 0.015},
-        {".5", 0.5},       {"5.", 5.0},     {"-0", -0.0},      {"2e+2", 200.0},
-        {"", std::nullopt},     {"-", std::nullopt},   {".", std::nullopt},
-        {"+1", std::nullopt},   {" 1", std::nullopt},  {"1 ", std::nullopt},
-        {"1e", std::nullopt},   {"1e+", std::nullopt}, {"0x10", std::nullopt},
-        {"inf", std::nullopt},  {"nan", std::nullopt}, {"1,5", std::nullopt},
-        {"1.2.3", std::nullopt}, {"--1", std::nullopt}, {"1e400", std::nullopt},
+        {"0", 0.0},
+        {"-2.5", -2.5},
+        {"1e3", 1000.0},
+        {"1.5E-2", 0.015},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"-0", -0.0},
+        {"2e+2", 200.0},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e+", std::nullopt},
+        {"0x10", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"--1", std::nullopt},
+        {"1e400", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NumberText::ParseDouble(c.text), c.expected) << "'" << c.text << "'";
-        EXPECT_EQ(NumberText::IsNumberText(c.text), c.text == std::string_view("1e400") ||
-                                                        c.expected.has_value())
+        EXPECT_EQ(NumberText::IsNumberText(c.text),
+                  c.text == std::string_view("1e400") || c.expected.has_value())
             << "'" << c.text << "'";
     }
 }
@@ -55,7 +71,8 @@ TEST(NumberText, WritesCorrectlyRoundedScientificText) {
 TEST(NumberText, IgnoresTheProcessLocale) {
     // A locale with a decimal comma, where the machine has one; the texts must not change.
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "fr_FR.UTF-8");
+    const bool comma =
+        std::setlocale(LC_ALL, "de_DE.UTF-8") || std::setlocale(LC_ALL, "fr_FR.UTF-8");
     EXPECT_EQ(NumberText::ParseDouble("1.25"), 1.25);
     EXPECT_EQ(NumberText::Scientific(1.25, 2), "1.25e+00");
     std::setlocale(LC_ALL, before.c_str());
