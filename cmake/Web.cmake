@@ -47,26 +47,29 @@ target_link_libraries(blastlane_app PUBLIC blastlane_game blastlane_imgui_backen
   ${WEB_PREFIX}/lib/libSDL2.a)
 
 set(WEB_LINK_OPTIONS
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sSTACK_SIZE=1MB
-  # SDL's web audio calls these; emscripten adds them only for its own SDL port.
-  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']")
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  # SDL's web audio calls these; emscripten adds them only for its own SDL port. (Read from a
+  # file: their names start with '$', which the build's shell would expand.)
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/app/web/sdl_audio_functions.json)
 
 set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 add_executable(blastlane ${CMAKE_SOURCE_DIR}/app/main.cpp)
 set_target_properties(blastlane PROPERTIES SUFFIX ".html")
 target_link_libraries(blastlane PRIVATE blastlane_app)
 target_link_options(blastlane PRIVATE ${WEB_LINK_OPTIONS}
-  -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js
-  -sEXPORTED_RUNTIME_METHODS=['callMain'] -sINVOKE_RUN=0 -sEXIT_RUNTIME=0
+  -sENVIRONMENT=web -lidbfs.js
+  -sEXIT_RUNTIME=0
   # The HTML minifier of this emscripten needs node modules Debian does not ship.
   -sMINIFY_HTML=0
-  --shell-file ${CMAKE_SOURCE_DIR}/app/web/shell.html
-  --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
-  --preload-file ${WEB_FONT}@${WEB_FONT})
+  "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/app/web/shell.html"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${WEB_FONT}@${WEB_FONT}")
 set_property(TARGET blastlane APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/app/web/shell.html)
 
 add_executable(blastlane_node ${CMAKE_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(blastlane_node PRIVATE blastlane_app)
+# Compiled at start-up from the file: this emscripten would fetch() it, which Node takes for a URL.
 target_link_options(blastlane_node PRIVATE ${WEB_LINK_OPTIONS} -sENVIRONMENT=node -sNODERAWFS=1
+  -sWASM_ASYNC_COMPILATION=0
   -sEXIT_RUNTIME=1)
