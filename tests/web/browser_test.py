@@ -365,10 +365,27 @@ def main():
         assert again is not None and float(again) >= float(played), \
             f"the stored play time did not survive the reload ({played!r} before, {again!r} after)"
 
+        # A browser that refuses storage (as some do in private windows): the game says so and
+        # plays on.
+        page.call("Page.addScriptToEvaluateOnNewDocument", source=(
+            "Object.defineProperty(window, 'indexedDB', {get() {"
+            " throw new DOMException('storage is disabled', 'SecurityError'); }});"))
+        page.eval("window.beforeReload = true")
+        page.call("Page.reload", ignoreCache=True)
+        page.wait_for("!window.beforeReload && window.Module && Module.firstFrameMs",
+                      "the first frame without storage")
+        assert page.eval("Module.storageOff === true"), "the refused storage went unnoticed"
+        note = page.eval("document.getElementById('note').offsetHeight > 0 &&"
+                         " document.getElementById('note').textContent")
+        assert note and "progress is lost" in note, f"the page does not say saving is off ({note!r})"
+        frames0 = page.eval("Module.blastlaneFrames")
+        page.wait_for(f"Module.blastlaneFrames > {frames0} + 30", "frames without storage")
+
         errors = errors_before + [m for m in page.console if m[0] == "error"]
         assert not errors and not page.exceptions, f"errors on the console: {errors + page.exceptions}"
         print(f"browser: first frame {first_frame:.0f} ms after page load, {fps_menu:.0f} fps on "
-              f"the menu, {fps_run:.0f} fps in a run, play time {float(played):.1f} s kept over a reload")
+              f"the menu, {fps_run:.0f} fps in a run, play time {float(played):.1f} s kept over a reload, "
+              "plays on without storage")
         print("1 passed, 0 failed")
     except Exception:
         if page is not None:

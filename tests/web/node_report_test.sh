@@ -7,14 +7,16 @@ set -euo pipefail
 native=$1
 src=$2
 node_js="$src/build/web/blastlane_node.js"
-if [ ! -f "$node_js" ]; then
-  echo "skipped: no web build ($node_js; scripts/web build makes it)"
+skip() {
+  if [ "${BLASTLANE_WEB_REQUIRED:-}" = 1 ]; then
+    echo "FAILED: $1 (the web build was asked for)"
+    exit 1
+  fi
+  echo "skipped: $1"
   exit 77
-fi
-if ! command -v node >/dev/null; then
-  echo "skipped: node is not installed"
-  exit 77
-fi
+}
+[ -f "$node_js" ] || skip "no web build ($node_js; scripts/web build makes it)"
+command -v node >/dev/null || skip "node is not installed"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 args=(--headless --autoplay --levels 3 --seed 11 --analytics none --assets "$src/assets")
