@@ -64,8 +64,10 @@ target_link_options(blastlane PRIVATE ${WEB_LINK_OPTIONS}
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/app/web/shell.html"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${WEB_FONT}@${WEB_FONT}")
+# The page and the preloaded files are packed at link time: a change to them links again.
+file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET blastlane APPEND PROPERTY LINK_DEPENDS
-  ${CMAKE_SOURCE_DIR}/app/web/shell.html)
+  ${CMAKE_SOURCE_DIR}/app/web/shell.html ${WEB_ASSET_FILES})
 
 add_executable(blastlane_node ${CMAKE_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(blastlane_node PRIVATE blastlane_app)

@@ -312,10 +312,16 @@ def main():
         rect = page.eval("(() => { const r = Module.canvas.getBoundingClientRect();"
                          " return [r.left, r.top, r.width, r.height]; })()")
         cx, cy = rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
+        view = page.eval("[innerWidth, innerHeight]")
+        assert abs(rect[3] / rect[2] - 16 / 9) < 0.02, f"the canvas is not 9:16 ({rect})"
+        assert abs(rect[2] - view[0]) < 2 or abs(rect[3] - view[1]) < 2, \
+            f"the canvas {rect} does not fill the {view} page"
         assert page.eval("getComputedStyle(document.getElementById('tap')).display") != "none"
+        audio = "Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state"
         page.tap(cx, cy)  # the start screen
         page.wait_for("getComputedStyle(document.getElementById('tap')).display === 'none'",
                       "the start screen to go")
+        page.wait_for(audio + " === 'running'", "the sound to start on the tap", timeout=30)
         time.sleep(0.5)
         menu = page.screenshot()
 
