@@ -157,22 +157,33 @@ class Page:
     def screenshot(self):
         return base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
 
+    def frames(self):
+        return self.eval("Module.blastlaneFrames || 0")
+
+    def wait_frames(self, count, seconds=0.0, timeout=120):
+        """Waits until the game has drawn `count` more frames and `seconds` have passed, so a
+        slow, loaded machine gets as many game frames as a fast one; the frame rate meanwhile."""
+        frames0, start = self.frames(), time.monotonic()
+        self.wait_for(f"Module.blastlaneFrames >= {frames0 + count}", f"{count} frames", timeout)
+        while time.monotonic() - start < seconds:
+            time.sleep(0.05)
+        return (self.frames() - frames0) / (time.monotonic() - start)
+
     def tap(self, x, y):
         for kind in ("touchStart", "touchEnd"):
             points = [{"x": x, "y": y}] if kind == "touchStart" else []
             self.call("Input.dispatchTouchEvent", type=kind, touchPoints=points)
 
-    def click(self, x, y):
-        for kind in ("mousePressed", "mouseReleased"):
-            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
-
-    def drag(self, x0, y0, x1, y1, steps=12):
+    def drag(self, x0, y0, x1, y1, steps=8):
+        """A finger's drag, each move in a frame of its own (the game sees a press, moves and a
+        release whatever the frame rate)."""
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x0, "y": y0}])
+        self.wait_frames(2)
         for i in range(1, steps + 1):
             x = x0 + (x1 - x0) * i / steps
             y = y0 + (y1 - y0) * i / steps
             self.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x, "y": y}])
-            time.sleep(0.03)
+            self.wait_frames(2)
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
 
@@ -304,10 +315,8 @@ def main():
         first_frame = page.wait_for("window.Module && Module.firstFrameMs", "the first frame")
         gl = [t for _, t in page.console if t.startswith("[info] GL:")]
         assert gl and "WebGL 2.0" in gl[0], f"no WebGL2 context: {gl or page.console}"
-        frames0 = page.eval("Module.blastlaneFrames")
-        start = time.monotonic()
-        time.sleep(2)
-        fps_menu = (page.eval("Module.blastlaneFrames") - frames0) / (time.monotonic() - start)
+        # The loading screen shows for 3 s of the game's (real) time, then the menu.
+        page.wait_frames(60, seconds=4.5)
 
         rect = page.eval("(() => { const r = Module.canvas.getBoundingClientRect();"
                          " return [r.left, r.top, r.width, r.height]; })()")
@@ -322,15 +331,12 @@ def main():
         page.wait_for("getComputedStyle(document.getElementById('tap')).display === 'none'",
                       "the start screen to go")
         page.wait_for(audio + " === 'running'", "the sound to start on the tap", timeout=30)
-        time.sleep(0.5)
+        fps_menu = page.wait_frames(30, seconds=2)
         menu = page.screenshot()
 
         # Into a run: the menu starts one on a drag.
         page.drag(cx, cy + rect[3] * 0.2, cx + rect[3] * 0.1, cy + rect[3] * 0.2)
-        frames0 = page.eval("Module.blastlaneFrames")
-        start = time.monotonic()
-        time.sleep(3)
-        fps_run = (page.eval("Module.blastlaneFrames") - frames0) / (time.monotonic() - start)
+        fps_run = page.wait_frames(120, seconds=3)
         run = page.screenshot()
 
         if shots:
@@ -384,8 +390,7 @@ def main():
         note = page.eval("document.getElementById('note').offsetHeight > 0 &&"
                          " document.getElementById('note').textContent")
         assert note and "progress is lost" in note, f"the page does not say saving is off ({note!r})"
-        frames0 = page.eval("Module.blastlaneFrames")
-        page.wait_for(f"Module.blastlaneFrames > {frames0} + 30", "frames without storage")
+        page.wait_frames(30)
 
         errors = errors_before + [m for m in page.console if m[0] == "error"]
         assert not errors and not page.exceptions, f"errors on the console: {errors + page.exceptions}"
