@@ -255,16 +255,16 @@ public:
 #endif
         return true;
     }
-    if (std::string endError; !session.End(endError)) {
-        std::fprintf(stderr, "blastlane: %s\n", endError.c_str());
-        status = 1;
-    }
 
     /// Writes what the save still holds back and the report; the exit status.
     int Finish() {
         const double seconds = std::chrono::duration<double>(Clock::now() - loopStart_).count();
         if (std::string saveError; !WritePendingSave(world_, saveError)) {
             std::fprintf(stderr, "blastlane: %s\n", saveError.c_str());
+            status_ = 1;
+        }
+        if (std::string endError; !session_.End(endError)) {
+            std::fprintf(stderr, "blastlane: %s\n", endError.c_str());
             status_ = 1;
         }
 
