@@ -1,0 +1,90 @@
+#include "engine/physics/ParallelCylinderAlgorithm.h"
+
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace engine::physics_internal {
+
+// Bullet hands out algorithm memory from a pool sized for its own largest pair algorithm.
+static_assert(sizeof(ParallelCylinderAlgorithm) <= sizeof(btConvexConvexAlgorithm));
+
+ParallelCylinderAlgorithm::ParallelCylinderAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                                                     const btCollisionObjectWrapper* w0,
+                                                     const btCollisionObjectWrapper* w1,
+                                                     btCollisionAlgorithmCreateFunc* general)
+    : btActivatingCollisionAlgorithm(ci, w0, w1), general_(general) {
+    manifold_ = m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject());
+}
+
+ParallelCylinderAlgorithm::~ParallelCylinderAlgorithm() {
+    if (fallback_) {
+        fallback_->~btCollisionAlgorithm();
+        m_dispatcher->freeCollisionAlgorithm(fallback_);
+    }
+    if (manifold_) m_dispatcher->releaseManifold(manifold_);
+}
+
+void ParallelCylinderAlgorithm::processCollision(const btCollisionObjectWrapper* w0,
+                                                 const btCollisionObjectWrapper* w1,
+                                                 const btDispatcherInfo& info,
+                                                 btManifoldResult* out) {
+    if (!manifold_) return;
+    out->setPersistentManifold(manifold_);
+    if (SideContact(w0, w1, out)) {
+        out->refreshContactPoints();
+        return;
+    }
+    if (!fallback_) {
+        // The general algorithm shares our manifold, so switching keeps warm-started points.
+        btCollisionAlgorithmConstructionInfo ci(m_dispatcher, 1);
+        ci.m_manifold = manifold_;
+        fallback_ = general_->CreateCollisionAlgorithm(ci, w0, w1);
+    }
+    fallback_->processCollision(w0, w1, info, out);
+}
+
+void ParallelCylinderAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
+    if (manifold_) manifolds.push_back(manifold_);
+}
+
+btCollisionAlgorithm* ParallelCylinderAlgorithm::CreateFunc::CreateCollisionAlgorithm(
+    btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
+    const btCollisionObjectWrapper* w1) {
+    void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(ParallelCylinderAlgorithm));
+    return new (mem) ParallelCylinderAlgorithm(ci, w0, w1, general);
+}
+
+bool ParallelCylinderAlgorithm::SideContact(const btCollisionObjectWrapper* w0,
+                                            const btCollisionObjectWrapper* w1,
+                                            btManifoldResult* out) {
+    const auto* c0 = static_cast<const btCylinderShape*>(w0->getCollisionShape());
+    const auto* c1 = static_cast<const btCylinderShape*>(w1->getCollisionShape());
+    const btTransform& t0 = w0->getWorldTransform();
+    const btTransform& t1 = w1->getWorldTransform();
+    const btVector3 a0 = t0.getBasis().getColumn(c0->getUpAxis());
+    const btVector3 a1 = t1.getBasis().getColumn(c1->getUpAxis());
+    if (std::abs(a0.dot(a1)) < btScalar(1.0 - 1e-6)) return false;
+    const btScalar h0 = c0->getHalfExtentsWithMargin()[c0->getUpAxis()];
+    const btScalar h1 = c1->getHalfExtentsWithMargin()[c1->getUpAxis()];
+    const btScalar r0 = c0->getRadius(), r1 = c1->getRadius();
+    const btVector3 d = t0.getOrigin() - t1.getOrigin();
+    const btScalar along = d.dot(a1);
+    const btVector3 radial = d - a1 * along;
+    const btScalar rho = radial.length();
+    const btScalar shared = h0 + h1 - std::abs(along);
+    if (shared <= 0 || rho < btScalar(1e-6)) return false;  // cap to cap, or concentric
+    const btScalar distance = rho - r0 - r1;
+    if (-distance > shared) return false;   // pushed out more cheaply along the axis
+    const btVector3 normal = radial / rho;  // on B, toward A
+    const btScalar lo = std::max(-h1, along - h0), hi = std::min(h1, along + h0);
+    const btVector3 surface = t1.getOrigin() + normal * r1;
+    out->addContactPoint(normal, surface + a1 * lo, distance);
+    if (hi - lo > btScalar(1e-4)) out->addContactPoint(normal, surface + a1 * hi, distance);
+    return true;
+}
+
+}  // namespace engine::physics_internal

@@ -1,0 +1,50 @@
+#pragma once
+// Private to engine/physics (Bullet types; no public header includes it): the contact between two
+// cylinders whose axes are parallel.
+
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+
+class btPersistentManifold;
+
+namespace engine::physics_internal {
+
+// Contacts between two cylinders whose axes are parallel (coins against pins and each other on
+// the Plinko board) in closed form: a line contact along the shared length, reported as its
+// two end points. Bullet's general convex algorithm (iterative GJK on curved shapes, by far the
+// largest cost of a board full of coins) still handles caps, corners and tilted axes.
+class ParallelCylinderAlgorithm final : public btActivatingCollisionAlgorithm {
+public:
+    ParallelCylinderAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                              const btCollisionObjectWrapper* w0,
+                              const btCollisionObjectWrapper* w1,
+                              btCollisionAlgorithmCreateFunc* general);
+    ~ParallelCylinderAlgorithm() override;
+
+    void processCollision(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                          const btDispatcherInfo& info, btManifoldResult* out) override;
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return btScalar(1);
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override;
+
+    // Registered for cylinder pairs; `general` is the algorithm it falls back on.
+    struct CreateFunc : btCollisionAlgorithmCreateFunc {
+        btCollisionAlgorithmCreateFunc* general = nullptr;
+        btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
+                                                       const btCollisionObjectWrapper* w0,
+                                                       const btCollisionObjectWrapper* w1) override;
+    };
+
+private:
+    // True when the pair is side by side with parallel axes (handled here, touching or not).
+    static bool SideContact(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                            btManifoldResult* out);
+
+    btPersistentManifold* manifold_ = nullptr;
+    btCollisionAlgorithm* fallback_ = nullptr;
+    btCollisionAlgorithmCreateFunc* general_;
+};
+
+}  // namespace engine::physics_internal

@@ -1,0 +1,64 @@
+// The glue between PhysicsWorld::Impl and Bullet: building the Bullet world, the dispatcher and
+// pair filter it runs with, and how touching materials combine.
+
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+namespace {
+
+// Two touching surfaces use the average of their values, so neither side's material wins.
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+
+}  // namespace
+
+bool PhysicsWorld::Impl::Dispatcher::needsCollision(const btCollisionObject* a,
+                                                    const btCollisionObject* b) {
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return true;
+    return btCollisionDispatcher::needsCollision(a, b);
+}
+
+bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
+                                                             btBroadphaseProxy* p1) const {
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const BodyRec* a = impl->BodyOf(o0);
+    const BodyRec* b = impl->BodyOf(o1);
+    return a && b && impl->ShouldPair(*a, *b);
+}
+
+PhysicsWorld::Impl::Impl(PhysicsWorld* o)
+    : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    filter.impl = this;
+    cylinders.general =
+        config.getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE);
+    dispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE,
+                                           &cylinders);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    // Moving objects are marked active when they move; everything else keeps its box.
+    world.setForceUpdateAllAabbs(false);
+    gCalculateCombinedFrictionCallback = &AverageFriction;
+    gCalculateCombinedRestitutionCallback = &AverageRestitution;
+    stack.reserve(256);
+    overlapScratch.reserve(256);
+    rayScratch.reserve(64);
+    current.reserve(256);
+    touching.reserve(256);
+    nextTouching.reserve(256);
+    events.reserve(64);
+    receivers.reserve(16);
+    movingBodies.reserve(64);
+    pendingMoves.reserve(16);
+    layerMasks.fill(0xffffffffu);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& b : bodies)
+        if (b && b->object && b->inWorld) world.removeCollisionObject(b->object.get());
+}
+
+}  // namespace engine
