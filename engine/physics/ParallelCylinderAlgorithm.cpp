@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,26 @@ btCollisionAlgorithm* ParallelCylinderAlgorithm::CreateFunc::CreateCollisionAlgo
     return new (mem) ParallelCylinderAlgorithm(ci, w0, w1, general);
 }
 
+bool ParallelCylinderAlgorithm::CanTilt(const btCollisionObject* object, const btVector3& axis) {
+    const btRigidBody* body = btRigidBody::upcast(object);
+    if (!body || body->isStaticOrKinematicObject()) return false;
+    // The body turns about the world axes its angular factor leaves free; it can tilt the axis
+    // when a free direction has a part across it (the factor projected on the plane across the
+    // axis is not zero).
+    const btVector3& f = body->getAngularFactor();
+    const btScalar across = f.x() * (1 - axis.x() * axis.x()) + f.y() * (1 - axis.y() * axis.y()) +
+                            f.z() * (1 - axis.z() * axis.z());
+    return across > btScalar(1e-6);
+}
+
+bool ParallelCylinderAlgorithm::CanSlide(const btCollisionObject* object, const btVector3& axis) {
+    const btRigidBody* body = btRigidBody::upcast(object);
+    if (!body || body->isStaticOrKinematicObject()) return false;
+    const btVector3& f = body->getLinearFactor();
+    return f.x() * axis.x() * axis.x() + f.y() * axis.y() * axis.y() + f.z() * axis.z() * axis.z() >
+           btScalar(1e-6);
+}
+
 bool ParallelCylinderAlgorithm::SideContact(const btCollisionObjectWrapper* w0,
                                             const btCollisionObjectWrapper* w1,
                                             btManifoldResult* out) {
@@ -78,10 +99,40 @@ bool ParallelCylinderAlgorithm::SideContact(const btCollisionObjectWrapper* w0,
     const btScalar shared = h0 + h1 - std::abs(along);
     if (shared <= 0 || rho < btScalar(1e-6)) return false;  // cap to cap, or concentric
     const btScalar distance = rho - r0 - r1;
-    if (-distance > shared) return false;   // pushed out more cheaply along the axis
+    const bool flat =
+        !CanTilt(w0->getCollisionObject(), a1) && !CanTilt(w1->getCollisionObject(), a1);
+    // Pushed out more cheaply along the axis, unless neither side can move along it.
+    if (-distance > shared &&
+        (!flat || CanSlide(w0->getCollisionObject(), a1) || CanSlide(w1->getCollisionObject(), a1)))
+        return false;
     const btVector3 normal = radial / rho;  // on B, toward A
     const btScalar lo = std::max(-h1, along - h0), hi = std::min(h1, along + h0);
     const btVector3 surface = t1.getOrigin() + normal * r1;
+    if (flat) {
+        // Neither side can turn off the shared axis: a line contact pushes and rubs exactly like
+        // one point at its middle, at half the solver's work. The manifold keeps only that
+        // point (its cached impulse carries over); older points left behind by rolling would
+        // add the same push again at stale places.
+        const btVector3 mid =
+            surface + a1 * ((lo + hi) * btScalar(0.5)) + normal * (distance * 0.5f);
+        btPersistentManifold* m = out->getPersistentManifold();
+        int keep = -1;
+        btScalar best = m->getContactBreakingThreshold() * m->getContactBreakingThreshold();
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            const btScalar d2 =
+                ((p.m_positionWorldOnA + p.m_positionWorldOnB) * btScalar(0.5) - mid).length2();
+            if (d2 < best) {
+                best = d2;
+                keep = k;
+            }
+        }
+        for (int k = m->getNumContacts() - 1; k >= 0; --k)
+            if (k != keep) m->removeContactPoint(k);
+        out->addContactPoint(normal, surface + a1 * ((lo + hi) * btScalar(0.5)), distance);
+        if (m->getNumContacts() > 1) m->removeContactPoint(0);
+        return true;
+    }
     out->addContactPoint(normal, surface + a1 * lo, distance);
     if (hi - lo > btScalar(1e-4)) out->addContactPoint(normal, surface + a1 * hi, distance);
     return true;

@@ -4,15 +4,18 @@
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
+#include <LinearMath/btVector3.h>
 
+class btCollisionObject;
 class btPersistentManifold;
 
 namespace engine::physics_internal {
 
 // Contacts between two cylinders whose axes are parallel (coins against pins and each other on
 // the Plinko board) in closed form: a line contact along the shared length, reported as its
-// two end points. Bullet's general convex algorithm (iterative GJK on curved shapes, by far the
-// largest cost of a board full of coins) still handles caps, corners and tilted axes.
+// two end points, or as its middle point when neither side can tilt off the shared axis. Bullet's
+// general convex algorithm (iterative GJK on curved shapes, by far the largest cost of a board full
+// of coins) still handles caps, corners and tilted axes.
 class ParallelCylinderAlgorithm final : public btActivatingCollisionAlgorithm {
 public:
     ParallelCylinderAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
@@ -38,6 +41,12 @@ public:
     };
 
 private:
+    // True when the object can turn its cylinder's axis away from `axis` (a moving body whose
+    // angular factor leaves a turn across the axis free).
+    static bool CanTilt(const btCollisionObject* object, const btVector3& axis);
+    // True when the object can move along `axis` (a moving body whose linear factor leaves it
+    // free).
+    static bool CanSlide(const btCollisionObject* object, const btVector3& axis);
     // True when the pair is side by side with parallel axes (handled here, touching or not).
     static bool SideContact(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                             btManifoldResult* out);

@@ -14,7 +14,39 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
     return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
 }
 
+// Drops the pairs the filter now refuses.
+struct DropRefused : btOverlapCallback {
+    const btOverlapFilterCallback* filter = nullptr;
+    bool processOverlap(btBroadphasePair& pair) override {
+        return !filter->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+    }
+};
+
+// Offers every pair of overlapping broadphase boxes to the pair cache, which keeps the ones the
+// filter accepts and already has.
+struct OfferOverlaps : btDbvt::ICollide {
+    btOverlappingPairCache* cache = nullptr;
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        if (a == b) return;
+        cache->addOverlappingPair(static_cast<btBroadphaseProxy*>(a->data),
+                                  static_cast<btBroadphaseProxy*>(b->data));
+    }
+};
+
 }  // namespace
+
+void PhysicsWorld::Impl::RejudgePairs() {
+    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    DropRefused drop;
+    drop.filter = &filter;
+    cache->processAllOverlappingPairs(&drop, &dispatcher);
+    OfferOverlaps offer;
+    offer.cache = cache;
+    btDbvt* sets = broadphase.m_sets;
+    sets[0].collideTTpersistentStack(sets[0].m_root, sets[0].m_root, offer);
+    sets[0].collideTTpersistentStack(sets[0].m_root, sets[1].m_root, offer);
+    sets[1].collideTTpersistentStack(sets[1].m_root, sets[1].m_root, offer);
+}
 
 bool PhysicsWorld::Impl::Dispatcher::needsCollision(const btCollisionObject* a,
                                                     const btCollisionObject* b) {

@@ -173,6 +173,10 @@ struct PhysicsWorld::Impl {
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
     };
 
+    // Applies a changed layer matrix to the broadphase in one pass over its pairs and boxes
+    // (re-adding every object instead costs a pass over all pairs per object).
+    void RejudgePairs();
+
     explicit Impl(PhysicsWorld* o);
     ~Impl();
 

@@ -34,8 +34,7 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
         // Re-judge every pair under the new matrix; bodies resting on something they no longer
         // meet must fall.
         layersChanged = false;
-        for (auto& b : bodies)
-            if (b && b->serial) Readd(*b);
+        RejudgePairs();
         for (auto& b : bodies)
             if (b && b->serial && b->kind == BodyKind::Dynamic) Wake(*b);
     }

@@ -330,6 +330,30 @@ TEST_F(PhysicsTest, CoinRestsInACradleOfTwoPins) {
     EXPECT_LT(std::abs(c.point.z), 0.051f);  // within the coin's thickness
 }
 
+TEST_F(PhysicsTest, DeeplyOverlappingCoinsInOnePlaneArePushedApartInThatPlane) {
+    // Two coins locked to the x-y plane, overlapping by more than their thickness: the only way
+    // out is sideways, and they must take it (a push along their axes cannot move them).
+    physics->SetGravity({0, 0, 0});
+    std::vector<Transform*> coins;
+    for (float x : {-0.15f, 0.15f}) {
+        auto* coin = Make("coin", {x, 0, 0})->AddComponent<CylinderCollider>();
+        coin->SetRadius(0.35f);
+        coin->SetHeight(0.1f);
+        coin->SetDirection(2);
+        auto* body = coin->gameObject()->AddComponent<Rigidbody>();
+        body->SetConstraints(RigidbodyConstraints::FreezePositionZ |
+                             RigidbodyConstraints::FreezeRotationX |
+                             RigidbodyConstraints::FreezeRotationY);
+        coins.push_back(coin->transform());
+    }
+    world.StepSeconds(2.0);
+    const glm::vec3 a = coins[0]->position(), b = coins[1]->position();
+    EXPECT_GT(glm::distance(a, b), 0.68f);  // about two radii apart
+    EXPECT_LT(a.x, b.x);                    // each went out on its own side
+    EXPECT_NEAR(a.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(b.z, 0.0f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, CoinTurnsFromKinematicTriggerIntoAFallingBody) {
     Box("floor", {0, 0, 0}, {10, 1, 2});
     Record(Box("slot", {0, 2, 0}, {2, 2, 2}, true));
