@@ -204,18 +204,22 @@ void BM_AutoplayPlinkoLevel(benchmark::State& state) {
         game::GameManager* manager = game::GameManager::InstanceIfExists();
         const auto t0 = Clock::now();
         int frames = 0;
+        double countingSeconds = 0.0;
         plinkoFrameMs.clear();
         while (!session.Finished() && frames < 60 * 300) {
             const auto f0 = Clock::now();
             world.Step();
             if (manager && manager->CurrentGameState() == game::GameState::Plinko) {
-                plinkoFrameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
+                const auto f1 = Clock::now();
+                plinkoFrameMs.push_back(std::chrono::duration<double, std::milli>(f1 - f0).count());
                 peakCoins = std::max(peakCoins,
                                      static_cast<int>(world.scene().FindObjectsOfType<game::Coin>().size()));
+                // Counting the coins walks the whole scene: not the game's time.
+                countingSeconds += std::chrono::duration<double>(Clock::now() - f1).count();
             }
             ++frames;
         }
-        wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count() - countingSeconds;
         gameSeconds = frames / 60.0;
         plinkoCoins = session.PlinkoCoins();
     }

@@ -99,6 +99,11 @@ bool ParallelCylinderAlgorithm::SideContact(const btCollisionObjectWrapper* w0,
     const btScalar shared = h0 + h1 - std::abs(along);
     if (shared <= 0 || rho < btScalar(1e-6)) return false;  // cap to cap, or concentric
     const btScalar distance = rho - r0 - r1;
+    // Apart with nothing cached to let go of: no point would be added (most pairs of a
+    // packed board are neighbours whose boxes touch while their rims do not).
+    if (distance > out->getPersistentManifold()->getContactBreakingThreshold() &&
+        out->getPersistentManifold()->getNumContacts() == 0)
+        return true;
     const bool flat =
         !CanTilt(w0->getCollisionObject(), a1) && !CanTilt(w1->getCollisionObject(), a1);
     // Pushed out more cheaply along the axis, unless neither side can move along it.

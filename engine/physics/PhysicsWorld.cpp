@@ -65,6 +65,7 @@ void PhysicsWorld::SetSettings(const PhysicsSettings& in) {
     settings_ = s;
     impl_->world.setGravity(Bt(s.gravity));
     impl_->world.getSolverInfo().m_numIterations = s.solverIterations;
+    impl_->world.getSolverInfo().m_splitImpulse = s.splitImpulse ? 1 : 0;
     if (marginChanged) {
         for (auto& rec : impl_->colliders)
             if (rec && rec->serial && rec->body >= 0) impl_->RebuildColliderShape(*rec);
