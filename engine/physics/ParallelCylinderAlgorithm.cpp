@@ -35,7 +35,9 @@ void ParallelCylinderAlgorithm::processCollision(const btCollisionObjectWrapper*
                                                  btManifoldResult* out) {
     if (!manifold_) return;
     out->setPersistentManifold(manifold_);
-    if (SideContact(w0, w1, out)) {
+    const bool boxes = w0->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE ||
+                       w1->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    if (boxes ? BoxContact(w0, w1, out) : SideContact(w0, w1, out)) {
         out->refreshContactPoints();
         return;
     }
@@ -46,6 +48,9 @@ void ParallelCylinderAlgorithm::processCollision(const btCollisionObjectWrapper*
         fallback_ = general_->CreateCollisionAlgorithm(ci, w0, w1);
     }
     fallback_->processCollision(w0, w1, info, out);
+    // Bullet's general algorithm refreshes only a manifold of its own: drop the points that
+    // moved apart here, or they would keep pushing.
+    out->refreshContactPoints();
 }
 
 void ParallelCylinderAlgorithm::getAllContactManifolds(btManifoldArray& manifolds) {
@@ -77,6 +82,100 @@ bool ParallelCylinderAlgorithm::CanSlide(const btCollisionObject* object, const 
     const btVector3& f = body->getLinearFactor();
     return f.x() * axis.x() * axis.x() + f.y() * axis.y() * axis.y() + f.z() * axis.z() * axis.z() >
            btScalar(1e-6);
+}
+
+void ParallelCylinderAlgorithm::AddOnlyPoint(btManifoldResult* out, const btVector3& normalOnB,
+                                             const btVector3& pointOnB, btScalar distance) {
+    // The manifold keeps only this point (its cached impulse carries over); older points left
+    // behind by rolling would add the same push again at stale places.
+    const btVector3 mid = pointOnB + normalOnB * (distance * btScalar(0.5));
+    btPersistentManifold* m = out->getPersistentManifold();
+    int keep = -1;
+    btScalar best = m->getContactBreakingThreshold() * m->getContactBreakingThreshold();
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+        const btManifoldPoint& p = m->getContactPoint(k);
+        const btScalar d2 =
+            ((p.m_positionWorldOnA + p.m_positionWorldOnB) * btScalar(0.5) - mid).length2();
+        if (d2 < best) {
+            best = d2;
+            keep = k;
+        }
+    }
+    for (int k = m->getNumContacts() - 1; k >= 0; --k)
+        if (k != keep) m->removeContactPoint(k);
+    out->addContactPoint(normalOnB, pointOnB, distance);
+    if (m->getNumContacts() > 1) m->removeContactPoint(0);
+}
+
+bool ParallelCylinderAlgorithm::BoxContact(const btCollisionObjectWrapper* w0,
+                                           const btCollisionObjectWrapper* w1,
+                                           btManifoldResult* out) {
+    const bool boxFirst = w0->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    const btCollisionObjectWrapper* wc = boxFirst ? w1 : w0;
+    const btCollisionObjectWrapper* wb = boxFirst ? w0 : w1;
+    const auto* cyl = static_cast<const btCylinderShape*>(wc->getCollisionShape());
+    const auto* box = static_cast<const btBoxShape*>(wb->getCollisionShape());
+    const btTransform& tc = wc->getWorldTransform();
+    const btTransform& tb = wb->getWorldTransform();
+    const btVector3 axis = tc.getBasis().getColumn(cyl->getUpAxis());
+    // The box axis the cylinder's axis runs along; the other two span the plane of the circle.
+    int k = -1;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(tb.getBasis().getColumn(i).dot(axis)) >= btScalar(1.0 - 1e-6)) k = i;
+    if (k < 0) return false;
+    const btCollisionObject* co = wc->getCollisionObject();
+    const btCollisionObject* bo = wb->getCollisionObject();
+    // Only a pair that can neither tilt nor slide along the axis reduces to a circle against a
+    // rectangle.
+    if (CanTilt(co, axis) || CanTilt(bo, axis) || CanSlide(co, axis) || CanSlide(bo, axis))
+        return false;
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    const btScalar h = cyl->getHalfExtentsWithMargin()[cyl->getUpAxis()];
+    const btScalar r = cyl->getRadius();
+    const btVector3 local = tb.invXform(tc.getOrigin());  // cylinder centre in the box frame
+    const btScalar along = local[k];
+    if (h + half[k] - std::abs(along) <= 0) return false;  // beyond the box's end faces
+    const int u = (k + 1) % 3, v = (k + 2) % 3;
+    const btScalar cu = local[u], cv = local[v];
+    btScalar qu = std::clamp(cu, -half[u], half[u]), qv = std::clamp(cv, -half[v], half[v]);
+    btVector3 n(0, 0, 0);  // from the box toward the cylinder, box frame
+    btScalar distance;
+    const btScalar du = cu - qu, dv = cv - qv;
+    const btScalar outside = std::sqrt(du * du + dv * dv);
+    if (outside > btScalar(1e-6)) {
+        n[u] = du / outside;
+        n[v] = dv / outside;
+        distance = outside - r;
+    } else {
+        // Centre inside the rectangle: out through the nearest side.
+        const btScalar pu = half[u] - std::abs(cu), pv = half[v] - std::abs(cv);
+        if (pu < pv) {
+            n[u] = cu < 0 ? -1 : 1;
+            qu = n[u] * half[u];
+            distance = -pu - r;
+        } else {
+            n[v] = cv < 0 ? -1 : 1;
+            qv = n[v] * half[v];
+            distance = -pv - r;
+        }
+    }
+    if (distance > out->getPersistentManifold()->getContactBreakingThreshold() &&
+        out->getPersistentManifold()->getNumContacts() == 0)
+        return true;  // apart, nothing cached
+    // The middle of the length the two share along the axis.
+    const btScalar lo = std::max(-half[k], along - h), hi = std::min(half[k], along + h);
+    btVector3 q(0, 0, 0);
+    q[u] = qu;
+    q[v] = qv;
+    q[k] = (lo + hi) * btScalar(0.5);
+    const btVector3 normal = tb.getBasis() * n;
+    const btVector3 onBox = tb(q);
+    if (boxFirst) {
+        AddOnlyPoint(out, -normal, onBox + normal * distance, distance);  // B is the cylinder
+    } else {
+        AddOnlyPoint(out, normal, onBox, distance);
+    }
+    return true;
 }
 
 bool ParallelCylinderAlgorithm::SideContact(const btCollisionObjectWrapper* w0,
@@ -118,24 +217,7 @@ bool ParallelCylinderAlgorithm::SideContact(const btCollisionObjectWrapper* w0,
         // one point at its middle, at half the solver's work. The manifold keeps only that
         // point (its cached impulse carries over); older points left behind by rolling would
         // add the same push again at stale places.
-        const btVector3 mid =
-            surface + a1 * ((lo + hi) * btScalar(0.5)) + normal * (distance * 0.5f);
-        btPersistentManifold* m = out->getPersistentManifold();
-        int keep = -1;
-        btScalar best = m->getContactBreakingThreshold() * m->getContactBreakingThreshold();
-        for (int k = 0; k < m->getNumContacts(); ++k) {
-            const btManifoldPoint& p = m->getContactPoint(k);
-            const btScalar d2 =
-                ((p.m_positionWorldOnA + p.m_positionWorldOnB) * btScalar(0.5) - mid).length2();
-            if (d2 < best) {
-                best = d2;
-                keep = k;
-            }
-        }
-        for (int k = m->getNumContacts() - 1; k >= 0; --k)
-            if (k != keep) m->removeContactPoint(k);
-        out->addContactPoint(normal, surface + a1 * ((lo + hi) * btScalar(0.5)), distance);
-        if (m->getNumContacts() > 1) m->removeContactPoint(0);
+        AddOnlyPoint(out, normal, surface + a1 * ((lo + hi) * btScalar(0.5)), distance);
         return true;
     }
     out->addContactPoint(normal, surface + a1 * lo, distance);

@@ -13,7 +13,9 @@ namespace engine::physics_internal {
 
 // Contacts between two cylinders whose axes are parallel (coins against pins and each other on
 // the Plinko board) in closed form: a line contact along the shared length, reported as its
-// two end points, or as its middle point when neither side can tilt off the shared axis. Bullet's
+// two end points, or as its middle point when neither side can tilt off the shared axis. The same
+// closed form serves a cylinder side-on to a box face (coins against the board's walls and
+// slots) when neither can tilt or slide along the axis. Bullet's
 // general convex algorithm (iterative GJK on curved shapes, by far the largest cost of a board full
 // of coins) still handles caps, corners and tilted axes.
 class ParallelCylinderAlgorithm final : public btActivatingCollisionAlgorithm {
@@ -47,6 +49,13 @@ private:
     // True when the object can move along `axis` (a moving body whose linear factor leaves it
     // free).
     static bool CanSlide(const btCollisionObject* object, const btVector3& axis);
+    // Adds the one point of a contact that needs no more, dropping every other cached point.
+    static void AddOnlyPoint(btManifoldResult* out, const btVector3& normalOnB,
+                             const btVector3& pointOnB, btScalar distance);
+    // A cylinder against a box one of whose axes runs along the cylinder's, when neither can
+    // tilt or slide along it: a circle against a rectangle (handled here, touching or not).
+    static bool BoxContact(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                           btManifoldResult* out);
     // True when the pair is side by side with parallel axes (handled here, touching or not).
     static bool SideContact(const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
                             btManifoldResult* out);

@@ -70,15 +70,17 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* o)
         config.getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE);
     dispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE,
                                            &cylinders);
+    cylinderBox.general =
+        config.getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+    boxCylinder.general =
+        config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE);
+    dispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                           &cylinderBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE,
+                                           &boxCylinder);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     // Moving objects are marked active when they move; everything else keeps its box.
     world.setForceUpdateAllAabbs(false);
-    // The broadphase keeps each moving box this much larger than the object, so small moves
-    // skip its tree. Bullet's 0.05 suits metre-sized props; among packed coins 0.7 wide it makes
-    // every coin's box reach its neighbours' neighbours, and those extra pairs cost more than
-    // the tree updates a thinner slack adds. Pairs still form before the shapes touch, since
-    // the box itself already includes the contact distance.
-    gDbvtMargin = btScalar(0.02);
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
     stack.reserve(256);

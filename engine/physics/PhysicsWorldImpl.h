@@ -183,6 +183,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld* owner;
     btDefaultCollisionConfiguration config;
     ParallelCylinderAlgorithm::CreateFunc cylinders;
+    ParallelCylinderAlgorithm::CreateFunc cylinderBox, boxCylinder;
     Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -354,6 +354,26 @@ TEST_F(PhysicsTest, DeeplyOverlappingCoinsInOnePlaneArePushedApartInThatPlane) {
     EXPECT_NEAR(b.z, 0.0f, 1e-4f);
 }
 
+TEST_F(PhysicsTest, CoinInItsPlaneRestsOnABoxAndLeavesAWallItOverlaps) {
+    // Coins meet box faces in closed form: resting on the floor at its radius, and pushed out
+    // sideways from a wall it starts deep inside (through the nearer face).
+    Box("floor", {0, 0, 0}, {10, 1, 2});
+    Box("wall", {2, 2, 0}, {0.2f, 3, 2});
+    auto* coin = Make("coin", {1.95f, 1.0f, 0})->AddComponent<CylinderCollider>();
+    coin->SetRadius(0.35f);
+    coin->SetHeight(0.1f);
+    coin->SetDirection(2);
+    auto* body = coin->gameObject()->AddComponent<Rigidbody>();
+    body->SetConstraints(RigidbodyConstraints::FreezePositionZ |
+                         RigidbodyConstraints::FreezeRotationX |
+                         RigidbodyConstraints::FreezeRotationY);
+    world.StepSeconds(3.0);
+    const glm::vec3 p = coin->transform()->position();
+    EXPECT_NEAR(p.y, 0.5f + 0.35f, 0.02f);
+    EXPECT_LT(p.x, 2.0f - 0.1f - 0.35f + 0.02f);  // left of the wall, touching at most
+    EXPECT_NEAR(p.z, 0.0f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, CoinTurnsFromKinematicTriggerIntoAFallingBody) {
     Box("floor", {0, 0, 0}, {10, 1, 2});
     Record(Box("slot", {0, 2, 0}, {2, 2, 2}, true));
