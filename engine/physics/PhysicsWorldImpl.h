@@ -2,8 +2,9 @@
 // Private to engine/physics: the Bullet side of PhysicsWorld, shared by the files that
 // implement it (one file per job: PhysicsWorld (settings and layers),
 // PhysicsWorldBullet, PhysicsWorldImpl, PhysicsWorldStep, PhysicsWorldQueries,
-// PhysicsWorldColliders, PhysicsWorldBodies, PhysicsWorldCharacters). Nothing outside
-// engine/physics includes it, so Bullet stays out of the public headers.
+// PhysicsWorldColliders, PhysicsWorldBodies, PhysicsWorldCharacters; the closed-form coin
+// contact is ParallelCylinderAlgorithm). Nothing outside engine/physics includes it, so Bullet
+// stays out of the public headers.
 
 #include "engine/core/Object.h"
 #include "engine/physics/ColliderShape.h"
