@@ -207,11 +207,13 @@ engine::GameObject* BuildSign(const Assets& a, engine::Scene& scene, engine::Tra
     Part(scene, root->transform(), "Board", a.boxMesh, a.red, glm::vec3(0.9f, 2.3f, 0.0f),
          glm::vec3(1.8f, 0.7f, 0.12f));
     engine::GameObject* label = scene.CreateGameObject("Label", root->transform());
-    label->transform()->SetLocalPosition(glm::vec3(0.9f, 2.3f, -0.1f));
+    // Flat on the board's face (a text turned to the camera would cut into the board) and
+    // never wider than the board.
+    label->transform()->SetLocalPosition(glm::vec3(0.9f, 2.3f, -0.08f));
     auto* text = label->AddComponent<engine::TextMesh3D>();
     text->SetText("BEST");
     text->SetFontSize(0.5f);
-    text->billboard = true;
+    text->maxWidth = 1.6f;
     return root;
 }
 

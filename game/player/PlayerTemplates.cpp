@@ -191,9 +191,9 @@ engine::GameObject* BuildBomb(engine::Scene& scene, engine::Transform* parent) {
     engine::GameObject* root = scene.CreateGameObject(PlayerTemplates::kBomb, parent);
     engine::GameObject* visual = Empty(scene, root->transform(), "Visual");
     engine::GameObject* textObject =
-        Empty(scene, root->transform(), "PowerText", glm::vec3(0.0f, 0.5f, 0.0f));
+        Empty(scene, root->transform(), "PowerText", glm::vec3(0.0f, 0.62f, 0.0f));
     auto* text = textObject->AddComponent<engine::TextMesh3D>();
-    text->SetFontSize(0.3f);
+    text->SetFontSize(0.5f);  // readable on a phone from the chase camera
     text->billboard = true;
     text->SetColor(Rgb(1.0f, 1.0f, 1.0f));
     auto* bomb = root->AddComponent<Bomb>();
