@@ -283,6 +283,7 @@ YearDisplayPanel* BuildYearBar(Scene& scene, Transform* canvas) {
     Image* fillImage = Ui::AddImage(fill, "RoundedRect", kYellow, false);
     fillImage->type = Image::Type::Filled;
     fillImage->fillMethod = Image::FillMethod::Horizontal;
+    fillImage->fillSliced = true;
     fillImage->SetFillAmount(0.0f);
     display->fillImage = fillImage;
     GameObject* current = Ui::Node(scene, "CurrentYear", bar->transform());
@@ -310,6 +311,7 @@ LoadingPanel* BuildLoading(Scene& scene, Transform* canvas, const ScreensConfigs
     Image* fillImage = Ui::AddImage(fill, "RoundedRect", kYellow, false);
     fillImage->type = Image::Type::Filled;
     fillImage->fillMethod = Image::FillMethod::Horizontal;
+    fillImage->fillSliced = true;  // the bar's round end stays round as it grows
     fillImage->SetFillAmount(0.0f);
     panel->progressFill = fillImage;
     panel->loadingDuration = configs.LoadingDuration;
