@@ -145,10 +145,12 @@ engine::GameObject* BuildBlock(const Assets& a, engine::Scene& scene, engine::Tr
     engine::GameObject* body =
         Part(scene, root->transform(), "Body", a.boxMesh, a.block, glm::vec3(0.0f));
     auto* bodyRenderer = body->GetComponent<engine::MeshRenderer>();
-    bodyRenderer->SetSharedMesh(engine::Mesh::Create(
+    // One mesh for every block, so a whole pre-ending draws in one instanced call.
+    static const engine::MeshPtr blockMesh = engine::Mesh::Create(
         Shifted(engine::MeshPrimitives::Box(glm::vec3(kBlockWidth, kBlockHeight, kBlockLength)),
                 glm::vec3(0.0f, kBlockHeight * 0.5f, 0.0f)),
-        "BlockBody"));
+        "BlockBody");
+    bodyRenderer->SetSharedMesh(blockMesh);
     block->breakableRenderer = bodyRenderer;
 
     engine::GameObject* textObject = scene.CreateGameObject("HealthText", body->transform());
