@@ -23,6 +23,10 @@ ParseResult ParseAppOptions(int argc, char** argv) {
     cli.add_option("--autoplay-gates", o.autoplayGates,
                    "With --autoplay: gate panels taken (best, worst or ignore; default best)")
         ->check(CLI::IsMember({"best", "worst", "ignore"}));
+    cli.add_option("--autoplay-profile", o.autoplayProfile,
+                   "With --autoplay: the player's skill (careful, average or careless; default: "
+                   "the built-in player's own habits)")
+        ->check(CLI::IsMember({"careful", "average", "careless"}));
     cli.add_option("--levels", o.levels, "With --autoplay: stop after this many finished levels")
         ->check(CLI::PositiveNumber);
     cli.add_option("--input", o.inputFile, "Scripted pointer input (JSON)")->check(CLI::ExistingFile);

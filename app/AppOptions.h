@@ -17,6 +17,9 @@ struct AppOptions {
     bool autoplay = false;
     /// With autoplay: how gate panels are picked ("best", "worst" or "ignore").
     std::string autoplayGates = "best";
+    /// With autoplay: the skill profile ("careful", "average", "careless"); empty keeps the
+    /// built-in player's habits.
+    std::string autoplayProfile;
     int levels = -1;
     std::string inputFile;
     std::string remoteConfigFile;

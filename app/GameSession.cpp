@@ -85,6 +85,13 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     if (options.autoplay) {
         auto* autoplayer =
             world.scene().CreateGameObject("Autoplayer")->AddComponent<game::Autoplayer>();
+        game::Autoplayer::SkillProfile profile = game::Autoplayer::SkillProfile::None;
+        if (!options.autoplayProfile.empty() &&
+            !game::Autoplayer::ParseSkillProfile(options.autoplayProfile, profile)) {
+            error = "unknown autoplay profile '" + options.autoplayProfile + "'";
+            return false;
+        }
+        autoplayer->ApplySkillProfile(profile, options.seed.value_or(0));
         autoplayer->adsChoice = options.ads == "decline" ? game::Autoplayer::AdsChoice::Decline
                                                          : game::Autoplayer::AdsChoice::Accept;
         if (options.autoplayGates == "worst")
@@ -94,6 +101,7 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     }
     FollowOffersAndAds(*manager_);
     FollowGates();
+    levelRecords_.Follow(*manager_);
 
     // A level is fully finished when the finish panel hands over to the next level's menu.
     subscriptions_.Add(manager_->OnGameStateChanged.Subscribe([this](game::GameState from, game::GameState to) {
@@ -174,6 +182,7 @@ void GameSession::FillReport(nlohmann::json& report) const {
     report["miniGameCoins"] = miniGameCoins_;
     FillTrackElementReport(report, gameplay);
     FillGateReport(report);
+    report["levelRecords"] = levelRecords_.ToJson();
 }
 
 void GameSession::FollowGates() {

@@ -2,6 +2,7 @@
 // The real game inside a world: engine services, the game scene, scripted input and the
 // autoplayer, and the game's fields of the exit report.
 
+#include "app/LevelRecords.h"
 #include "app/Session.h"
 #include "engine/core/Event.h"
 
@@ -76,6 +77,9 @@ private:
     bool reachedPreEnding_ = false;
     float preEndingPower_ = 0.0f, preEndingRate_ = 0.0f, preEndingRange_ = 0.0f;
     engine::Subscription levelGates_;
+
+    // One record per level for the report's `levelRecords`.
+    LevelRecords levelRecords_;
 };
 
 }  // namespace app

@@ -13,9 +13,30 @@
 namespace fuzz {
 namespace {
 
-// Whatever remote values do, no number of the live configuration may become NaN or infinite.
+// Whatever remote values do, no number of the live configuration may become NaN or infinite,
+// nor leave the range its field declares.
 class FiniteCheck final : public engine::FieldVisitorBase {
 public:
+    using engine::FieldVisitorBase::Field;
+    void Field(std::string_view n, int& v, engine::FieldRange r, unsigned m) override {
+        Expect(r.Contains(v));
+    }
+    void Field(std::string_view n, long long& v, engine::FieldRange r, unsigned m) override {
+        Expect(r.Contains(static_cast<double>(v)));
+    }
+    void Field(std::string_view n, float& v, engine::FieldRange r, unsigned m) override {
+        Expect(r.Contains(v));
+    }
+    void Field(std::string_view n, double& v, engine::FieldRange r, unsigned m) override {
+        Expect(r.Contains(v));
+    }
+    void Field(std::string_view n, std::vector<int>& v, engine::FieldRange r, unsigned m) override {
+        for (int x : v) Expect(r.Contains(x));
+    }
+    void Field(std::string_view n, std::vector<float>& v, engine::FieldRange r,
+               unsigned m) override {
+        for (float x : v) Expect(r.Contains(x));
+    }
     void Field(std::string_view, float& v, unsigned) override { Expect(std::isfinite(v)); }
     void Field(std::string_view, double& v, unsigned) override { Expect(std::isfinite(v)); }
     void Field(std::string_view, std::vector<float>& v, unsigned) override {

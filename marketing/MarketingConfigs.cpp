@@ -24,19 +24,22 @@ void MarketingConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Field("IsAllAdsBlocked", IsAllAdsBlocked);
     v.Field("IsBannerAdsEnabled", IsBannerAdsEnabled);
     v.Field("IsInterstitialAdsEnabled", IsInterstitialAdsEnabled);
-    v.Field("InterstitialSafeDuration", InterstitialSafeDuration);
+    v.Field("InterstitialSafeDuration", InterstitialSafeDuration, engine::kNonNegative);
     v.Field("InterstitialAutoShowAtLevelFinish", InterstitialAutoShowAtLevelFinish);
-    v.Field("InterstitialFirstLevelToDisplay", InterstitialFirstLevelToDisplay);
-    v.Field("InterstitialLevelFrequency", InterstitialLevelFrequency);
+    v.Field("InterstitialFirstLevelToDisplay", InterstitialFirstLevelToDisplay,
+            engine::kNonNegative);
+    v.Field("InterstitialLevelFrequency", InterstitialLevelFrequency, engine::kNonNegative);
     v.Field("IsRewardedAdsEnabled", IsRewardedAdsEnabled);
     v.Field("IsRewardedAdsBypassed", IsRewardedAdsBypassed);
-    v.Field("BannerDummyFakeLoadDuration", BannerDummyFakeLoadDuration);
-    v.Field("RewardedDummyFakeLoadDuration", RewardedDummyFakeLoadDuration);
+    v.Field("BannerDummyFakeLoadDuration", BannerDummyFakeLoadDuration, engine::kNonNegative);
+    v.Field("RewardedDummyFakeLoadDuration", RewardedDummyFakeLoadDuration, engine::kNonNegative);
     v.Field("AdPlatformType", AdPlatformType);
     v.Field("EnableRateUsPopup", EnableRateUsPopup);
-    v.Field("RateUsPopupRequiredLifetimeLevel", RateUsPopupRequiredLifetimeLevel);
-    v.Field("RateUsPopupRequiredSessionLevel", RateUsPopupRequiredSessionLevel);
-    v.Field("MarketingManagerLogLevel", MarketingManagerLogLevel);
+    v.Field("RateUsPopupRequiredLifetimeLevel", RateUsPopupRequiredLifetimeLevel,
+            engine::kNonNegative);
+    v.Field("RateUsPopupRequiredSessionLevel", RateUsPopupRequiredSessionLevel,
+            engine::kNonNegative);
+    v.Field("MarketingManagerLogLevel", MarketingManagerLogLevel, engine::Between(0, 15));
 }
 
 MarketingConfigs* MarketingConfigs::Instance() {

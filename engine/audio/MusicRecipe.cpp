@@ -5,16 +5,16 @@
 namespace engine {
 
 void MusicRecipe::VisitFields(FieldVisitor& v) {
-    v.Field("bpm", bpm);
-    v.Field("stepsPerBeat", stepsPerBeat);
+    v.Field("bpm", bpm, Between(20, 300));
+    v.Field("stepsPerBeat", stepsPerBeat, Between(1, 8));
     v.Field("bassNotes", bassNotes);
     v.Field("leadNotes", leadNotes);
     v.Field("kickPattern", kickPattern);
     v.Field("hatPattern", hatPattern);
-    v.Field("bassVolume", bassVolume);
-    v.Field("leadVolume", leadVolume);
-    v.Field("drumVolume", drumVolume);
-    v.Field("volume", volume);
+    v.Field("bassVolume", bassVolume, kFraction);
+    v.Field("leadVolume", leadVolume, kFraction);
+    v.Field("drumVolume", drumVolume, kFraction);
+    v.Field("volume", volume, kFraction);
 }
 
 }  // namespace engine

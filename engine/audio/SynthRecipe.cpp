@@ -39,15 +39,15 @@ std::optional<Waveform> WaveformFromName(std::string_view name) {
 
 void SynthRecipe::VisitFields(FieldVisitor& v) {
     v.Enum("waveform", waveform, WaveformNames());
-    v.Field("startFrequency", startFrequency);
-    v.Field("endFrequency", endFrequency);
-    v.Field("noiseMix", noiseMix);
-    v.Field("attack", attack);
-    v.Field("decay", decay);
-    v.Field("sustainLevel", sustainLevel);
-    v.Field("release", release);
-    v.Field("duration", duration);
-    v.Field("volume", volume);
+    v.Field("startFrequency", startFrequency, kNonNegative);
+    v.Field("endFrequency", endFrequency, kNonNegative);
+    v.Field("noiseMix", noiseMix, kFraction);
+    v.Field("attack", attack, kNonNegative);
+    v.Field("decay", decay, kNonNegative);
+    v.Field("sustainLevel", sustainLevel, kFraction);
+    v.Field("release", release, kNonNegative);
+    v.Field("duration", duration, FieldRange{0, 30, true});
+    v.Field("volume", volume, kFraction);
     v.Field("seed", seed);
 }
 

@@ -6,6 +6,10 @@
 //       float GlobalVolume = 1;
 //       void VisitFields(engine::FieldVisitor& v) { v.Field("GlobalVolume", GlobalVolume); }
 //   };
+//
+// A number whose meaning implies limits carries its valid range in the same call, e.g.
+// v.Field("Price", Price, engine::AtLeast(0)); the reader refuses an asset value outside it and
+// the remote routine keeps the current value.
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -14,6 +18,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +38,42 @@ enum FieldMark : unsigned {
     /// The text names an asset (template, sprite, material, clip), not free text.
     kAssetReference = 1u << 3,
 };
+
+/// Valid values of a number field (of every element of a number array): min..max, both ends
+/// included unless minExclusive.
+struct FieldRange {
+    /// Smallest valid value.
+    double min = -std::numeric_limits<double>::infinity();
+    /// Largest valid value.
+    double max = std::numeric_limits<double>::infinity();
+    /// True when min itself is not valid (durations and speeds that must be above 0).
+    bool minExclusive = false;
+
+    /// True when value is finite and lies inside the range.
+    bool Contains(double value) const;
+    /// Short text for messages: ">= 0", "> 0", "<= 1" or "0..1".
+    std::string Text() const;
+};
+
+/// Range min and above (counts, sizes, prices: AtLeast(0)).
+constexpr FieldRange AtLeast(double min) {
+    return {min, std::numeric_limits<double>::infinity(), false};
+}
+/// Range above min, min excluded (durations, speeds that must move: Above(0)).
+constexpr FieldRange Above(double min) {
+    return {min, std::numeric_limits<double>::infinity(), true};
+}
+/// Range min..max, both included (fractions: Between(0, 1)).
+constexpr FieldRange Between(double min, double max) {
+    return {min, max, false};
+}
+
+/// Counts, sizes, distances, prices: 0 and above.
+inline constexpr FieldRange kNonNegative = AtLeast(0);
+/// Durations, intervals and speeds where 0 would stall the game: above 0.
+inline constexpr FieldRange kPositive = Above(0);
+/// Fractions and volumes: 0..1.
+inline constexpr FieldRange kFraction = Between(0, 1);
 
 /// Receives the fields of a tuning object, in declaration order.
 class FieldVisitor {
@@ -55,6 +96,58 @@ public:
     virtual void Field(std::string_view name, glm::vec3& value, unsigned marks = kNoMarks) = 0;
     /// Four components; colours are stored as {r, g, b, a} in 0..1.
     virtual void Field(std::string_view name, glm::vec4& value, unsigned marks = kNoMarks) = 0;
+
+    // Number fields with a valid range. A visitor that does not check ranges sees them as the
+    // plain fields above.
+    /// An integer that must lie in range.
+    virtual void Field(std::string_view name, int& value, FieldRange range,
+                       unsigned marks = kNoMarks) {
+        (void)range;
+        Field(name, value, marks);
+    }
+    /// A 64-bit integer that must lie in range.
+    virtual void Field(std::string_view name, long long& value, FieldRange range,
+                       unsigned marks = kNoMarks) {
+        (void)range;
+        Field(name, value, marks);
+    }
+    /// A float that must lie in range.
+    virtual void Field(std::string_view name, float& value, FieldRange range,
+                       unsigned marks = kNoMarks) {
+        (void)range;
+        Field(name, value, marks);
+    }
+    /// A double that must lie in range.
+    virtual void Field(std::string_view name, double& value, FieldRange range,
+                       unsigned marks = kNoMarks) {
+        (void)range;
+        Field(name, value, marks);
+    }
+    /// Integers that must each lie in range.
+    virtual void Field(std::string_view name, std::vector<int>& value, FieldRange range,
+                       unsigned marks = kNoMarks) {
+        (void)range;
+        Field(name, value, marks);
+    }
+    /// 64-bit integers that must each lie in range.
+    virtual void Field(std::string_view name, std::vector<long long>& value, FieldRange range,
+                       unsigned marks = kNoMarks) {
+        (void)range;
+        Field(name, value, marks);
+    }
+    /// Floats that must each lie in range.
+    virtual void Field(std::string_view name, std::vector<float>& value, FieldRange range,
+                       unsigned marks = kNoMarks) {
+        (void)range;
+        Field(name, value, marks);
+    }
+    /// Doubles that must each lie in range.
+    virtual void Field(std::string_view name, std::vector<double>& value, FieldRange range,
+                       unsigned marks = kNoMarks) {
+        (void)range;
+        Field(name, value, marks);
+    }
+
     /// An enumeration stored by name; names[i] is the name of the value at index i.
     virtual void EnumField(std::string_view name, int& index, std::span<const char* const> names,
                            unsigned marks = kNoMarks) = 0;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 namespace engine {
 namespace {
@@ -30,17 +31,17 @@ public:
             return true;
         });
     }
-    void Field(std::string_view name, int& v, unsigned) override {
-        Read(name, "an integer", [&](const json& j) { return ToInt(j, v); });
+    void Field(std::string_view name, int& v, unsigned marks) override {
+        Field(name, v, {}, marks);
     }
-    void Field(std::string_view name, long long& v, unsigned) override {
-        Read(name, "an integer", [&](const json& j) { return ToInt(j, v); });
+    void Field(std::string_view name, long long& v, unsigned marks) override {
+        Field(name, v, {}, marks);
     }
-    void Field(std::string_view name, float& v, unsigned) override {
-        Read(name, "a number", [&](const json& j) { return ToFloat(j, v); });
+    void Field(std::string_view name, float& v, unsigned marks) override {
+        Field(name, v, {}, marks);
     }
-    void Field(std::string_view name, double& v, unsigned) override {
-        Read(name, "a number", [&](const json& j) { return ToFloat(j, v); });
+    void Field(std::string_view name, double& v, unsigned marks) override {
+        Field(name, v, {}, marks);
     }
     void Field(std::string_view name, std::string& v, unsigned) override {
         Read(name, "a string", [&](const json& j) {
@@ -49,28 +50,59 @@ public:
             return true;
         });
     }
-    void Field(std::string_view name, std::vector<int>& v, unsigned) override {
-        ReadArray(name, v, "an array of integers",
+    void Field(std::string_view name, std::vector<int>& v, unsigned marks) override {
+        Field(name, v, {}, marks);
+    }
+    void Field(std::string_view name, std::vector<long long>& v, unsigned marks) override {
+        Field(name, v, {}, marks);
+    }
+    void Field(std::string_view name, std::vector<float>& v, unsigned marks) override {
+        Field(name, v, {}, marks);
+    }
+    void Field(std::string_view name, std::vector<double>& v, unsigned marks) override {
+        Field(name, v, {}, marks);
+    }
+
+    void Field(std::string_view name, int& v, FieldRange range, unsigned) override {
+        ReadNumber(name, v, range, "an integer",
+                   [](const json& j, int& out) { return ToInt(j, out); });
+    }
+    void Field(std::string_view name, long long& v, FieldRange range, unsigned) override {
+        ReadNumber(name, v, range, "an integer",
+                   [](const json& j, long long& out) { return ToInt(j, out); });
+    }
+    void Field(std::string_view name, float& v, FieldRange range, unsigned) override {
+        ReadNumber(name, v, range, "a number",
+                   [](const json& j, float& out) { return ToFloat(j, out); });
+    }
+    void Field(std::string_view name, double& v, FieldRange range, unsigned) override {
+        ReadNumber(name, v, range, "a number",
+                   [](const json& j, double& out) { return ToFloat(j, out); });
+    }
+    void Field(std::string_view name, std::vector<int>& v, FieldRange range, unsigned) override {
+        ReadArray(name, v, range, "an array of integers", "an integer",
                   [](const json& j, int& out) { return ToInt(j, out); });
     }
-    void Field(std::string_view name, std::vector<long long>& v, unsigned) override {
-        ReadArray(name, v, "an array of integers",
+    void Field(std::string_view name, std::vector<long long>& v, FieldRange range,
+               unsigned) override {
+        ReadArray(name, v, range, "an array of integers", "an integer",
                   [](const json& j, long long& out) { return ToInt(j, out); });
     }
-    void Field(std::string_view name, std::vector<float>& v, unsigned) override {
-        ReadArray(name, v, "an array of numbers",
+    void Field(std::string_view name, std::vector<float>& v, FieldRange range, unsigned) override {
+        ReadArray(name, v, range, "an array of numbers", "a number",
                   [](const json& j, float& out) { return ToFloat(j, out); });
     }
-    void Field(std::string_view name, std::vector<double>& v, unsigned) override {
-        ReadArray(name, v, "an array of numbers",
+    void Field(std::string_view name, std::vector<double>& v, FieldRange range, unsigned) override {
+        ReadArray(name, v, range, "an array of numbers", "a number",
                   [](const json& j, double& out) { return ToFloat(j, out); });
     }
     void Field(std::string_view name, std::vector<std::string>& v, unsigned) override {
-        ReadArray(name, v, "an array of strings", [](const json& j, std::string& out) {
-            if (!j.is_string()) return false;
-            out = j.get<std::string>();
-            return true;
-        });
+        ReadArray(name, v, {}, "an array of strings", "a string",
+                  [](const json& j, std::string& out) {
+                      if (!j.is_string()) return false;
+                      out = j.get<std::string>();
+                      return true;
+                  });
     }
     void Field(std::string_view name, glm::vec2& v, unsigned) override { ReadVec(name, &v.x, 2); }
     void Field(std::string_view name, glm::vec3& v, unsigned) override { ReadVec(name, &v.x, 3); }
@@ -150,16 +182,42 @@ private:
         if (!convert(*j)) Fail(Child(name), expected);
     }
 
+    // A number read whole, then held against its range; the message names the range and the
+    // value found, so a designer sees at once what to change.
     template <typename T, typename F>
-    void ReadArray(std::string_view name, std::vector<T>& out, const char* expected, F&& convert) {
+    void ReadNumber(std::string_view name, T& out, const FieldRange& range, const char* expected,
+                    F&& convert) {
+        const json* j = Take(name);
+        if (!j || Failed()) return;
+        T value{};
+        if (!convert(*j, value)) return Fail(Child(name), expected);
+        if (!InRange(Child(name), value, *j, range, expected)) return;
+        out = value;
+    }
+
+    template <typename T, typename F>
+    void ReadArray(std::string_view name, std::vector<T>& out, const FieldRange& range,
+                   const char* expected, const char* element, F&& convert) {
         const json* j = Take(name);
         if (!j || Failed()) return;
         if (!j->is_array()) return Fail(Child(name), expected);
         std::vector<T> values(j->size());
-        for (std::size_t i = 0; i < j->size(); ++i)
-            if (!convert((*j)[i], values[i]))
-                return Fail(Child(name) + "[" + std::to_string(i) + "]", expected);
+        for (std::size_t i = 0; i < j->size(); ++i) {
+            const std::string at = Child(name) + "[" + std::to_string(i) + "]";
+            if (!convert((*j)[i], values[i])) return Fail(at, expected);
+            if constexpr (std::is_arithmetic_v<T>) {
+                if (!InRange(at, values[i], (*j)[i], range, element)) return;
+            }
+        }
         out = std::move(values);
+    }
+
+    template <typename T>
+    bool InRange(const std::string& at, T value, const json& found, const FieldRange& range,
+                 const char* expected) {
+        if (range.Contains(static_cast<double>(value))) return true;
+        Fail(at, std::string(expected) + " " + range.Text() + " (got " + found.dump() + ")");
+        return false;
     }
 
     void ReadVec(std::string_view name, float* out, int n) {

@@ -111,18 +111,31 @@ public:
         if (Takes(marks)) Store(name, v, store_.GetBool(Key(name, marks), v));
     }
     void Field(std::string_view name, int& v, unsigned marks) override {
-        if (Takes(marks)) Store(name, v, store_.GetInt(Key(name, marks), v));
+        Field(name, v, {}, marks);
     }
     void Field(std::string_view name, long long& v, unsigned marks) override {
-        if (!Takes(marks)) return;
-        const auto read = store_.GetLong(Key(name, marks), static_cast<std::int64_t>(v));
-        Store(name, v, static_cast<long long>(read));
+        Field(name, v, {}, marks);
     }
     void Field(std::string_view name, float& v, unsigned marks) override {
-        if (Takes(marks)) Store(name, v, store_.GetFloat(Key(name, marks), v));
+        Field(name, v, {}, marks);
     }
     void Field(std::string_view name, double& v, unsigned marks) override {
-        if (Takes(marks)) Store(name, v, store_.GetDouble(Key(name, marks), v));
+        Field(name, v, {}, marks);
+    }
+    void Field(std::string_view name, int& v, FieldRange range, unsigned marks) override {
+        if (Takes(marks)) StoreInRange(name, marks, v, store_.GetInt(Key(name, marks), v), range);
+    }
+    void Field(std::string_view name, long long& v, FieldRange range, unsigned marks) override {
+        if (!Takes(marks)) return;
+        const auto read = store_.GetLong(Key(name, marks), static_cast<std::int64_t>(v));
+        StoreInRange(name, marks, v, static_cast<long long>(read), range);
+    }
+    void Field(std::string_view name, float& v, FieldRange range, unsigned marks) override {
+        if (Takes(marks)) StoreInRange(name, marks, v, store_.GetFloat(Key(name, marks), v), range);
+    }
+    void Field(std::string_view name, double& v, FieldRange range, unsigned marks) override {
+        if (Takes(marks))
+            StoreInRange(name, marks, v, store_.GetDouble(Key(name, marks), v), range);
     }
     void Field(std::string_view name, std::string& v, unsigned marks) override {
         // An asset name is a reference, not free text; the remote service cannot supply assets.
@@ -130,16 +143,32 @@ public:
         Store(name, v, store_.Get(Key(name, marks), v));
     }
     void Field(std::string_view name, std::vector<int>& v, unsigned marks) override {
-        ApplyArray(name, v, marks);
+        ApplyArray(name, v, {}, marks);
     }
     void Field(std::string_view name, std::vector<long long>& v, unsigned marks) override {
-        ApplyArray(name, v, marks);
+        ApplyArray(name, v, {}, marks);
     }
     void Field(std::string_view name, std::vector<float>& v, unsigned marks) override {
-        ApplyArray(name, v, marks);
+        ApplyArray(name, v, {}, marks);
     }
     void Field(std::string_view name, std::vector<double>& v, unsigned marks) override {
-        ApplyArray(name, v, marks);
+        ApplyArray(name, v, {}, marks);
+    }
+    void Field(std::string_view name, std::vector<int>& v, FieldRange range,
+               unsigned marks) override {
+        ApplyArray(name, v, range, marks);
+    }
+    void Field(std::string_view name, std::vector<long long>& v, FieldRange range,
+               unsigned marks) override {
+        ApplyArray(name, v, range, marks);
+    }
+    void Field(std::string_view name, std::vector<float>& v, FieldRange range,
+               unsigned marks) override {
+        ApplyArray(name, v, range, marks);
+    }
+    void Field(std::string_view name, std::vector<double>& v, FieldRange range,
+               unsigned marks) override {
+        ApplyArray(name, v, range, marks);
     }
 
 private:
@@ -162,8 +191,23 @@ private:
         Log::Debug("Remote config: {} = {}", name, field);
     }
 
+    // A remote value outside the field's range would drive the game where no asset may; the
+    // field keeps what it has, as for a value that does not parse.
     template <typename T>
-    void ApplyArray(std::string_view name, std::vector<T>& field, unsigned marks) {
+    void StoreInRange(std::string_view name, unsigned marks, T& field, T value,
+                      const FieldRange& range) {
+        if (value == field) return;
+        if (!range.Contains(static_cast<double>(value))) {
+            Log::Warning("Remote config: key '{}': {} is outside {}; keeping the current value {}",
+                         Key(name, marks), value, range.Text(), field);
+            return;
+        }
+        Store(name, field, value);
+    }
+
+    template <typename T>
+    void ApplyArray(std::string_view name, std::vector<T>& field, const FieldRange& range,
+                    unsigned marks) {
         if (!Takes(marks)) return;
         const std::string key = Key(name, marks);
         const std::string defaultText = RemoteArrayText::Format(field);
@@ -178,6 +222,14 @@ private:
                 "Remote config: key '{}': piece '{}' of \"{}\" is not {}; keeping the current "
                 "value \"{}\"",
                 key, badPiece, text, ElementName<T>(), defaultText);
+            return;
+        }
+        for (const T& value : parsed) {
+            if (range.Contains(static_cast<double>(value))) continue;
+            Log::Warning(
+                "Remote config: key '{}': element {} of \"{}\" is outside {}; keeping the current "
+                "value \"{}\"",
+                key, value, text, range.Text(), defaultText);
             return;
         }
         field = std::move(parsed);

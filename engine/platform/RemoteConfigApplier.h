@@ -56,7 +56,8 @@ public:
 /// Get (asset references are skipped); int/long/float/double arrays go through their "_"-joined
 /// text. Enumerations, vectors, colours, asset references, text arrays and nested objects are
 /// skipped. A remote array text that does not parse keeps the field's current value, logs a
-/// warning naming the key, and the routine goes on with the next field.
+/// warning naming the key, and the routine goes on with the next field. So does a remote number
+/// (or any element of a remote array) outside the field's range.
 class RemoteConfigApplier {
 public:
     /// Applies remote values to the object that `visit` describes (it calls the object's

@@ -28,7 +28,8 @@ bool SqliteFileAside::MoveAside(const fs::path& path, fs::path& target, std::str
     std::error_code ec;
     for (int n = 2; fs::exists(target, ec) || fs::exists(WithSuffix(target, "-wal"), ec); ++n)
         target = WithSuffix(path, base + "-" + std::to_string(n));
-    fs::rename(path, target, ec);
+    // A log with no database beside it moves on its own.
+    if (fs::exists(path, ec)) fs::rename(path, target, ec);
     if (ec) {
         error = "could not move it to '" + target.string() + "': " + ec.message();
         return false;

@@ -1,6 +1,7 @@
 #include "engine/storage/SqliteKeyValueStore.h"
 
 #include "engine/storage/SqliteFileAside.h"
+#include "engine/storage/SqliteWalCheck.h"
 
 #include "engine/core/Log.h"
 
@@ -33,7 +34,9 @@ constexpr const char* kSetSql =
 constexpr const char* kLoadSql = "SELECT key, type, value FROM kv";
 constexpr const char* kDeleteSql = "DELETE FROM kv WHERE key = ?1";
 constexpr const char* kDeleteAllSql = "DELETE FROM kv";
-
+constexpr const char* kSetApplicationIdSql =
+    "PRAGMA application_id = 1112298326";  // kApplicationId
+static_assert(SqliteKeyValueStore::kApplicationId == 1112298326u);
 
 // Result codes that mean the file itself is bad, as opposed to the folder, permissions, disk
 // space or another process: only these make us move the file aside.
@@ -189,7 +192,15 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::Open(const fs::path& path,
         return result;
     }
 
-    Attempt attempt = TryOpen(path, options);
+    // SQLite replays whatever log lies next to the file; one written for another database would
+    // silently replace (or scramble) this one's pages, so such a set counts as unreadable.
+    Attempt attempt;
+    if (std::string walProblem; SqliteWalCheck::IsForeign(path, kApplicationId, walProblem)) {
+        attempt.error = walProblem;
+        attempt.unreadableFile = true;
+    } else {
+        attempt = TryOpen(path, options);
+    }
     if (!attempt.store && attempt.unreadableFile) {
         fs::path target;
         std::string moveError;
@@ -273,6 +284,10 @@ SqliteKeyValueStore::Attempt SqliteKeyValueStore::TryOpen(const fs::path& path,
               rc))
         return fail("setting the sync mode failed");
     if (needsTable && !Exec(db, kCreateTable, rc)) return fail("creating the kv table failed");
+    // Marks the file as a save, so a log next to it can be told from one of another database.
+    if (!QueryText(db, "PRAGMA application_id", text, rc))
+        return fail("reading the file's id failed");
+    if (text == "0" && !Exec(db, kSetApplicationIdSql, rc)) return fail("marking the file failed");
     std::string prepareError;
     if (!store->PrepareStatements(prepareError)) {
         attempt.error = prepareError;

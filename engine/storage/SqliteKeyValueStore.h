@@ -4,6 +4,7 @@
 #include "engine/core/FrameSystem.h"
 #include "engine/storage/KeyValueStore.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,8 +24,8 @@ namespace engine {
 /// read costs no file access; the store assumes it is the file's only writer while open (other
 /// tools may read it at any time, and may write it while the game is not running). A file that is
 /// not a readable store is moved aside to `<path>.corrupt-<UTC timestamp>` (with one error line)
-/// and a new store starts in its place; a file or folder that cannot be used is an error from Open
-/// and nothing is moved.
+/// and a new store starts in its place, and so is a file whose `-wal` log was written for another
+/// database; a file or folder that cannot be used is an error from Open and nothing is moved.
 ///
 /// One process at a time: Open takes an exclusive lock on `<path>.lock` (released when the store
 /// closes or the process dies), so a second copy of the game is refused instead of sharing the
@@ -34,6 +35,10 @@ namespace engine {
 /// waiting in the frame. PendingWriteCount tells what is still waiting.
 class SqliteKeyValueStore final : public KeyValueStore, public FrameSystem {
 public:
+    /// SQLite application id written into every save's header ("BLSV"). A write-ahead log
+    /// next to the file is replayed only when its copies of the header carry the file's id.
+    static constexpr std::uint32_t kApplicationId = 0x424C5356;
+
     /// How the store talks to SQLite.
     struct Options {
         /// Sync the log file on every commit (survives power loss, costs a disk flush per set).

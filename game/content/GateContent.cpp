@@ -349,7 +349,7 @@ bool GateContent::ValidateGateEntry(const std::string& source, const LevelObject
             "a MathGateManager places gates (MathGate, BombGate or LayeredMathGate), not \"" +
                 engine::JsonParse::Printable(object.templateName) + "\"");
 
-    // Types and unknown keys, read exactly as the builder will read them.
+    // Types, ranges and unknown keys, read exactly as the builder will read them.
     RunnerLevelObjectTransform placement;
     MathGate gate;
     gate.mathGateSubPrefab = panelDefault;
@@ -376,9 +376,6 @@ bool GateContent::ValidateGateEntry(const std::string& source, const LevelObject
                     "unknown panel template \"" +
                         engine::JsonParse::Printable(gate.mathGateSubPrefab) +
                         "\" (expected MathGateSub, MathGateSubBomb or MathGateSubLayered)");
-    if (!(gate.GateWidth > 0.0f))
-        return fail(values + ".GateWidth", "a panel width must be greater than 0");
-    if (gate.moveSpeed < 0.0f) return fail(values + ".moveSpeed", "a speed cannot be negative");
     if (gate.IsMoving && gate.moveSpeed == 0.0f)
         warn(values + ".moveSpeed", "a moving gate of speed 0 stands still");
     if (gate.MathGateDatas.empty())
@@ -421,11 +418,6 @@ bool GateContent::ValidateGateEntry(const std::string& source, const LevelObject
             return fail(at + ".Health", "only layered panels (MathGateSubLayered) take this value");
         if (kind.bomb) {
             if (d.IsHidden) return fail(at + ".IsHidden", "a bomb panel cannot start hidden");
-            if (d.MaxLevel < 1)
-                return fail(at + ".MaxLevel",
-                            "a bomb panel hands out at least 1 bomb (MaxLevel >= 1)");
-            if (d.TargetProgress < 0.0f)
-                return fail(at + ".TargetProgress", "a target progress cannot be negative");
             if (d.TargetProgress == 0.0f)
                 warn(at + ".TargetProgress", "a target progress of 0 fills the bar with every hit");
             if (d.SkillTypes.empty())
@@ -438,8 +430,6 @@ bool GateContent::ValidateGateEntry(const std::string& source, const LevelObject
                                     engine::JsonParse::Printable(d.SkillTypes[s]) +
                                     "\" (expected " + Joined(skillNames) + ")");
         }
-        if (kind.layered && d.Health < 0.0f)
-            return fail(at + ".Health", "a shield's health cannot be negative");
     }
     return true;
 }

@@ -7,6 +7,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameManager.h"
+#include "game/economy/UpgradeItemBase.h"
+#include "game/economy/UpgradeItemWidget.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -141,6 +143,7 @@ void Autoplayer::Update() {
     auto* input = engine::World::Service<engine::Input>();
     if (!manager || !input) return;
     const double dt = engine::Time::UnscaledDeltaTime();
+    clock_ += dt;
 
     // A tap is a press on one frame and a release on the next.
     if (tapHeld_) {
@@ -176,6 +179,9 @@ void Autoplayer::EnterState(GameState state) {
     lastProgressTime_ = 0.0;
     rewardedAttempts_ = 0;
     plinkoMovesThisState_ = 0;
+    adDecided_ = false;
+    skipUpgrades_ = state == GameState::Menu && upgradeChance < 1.0f &&
+                    !(habits_.Value() < upgradeChance);
     if (plinkoDrag_.active) {
         if (auto* input = engine::World::Service<engine::Input>())
             input->Release(plinkoDrag_.to.x, plinkoDrag_.to.y);
@@ -190,7 +196,8 @@ void Autoplayer::Act(GameState state) {
         case GameState::Menu: {
             if (ActOnPopupOffers()) return;
             if (PressFirst(popupButtons)) return;
-            if (purchasesThisState_ < menuUpgradePurchases && Press("UpgradeButton")) {
+            if (!skipUpgrades_ && purchasesThisState_ < menuUpgradePurchases &&
+                (buyCheapestUpgrade ? BuyCheapestUpgrade() : Press("UpgradeButton"))) {
                 ++purchasesThisState_;
                 return;
             }
@@ -242,8 +249,10 @@ bool Autoplayer::HandleAdPanels() {
     // The wait for the next offer's ad counts from the end of this one.
     if (auto* rewarded = ads->rewardedDummyPanel.Get(); rewarded && rewarded->IsShown()) {
         // Accepting: the reward once the countdown is over; declining: leave at once.
-        if (Press(adsChoice == AdsChoice::Accept ? "GetRewardButton" : "CloseAdButton"))
+        if (Press(adsChoice == AdsChoice::Accept ? "GetRewardButton" : "CloseAdButton")) {
             rewardedAttempts_ = 0;
+            adDecided_ = false;  // the next offer is a new decision
+        }
         lastProgressTime_ = stateTime_;
         return true;
     }
@@ -256,23 +265,40 @@ bool Autoplayer::HandleAdPanels() {
 }
 
 bool Autoplayer::PressRewarded(const std::string& rewardedButton, const std::string& declineButton) {
-    if (adsChoice == AdsChoice::Accept && rewardedAttempts_ < rewardedAttemptsPerOffer &&
-        Press(rewardedButton)) {
+    const bool accept = WantsRewarded();
+    if (accept && rewardedAttempts_ < rewardedAttemptsPerOffer && Press(rewardedButton)) {
         ++rewardedAttempts_;
         lastProgressTime_ = stateTime_;
         return true;
     }
     // An accepting player waits a while for the ad (or for its answer) before declining.
-    if (adsChoice == AdsChoice::Accept && rewardedAttempts_ < rewardedAttemptsPerOffer &&
+    if (accept && rewardedAttempts_ < rewardedAttemptsPerOffer &&
         stateTime_ - lastProgressTime_ < adWaitLimit)
         return false;
     if (!Press(declineButton)) return false;
     lastProgressTime_ = stateTime_;
     rewardedAttempts_ = 0;
+    adDecided_ = false;
     return true;
 }
 
+bool Autoplayer::WantsRewarded() {
+    if (adsChoice != AdsChoice::Accept) return false;
+    if (adAcceptChance >= 1.0f) return true;
+    if (!adDecided_) {
+        adTaken_ = habits_.Value() < adAcceptChance;
+        adDecided_ = true;
+    }
+    return adTaken_;
+}
+
 bool Autoplayer::ActOnFinishPanel() {
+    // The finish panel's upgrade cards (income, year) come before its continue button.
+    if (purchasesThisState_ < finishUpgradePurchases && BuyCheapestUpgrade()) {
+        ++purchasesThisState_;
+        lastProgressTime_ = stateTime_;
+        return true;
+    }
     for (const std::string& name : finishButtons) {
         if (name == "NoThanksButton") continue;  // declining is PressRewarded's decision
         if (Press(name)) {
@@ -355,7 +381,8 @@ bool Autoplayer::AimOffset(float& offset) const {
     };
     std::vector<Span> spans;
     float nearestObstacle = avoidLookAhead;
-    if (ObstacleManager* obstacles = level->GetManager<ObstacleManager>()) {
+    ObstacleManager* obstacles = avoidObstacles ? level->GetManager<ObstacleManager>() : nullptr;
+    if (obstacles) {
         std::vector<std::pair<float, Span>> found;
         for (const auto& o : obstacles->Obstacles) {
             ObstacleBase* obstacle = o.Get();
@@ -427,6 +454,7 @@ bool Autoplayer::AimOffset(float& offset) const {
         offset = std::clamp(OffsetAt(*roads, here, level, half), -0.85f, 0.85f);
         found = true;
     };
+    if (!aimAtTargets) return false;
     if (YearItemManager* years = level->GetManager<YearItemManager>())
         for (const auto& r : years->YearItems)
             if (YearItemController* row = r.Get(); row && row->FrontItem())
@@ -438,6 +466,8 @@ bool Autoplayer::AimOffset(float& offset) const {
                 consider(enemy->GetRunnerLevelObjectTransform(),
                          part ? part->position() : enemy->transform()->position());
             }
+    if (found && aimError > 0.0f)
+        offset = std::clamp(offset + AimErrorNow(), -0.9f, 0.9f);
     return found;
 }
 
@@ -536,6 +566,12 @@ bool Autoplayer::SteerTowardGate() {
         }
     }
     if (!pick) return false;
+    if (gateMistakeChance > 0.0f) {
+        const auto& panels = next->MathGateSubs();
+        const int mistake = MistakePanelFor(next, static_cast<int>(panels.size()));
+        if (mistake >= 0)
+            if (MathGateSub* wrong = panels[static_cast<std::size_t>(mistake)].Get()) pick = wrong;
+    }
 
     // Where the panel's middle is across the road, in road offsets.
     const float gateDistance = next->RunnerLevelObjectTransform()->roadDistance;
@@ -618,6 +654,10 @@ bool Autoplayer::AimAtBlock() {
     float targetX = at.x;  // a lane broken all the way through: hold the line to the ending
     if (aimColumn_ >= 0 && !columnX(aimColumn_, targetX)) targetX = aimLaneX_;
     aimLaneX_ = targetX;
+    if (aimError > 0.0f) {
+        const float half = 0.5f * roads->GetRoadPoint(follower->ActiveRoadDistance(), 0.0f).RoadWidth;
+        targetX += AimErrorNow() * half;
+    }
 
     // A drag of d pixels moves the follower's offset by (d / dpi / radius) * lateralSpeed /
     // width; close a quarter of the gap per frame, within one full drag sample.
@@ -710,6 +750,97 @@ void Autoplayer::StepPlinkoDrag() {
         return;
     }
     ++d.frame;
+}
+
+// ---- Skill profiles ----
+
+bool Autoplayer::ParseSkillProfile(const std::string& name, SkillProfile& profile) {
+    if (name == "careful") profile = SkillProfile::Careful;
+    else if (name == "average") profile = SkillProfile::Average;
+    else if (name == "careless") profile = SkillProfile::Careless;
+    else return false;
+    return true;
+}
+
+void Autoplayer::ApplySkillProfile(SkillProfile profile, std::uint64_t seed) {
+    // Its own stream, apart from the game's (the seed is mixed so the two never line up).
+    habits_.Seed(seed ^ 0x9e3779b97f4a7c15ULL);
+    switch (profile) {
+        case SkillProfile::None:
+            return;
+        case SkillProfile::Careful:
+            gateSteering = GateSteering::Best;
+            gateMistakeChance = 0.0f;
+            aimError = 0.05f;
+            aimAtTargets = aimAtBlocks = avoidObstacles = true;
+            adAcceptChance = 1.0f;
+            upgradeChance = 1.0f;
+            buyCheapestUpgrade = true;
+            menuUpgradePurchases = 12;
+            finishUpgradePurchases = 12;
+            return;
+        case SkillProfile::Average:
+            gateSteering = GateSteering::Best;
+            gateMistakeChance = 0.3f;
+            aimError = 0.1f;
+            aimAtTargets = aimAtBlocks = avoidObstacles = true;
+            adAcceptChance = 0.5f;
+            upgradeChance = 1.0f;
+            buyCheapestUpgrade = true;
+            menuUpgradePurchases = 2;
+            finishUpgradePurchases = 0;
+            return;
+        case SkillProfile::Careless:
+            gateSteering = GateSteering::Best;
+            gateMistakeChance = 0.7f;
+            aimError = 0.0f;  // it does not aim at all
+            aimAtTargets = aimAtBlocks = avoidObstacles = false;
+            adAcceptChance = 0.0f;
+            upgradeChance = 0.5f;
+            buyCheapestUpgrade = true;
+            menuUpgradePurchases = 1;
+            finishUpgradePurchases = 0;
+            return;
+    }
+}
+
+bool Autoplayer::BuyCheapestUpgrade() {
+    engine::EventSystem* events = engine::EventSystem::current();
+    engine::World* world = engine::World::Current();
+    if (!events || !world) return false;
+    // The cards on screen that can be paid now; the click only lands on a card in view.
+    engine::Button* pick = nullptr;
+    int pickPrice = 0;
+    for (UpgradeItemWidget* widget : world->scene().FindObjectsOfType<UpgradeItemWidget>()) {
+        engine::Button* button = widget->Button();
+        const UpgradeItemBase* item = widget->UpgradeItem();
+        if (!button || !item || !button->IsActive() || !button->IsInteractable()) continue;
+        if (!pick || item->Price() < pickPrice) {
+            pick = button;
+            pickPrice = item->Price();
+        }
+    }
+    if (!pick || !events->Click(pick)) return false;
+    ++buttonsPressed_;
+    return true;
+}
+
+float Autoplayer::AimErrorNow() const {
+    if (clock_ >= aimErrorUntil_) {
+        aimErrorNow_ = habits_.Range(-aimError, aimError);
+        aimErrorUntil_ = clock_ + std::max(aimErrorPeriod, 0.05f);
+    }
+    return aimErrorNow_;
+}
+
+int Autoplayer::MistakePanelFor(const MathGate* gate, int panelCount) {
+    if (mistakeGate_.Get() != gate) {
+        mistakeGate_ = engine::Ref<MathGate>(const_cast<MathGate*>(gate));
+        mistakePanel_ = panelCount > 0 && habits_.Value() < gateMistakeChance
+                            ? habits_.Range(0, panelCount)
+                            : -1;
+    }
+    return mistakePanel_ < panelCount ? mistakePanel_ : -1;
 }
 
 void Autoplayer::OnDisable() {

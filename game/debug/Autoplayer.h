@@ -8,11 +8,13 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 #include "engine/scene/Component.h"
 #include "game/flow/GameState.h"
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ class Button;
 namespace game {
 
 class GameManager;
+class MathGate;
 
 /// Scene component; needs the world's Input and UI EventSystem.
 class Autoplayer final : public engine::Component {
@@ -45,6 +48,14 @@ public:
     enum class AdsChoice {
         Accept = 0,   ///< presses the ad buttons and watches the placeholder ads to the reward
         Decline = 1,  ///< declines every rewarded offer
+    };
+
+    /// A player's skill: a set of the habits below. None keeps the fields as they are set.
+    enum class SkillProfile {
+        None = 0,      ///< the fields as set (the built-in player of the e2e runs)
+        Careful = 1,   ///< best gates, a steady aim, round every obstacle, buys all it can, watches ads
+        Average = 2,   ///< mostly good gates, a loose aim, up to two upgrades a menu, half the ads
+        Careless = 3,  ///< any gate, a sweep instead of an aim, into obstacles, rare upgrades, no ads
     };
 
     /// The game manager to watch (the scene's one when unset).
@@ -112,6 +123,34 @@ public:
     /// Most finger inches per frame while aiming.
     float aimMaxStep = 0.04f;
 
+    /// Chance (0..1) per gate that the panel aimed at is a random one, not the one gateSteering
+    /// picks.
+    float gateMistakeChance = 0.0f;
+    /// Largest aiming error across the road (offset units, -1..1 is the road), drawn anew
+    /// every aimErrorPeriod seconds; applies to year rows, enemies and pre-ending lanes.
+    float aimError = 0.0f;
+    /// Seconds one aiming error holds.
+    float aimErrorPeriod = 1.5f;
+    /// Lines up with year rows and enemies ahead (off: the weave goes on past them).
+    bool aimAtTargets = true;
+    /// Steers round obstacles ahead (off: runs into whatever is in the way).
+    bool avoidObstacles = true;
+    /// With adsChoice Accept: chance (0..1) that one rewarded offer is taken, drawn per offer.
+    float adAcceptChance = 1.0f;
+    /// Chance (0..1) per menu that the player looks at the upgrades at all.
+    float upgradeChance = 1.0f;
+    /// Buys the cheapest affordable upgrade card instead of pressing the first usable one.
+    bool buyCheapestUpgrade = false;
+    /// Upgrades bought on the finish panel's upgrade stage per level (when affordable).
+    int finishUpgradePurchases = 0;
+
+    /// Sets the habits of a profile (None changes nothing) and seeds the generator its mistakes
+    /// come from. That generator is the autoplayer's own, so the game's random numbers stay the
+    /// same whatever the player does with them.
+    void ApplySkillProfile(SkillProfile profile, std::uint64_t seed);
+    /// The profile of a name ("careful", "average", "careless"); false for another name.
+    static bool ParseSkillProfile(const std::string& name, SkillProfile& profile);
+
     /// Where the runner should be across the road (offset -1..1) for what is in sight: round
     /// the nearest obstacle ahead, else at the nearest target (year row, living enemy). False
     /// when nothing is in sight.
@@ -141,6 +180,11 @@ private:
     void ReleaseFinger();
     bool PlanPlinkoMove();
     void StepPlinkoDrag();
+    // The habits of a profile.
+    bool BuyCheapestUpgrade();
+    bool WantsRewarded();
+    float AimErrorNow() const;
+    int MistakePanelFor(const MathGate* gate, int panelCount);
 
     GameState state_ = GameState::None;
     bool started_ = false;
@@ -171,6 +215,16 @@ private:
     int plinkoMovesDone_ = 0;
     int aimColumn_ = -1;   // lane of pre-ending blocks aimed at, -1 before choosing
     float aimLaneX_ = 0.0f;  // world x of that lane
+    // The profile's mistakes, never the game's generator (AimOffset, a look, draws its aim).
+    mutable engine::Random habits_;
+    bool adDecided_ = false;         // an offer's accept-or-decline has been drawn
+    bool adTaken_ = true;
+    bool skipUpgrades_ = false;      // this menu the upgrades go unlooked at
+    mutable double aimErrorUntil_ = -1.0;  // unscaled time the current aiming error holds to
+    mutable float aimErrorNow_ = 0.0f;
+    double clock_ = 0.0;             // unscaled seconds since start
+    engine::Ref<MathGate> mistakeGate_;  // the gate the last mistake was drawn for
+    int mistakePanel_ = -1;          // its panel aimed at by mistake, -1: none
     engine::Subscription gameplayFinished_;
     engine::Subscription stateChanged_;
 };

@@ -91,7 +91,7 @@ void UpgradeItemBase::VisitFields(engine::FieldVisitor& v) {
     v.Field("BackgroundPrimaryColor", BackgroundPrimaryColor);
     v.Field("BackgroundSecondaryColor", BackgroundSecondaryColor);
     v.Field("Icon", Icon, engine::kAssetReference);
-    v.Field("Prices", Prices, engine::kNamePrefix);
+    v.Field("Prices", Prices, engine::kNonNegative, engine::kNamePrefix);
     v.Field("Effects", Effects, engine::kNamePrefix);
 }
 

@@ -68,8 +68,8 @@ void EnemyBase::SetActiveState(bool isActive) {
 }
 
 void EnemyBase::VisitLevelValues(engine::FieldVisitor& v) {
-    v.Field("_maxHealth", _maxHealth);
-    v.Field("moveSpeed", moveSpeed);
+    v.Field("_maxHealth", _maxHealth, engine::kNonNegative);
+    v.Field("moveSpeed", moveSpeed, engine::kNonNegative);
     v.Field("start", start);
     v.Field("end", end);
     v.Field("ease", ease);

@@ -221,9 +221,9 @@ void MathGate::UpdateMathGateSubsLimits() {
 
 void MathGate::VisitLevelValues(engine::FieldVisitor& v) {
     v.Field("mathGateSubPrefab", mathGateSubPrefab, engine::kAssetReference);
-    v.Field("GateWidth", GateWidth);
+    v.Field("GateWidth", GateWidth, engine::kPositive);
     v.Field("IsMoving", IsMoving);
-    v.Field("moveSpeed", moveSpeed);
+    v.Field("moveSpeed", moveSpeed, engine::kNonNegative);
     v.Objects("MathGateDatas", MathGateDatas);
 }
 

@@ -10,10 +10,10 @@ void MathGateData::VisitFields(engine::FieldVisitor& v) {
     v.Field("OperationNumber", OperationNumber);
     v.Field("IsHidden", IsHidden);
     v.Field("PanelTemplate", PanelTemplate, engine::kAssetReference);
-    v.Field("TargetProgress", TargetProgress);
-    v.Field("MaxLevel", MaxLevel);
+    v.Field("TargetProgress", TargetProgress, engine::kNonNegative);
+    v.Field("MaxLevel", MaxLevel, engine::AtLeast(1));
     v.Field("SkillTypes", SkillTypes);
-    v.Field("Health", Health);
+    v.Field("Health", Health, engine::kNonNegative);
 }
 
 }  // namespace game

@@ -34,7 +34,7 @@ void ObstacleDynamic::OnInitialize() {
 void ObstacleDynamic::VisitLevelValues(engine::FieldVisitor& v) {
     v.Field("start", start);
     v.Field("end", end);
-    v.Field("moveSpeed", moveSpeed);
+    v.Field("moveSpeed", moveSpeed, engine::kNonNegative);
     v.Field("ease", ease);
     if (ObstacleRotator* r = rotator.Get()) {
         v.Enum("rotationAxis", r->rotationAxis, ObstacleRotator::kAxisNames);

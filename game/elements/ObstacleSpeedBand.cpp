@@ -57,8 +57,8 @@ void ObstacleSpeedBand::Layout() {
 
 void ObstacleSpeedBand::VisitLevelValues(engine::FieldVisitor& v) {
     v.Enum("slideDirection", slideDirection, kDirectionNames);
-    v.Field("length", length);
-    v.Field("width", width);
+    v.Field("length", length, engine::kNonNegative);
+    v.Field("width", width, engine::kNonNegative);
 }
 
 bool ObstacleSpeedBand::ValidateLevelValues(std::string& error) const {

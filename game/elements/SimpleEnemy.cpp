@@ -116,7 +116,7 @@ void SimpleEnemy::VisitLevelValues(engine::FieldVisitor& v) {
     EnemyBase::VisitLevelValues(v);
     v.Field("enableMoneyReward", enableMoneyReward);
     v.Field("giveMoneyImmediate", giveMoneyImmediate);
-    v.Field("moneyReward", moneyReward);
+    v.Field("moneyReward", moneyReward, engine::kNonNegative);
 }
 
 bool SimpleEnemy::ValidateLevelValues(std::string& error) const {

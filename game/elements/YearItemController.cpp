@@ -152,10 +152,10 @@ void YearItemController::Damage(float damage) {
 }
 
 void YearItemController::VisitLevelValues(engine::FieldVisitor& v) {
-    v.Field("itemCount", itemCount);
-    v.Field("maxHealthArray", maxHealthArray);
-    v.Field("startingSize", startingSize);
-    v.Field("endSize", endSize);
+    v.Field("itemCount", itemCount, engine::kNonNegative);
+    v.Field("maxHealthArray", maxHealthArray, engine::kNonNegative);
+    v.Field("startingSize", startingSize, engine::kNonNegative);
+    v.Field("endSize", endSize, engine::kNonNegative);
 }
 
 bool YearItemController::ValidateLevelValues(std::string& error) const {

@@ -77,7 +77,7 @@ void MiniGameItem::SetActiveState(bool isActive) {
 }
 
 void MiniGameItem::VisitLevelValues(engine::FieldVisitor& visitor) {
-    visitor.Field("containerHealth", containerHealth);
+    visitor.Field("containerHealth", containerHealth, engine::kNonNegative);
 }
 
 void MiniGameItem::OnDestroy() {

@@ -136,9 +136,10 @@ void ExplosionSkill::PlayEffect(const glm::vec3& position) {
 
 void ExplosionSkill::VisitFields(engine::FieldVisitor& v) {
     SkillBase::VisitFields(v);
-    v.Field("explosionRadius", explosionRadius, engine::kNamePrefix);
-    v.Field("explosionDamageFactor", explosionDamageFactor, engine::kNamePrefix);
-    v.Field("maxObjectsToDamage", maxObjectsToDamage, engine::kNamePrefix);
+    v.Field("explosionRadius", explosionRadius, engine::kNonNegative, engine::kNamePrefix);
+    v.Field("explosionDamageFactor", explosionDamageFactor, engine::kNonNegative,
+            engine::kNamePrefix);
+    v.Field("maxObjectsToDamage", maxObjectsToDamage, engine::kNonNegative, engine::kNamePrefix);
     v.Field("explosionParticle", explosionParticle, engine::kAssetReference);
     v.Field("useExplosionRadiusOnParticleSize", useExplosionRadiusOnParticleSize,
             engine::kNamePrefix);

@@ -15,8 +15,8 @@ void GunVisualPrefab::VisitFields(engine::FieldVisitor& v) {
     v.Field("visualIcon", visualIcon, engine::kAssetReference);
     v.Field("primaryColor", primaryColor);
     v.Field("secondaryColor", secondaryColor);
-    v.Field("barrelLength", barrelLength);
-    v.Field("barrelRadius", barrelRadius);
+    v.Field("barrelLength", barrelLength, engine::kNonNegative);
+    v.Field("barrelRadius", barrelRadius, engine::kNonNegative);
 }
 
 void GunDataCollection::VisitFields(engine::FieldVisitor& v) {

@@ -15,8 +15,10 @@ void IncrementSkill::OnProjectileHitGround(ProjectileThrower*, Projectile* proje
 
 void IncrementSkill::VisitFields(engine::FieldVisitor& v) {
     SkillBase::VisitFields(v);
-    v.Field("damageMultiplierPerBomb", damageMultiplierPerBomb, engine::kNamePrefix);
-    v.Field("maximumDamageMultipication", maximumDamageMultipication, engine::kNamePrefix);
+    v.Field("damageMultiplierPerBomb", damageMultiplierPerBomb, engine::kNonNegative,
+            engine::kNamePrefix);
+    v.Field("maximumDamageMultipication", maximumDamageMultipication, engine::kNonNegative,
+            engine::kNamePrefix);
 }
 
 }  // namespace game

@@ -87,11 +87,13 @@ void RicochetSkill::Finish(Projectile* projectile) {
 
 void RicochetSkill::VisitFields(engine::FieldVisitor& v) {
     SkillBase::VisitFields(v);
-    v.Field("ricochetDetectRadius", ricochetDetectRadius, engine::kNamePrefix);
-    v.Field("ricochetJumpDuration", ricochetJumpDuration, engine::kNamePrefix);
-    v.Field("maxJumpCount", maxJumpCount, engine::kNamePrefix);
-    v.Field("ricochetDamageMultiplier", ricochetDamageMultiplier, engine::kNamePrefix);
-    v.Field("maxDetectObjects", maxDetectObjects, engine::kNamePrefix);
+    v.Field("ricochetDetectRadius", ricochetDetectRadius, engine::kNonNegative,
+            engine::kNamePrefix);
+    v.Field("ricochetJumpDuration", ricochetJumpDuration, engine::kPositive, engine::kNamePrefix);
+    v.Field("maxJumpCount", maxJumpCount, engine::kNonNegative, engine::kNamePrefix);
+    v.Field("ricochetDamageMultiplier", ricochetDamageMultiplier, engine::kNonNegative,
+            engine::kNamePrefix);
+    v.Field("maxDetectObjects", maxDetectObjects, engine::kNonNegative, engine::kNamePrefix);
 }
 
 }  // namespace game

@@ -28,8 +28,9 @@ void ScalarSkill::OnProjectileHitGround(ProjectileThrower*, Projectile* projecti
 
 void ScalarSkill::VisitFields(engine::FieldVisitor& v) {
     SkillBase::VisitFields(v);
-    v.Field("targetScalesPerBounce", targetScalesPerBounce, engine::kNamePrefix);
-    v.Field("maxScale", maxScale, engine::kNamePrefix);
+    v.Field("targetScalesPerBounce", targetScalesPerBounce, engine::kNonNegative,
+            engine::kNamePrefix);
+    v.Field("maxScale", maxScale, engine::kNonNegative, engine::kNamePrefix);
 }
 
 }  // namespace game

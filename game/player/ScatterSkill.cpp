@@ -80,10 +80,12 @@ void ScatterSkill::Effect_OnParticleKilled(ScatterBombEffectHandler*,
 
 void ScatterSkill::VisitFields(engine::FieldVisitor& v) {
     SkillBase::VisitFields(v);
-    v.Field("scatterCount", scatterCount, engine::kNamePrefix);
-    v.Field("radius", radius, engine::kNamePrefix);
-    v.Field("scatterBombMoveSpeed", scatterBombMoveSpeed, engine::kNamePrefix);
-    v.Field("scatterBombExplosionRadius", scatterBombExplosionRadius, engine::kNamePrefix);
+    v.Field("scatterCount", scatterCount, engine::kNonNegative, engine::kNamePrefix);
+    v.Field("radius", radius, engine::kNonNegative, engine::kNamePrefix);
+    v.Field("scatterBombMoveSpeed", scatterBombMoveSpeed, engine::kNonNegative,
+            engine::kNamePrefix);
+    v.Field("scatterBombExplosionRadius", scatterBombExplosionRadius, engine::kNonNegative,
+            engine::kNamePrefix);
     v.Field("scatterPrefab", scatterPrefab, engine::kAssetReference);
     v.Field("scatterBombEffectHandler", scatterBombEffectHandler, engine::kAssetReference);
 }

@@ -36,9 +36,18 @@ std::vector<SkillBase*> SkillConfigs::AllSkills() {
             &stickySkill,    &scalarSkill,        &ricochetSkill};
 }
 
+namespace {
+
+// The asset's own numbers, described once for loading and for remote values.
+void VisitShotFields(engine::FieldVisitor& v, float& arcAngle, float& formationInterval) {
+    v.Field("MultiMuzzleTotalArcAngle", arcAngle, engine::Between(0, 360));
+    v.Field("MultiBulletFormationInterval", formationInterval, engine::kNonNegative);
+}
+
+}  // namespace
+
 void SkillConfigs::VisitFields(engine::FieldVisitor& v) {
-    v.Field("MultiMuzzleTotalArcAngle", MultiMuzzleTotalArcAngle);
-    v.Field("MultiBulletFormationInterval", MultiBulletFormationInterval);
+    VisitShotFields(v, MultiMuzzleTotalArcAngle, MultiBulletFormationInterval);
     v.Field("DefaultBombVisual", DefaultBombVisual, engine::kAssetReference);
     v.Nested("explosionSkill", explosionSkill);
     v.Nested("doubleScatterSkill", doubleScatterSkill);
@@ -56,8 +65,7 @@ bool SkillConfigs::LoadFile(const std::string& path, std::string& error) {
 void SkillConfigs::ApplyRemoteConfig(const engine::RemoteConfigStore& store) {
     engine::RemoteConfigApplier::ApplyRemoteConfigForInstance(
         [this](engine::FieldVisitor& v) {
-            v.Field("MultiMuzzleTotalArcAngle", MultiMuzzleTotalArcAngle);
-            v.Field("MultiBulletFormationInterval", MultiBulletFormationInterval);
+            VisitShotFields(v, MultiMuzzleTotalArcAngle, MultiBulletFormationInterval);
         },
         store, true);
     const char* names[] = {"explosionSkill_", "doubleScatterSkill_", "tripleScatterSkill_",

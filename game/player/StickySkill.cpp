@@ -68,8 +68,8 @@ void StickySkill::OnProjectileMove(ProjectileThrower*, Projectile* projectile) {
 
 void StickySkill::VisitFields(engine::FieldVisitor& v) {
     SkillBase::VisitFields(v);
-    v.Field("stickRadius", stickRadius, engine::kNamePrefix);
-    v.Field("maxColliders", maxColliders, engine::kNamePrefix);
+    v.Field("stickRadius", stickRadius, engine::kNonNegative, engine::kNamePrefix);
+    v.Field("maxColliders", maxColliders, engine::kNonNegative, engine::kNamePrefix);
 }
 
 }  // namespace game

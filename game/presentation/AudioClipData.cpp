@@ -26,7 +26,7 @@ void AudioClipData::VisitFields(engine::FieldVisitor& v) {
     int haptic = static_cast<int>(hapticPreset) + 1;
     v.EnumField("hapticPreset", haptic, kHapticNames);
     hapticPreset = engine::HapticPresetFromInt(haptic - 1).value_or(engine::HapticPreset::None);
-    v.Field("Volume", Volume, engine::kNamePrefix);
+    v.Field("Volume", Volume, engine::kFraction, engine::kNamePrefix);
     v.Field("EnableRandomPitch", EnableRandomPitch);
 }
 

@@ -14,9 +14,9 @@ namespace game {
 
 void AudioConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Objects("AudioClipDatas", AudioClipDatas);
-    v.Field("GlobalVolume", GlobalVolume);
+    v.Field("GlobalVolume", GlobalVolume, engine::kFraction);
     v.Field("RandomPitchRange", RandomPitchRange);
-    v.Field("MinSoundInterval", MinSoundInterval);
+    v.Field("MinSoundInterval", MinSoundInterval, engine::kNonNegative);
     v.Nested("Music", Music);
 }
 
@@ -74,34 +74,16 @@ bool AudioConfigs::LoadFromText(const std::string& text, const std::string& sour
 void AudioConfigs::Validate(const std::string& sourceName) {
     for (std::size_t i = 0; i < AudioClipDatas.size(); ++i) {
         AudioClipData& data = AudioClipDatas[i];
-        if (!(data.Volume >= 0.0f && data.Volume <= 1.0f)) {
-            const float fixed =
-                std::isnan(data.Volume) ? 1.0f : std::clamp(data.Volume, 0.0f, 1.0f);
-            engine::Log::Warning("{}: $.AudioClipDatas[{}].Volume: {} is outside 0..1; using {}",
-                                 sourceName, i, data.Volume, fixed);
-            data.Volume = fixed;
-        }
         if (data.SoundID == SoundID::None)
             engine::Log::Warning(
                 "{}: $.AudioClipDatas[{}].SoundID: None is not a sound; the entry "
                 "is never played",
                 sourceName, i);
     }
-    if (!(GlobalVolume >= 0.0f && GlobalVolume <= 1.0f)) {
-        const float fixed = std::isnan(GlobalVolume) ? 1.0f : std::clamp(GlobalVolume, 0.0f, 1.0f);
-        engine::Log::Warning("{}: $.GlobalVolume: {} is outside 0..1; using {}", sourceName,
-                             GlobalVolume, fixed);
-        GlobalVolume = fixed;
-    }
     if (RandomPitchRange.x > RandomPitchRange.y) {
         engine::Log::Warning("{}: $.RandomPitchRange: minimum {} above maximum {}; swapped",
                              sourceName, RandomPitchRange.x, RandomPitchRange.y);
         std::swap(RandomPitchRange.x, RandomPitchRange.y);
-    }
-    if (!(MinSoundInterval >= 0.0f)) {
-        engine::Log::Warning("{}: $.MinSoundInterval: {} is negative; using 0", sourceName,
-                             MinSoundInterval);
-        MinSoundInterval = 0.0f;
     }
 }
 

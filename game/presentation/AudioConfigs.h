@@ -60,9 +60,9 @@ public:
     static bool LoadFromText(const std::string& text, const std::string& sourceName,
                              AudioConfigs& configs);
 
-    /// Brings out-of-range values back into range with a warning each: volumes into 0..1,
-    /// a reversed pitch range is swapped, a negative interval becomes 0. `sourceName` names
-    /// the asset in the warnings.
+    /// Repairs what the field ranges cannot say, with a warning each: a reversed pitch range is
+    /// swapped, an entry without a sound is reported. `sourceName` names the asset in the
+    /// warnings.
     void Validate(const std::string& sourceName);
 };
 

@@ -29,10 +29,10 @@ std::optional<CameraShakeId> CameraShakeIdFromName(std::string_view name) {
 
 void CameraShakeConfig::VisitFields(engine::FieldVisitor& v) {
     v.Enum("cameraShakeId", cameraShakeId, CameraShakeIdNames());
-    v.Field("Magnitude", Magnitude);
-    v.Field("Roughness", Roughness);
-    v.Field("FadeInDuration", FadeInDuration);
-    v.Field("FadeOutDuration", FadeOutDuration);
+    v.Field("Magnitude", Magnitude, engine::kNonNegative);
+    v.Field("Roughness", Roughness, engine::kNonNegative);
+    v.Field("FadeInDuration", FadeInDuration, engine::kNonNegative);
+    v.Field("FadeOutDuration", FadeOutDuration, engine::kNonNegative);
     v.Field("InfluenceOnPosition", InfluenceOnPosition);
     v.Field("InfluenceOnRotation", InfluenceOnRotation);
 }

@@ -10,13 +10,6 @@
 namespace game {
 namespace {
 
-void FixDuration(float& value, const std::string& source, std::size_t index, const char* field) {
-    if (std::isfinite(value) && value >= 0.0f) return;
-    engine::Log::Warning("{}: $.cameraShakeConfigs[{}].{}: {} is not a duration; using 0", source,
-                         index, field, value);
-    value = 0.0f;
-}
-
 void FixFinite(float& value, const std::string& source, std::size_t index, const char* field) {
     if (std::isfinite(value)) return;
     engine::Log::Warning("{}: $.cameraShakeConfigs[{}].{}: {} is not a number; using 0", source,
@@ -80,8 +73,6 @@ void CameraShakeConfigs::Validate(const std::string& sourceName) {
         CameraShakeConfig& c = cameraShakeConfigs[i];
         FixFinite(c.Magnitude, sourceName, i, "Magnitude");
         FixFinite(c.Roughness, sourceName, i, "Roughness");
-        FixDuration(c.FadeInDuration, sourceName, i, "FadeInDuration");
-        FixDuration(c.FadeOutDuration, sourceName, i, "FadeOutDuration");
         FixFinite(c.InfluenceOnPosition, sourceName, i, "InfluenceOnPosition");
         FixFinite(c.InfluenceOnRotation, sourceName, i, "InfluenceOnRotation");
         for (std::size_t j = 0; j < i; ++j) {

@@ -37,8 +37,8 @@ public:
     static bool LoadFromText(const std::string& text, const std::string& sourceName,
                              CameraShakeConfigs& configs);
     /// Repairs values the shaker cannot play, with a warning each naming the asset and the
-    /// preset: negative or non-finite durations become 0, non-finite magnitudes, roughness and
-    /// influences become 0. A second preset of one id is reported (it is never played).
+    /// preset: non-finite magnitudes, roughness and influences become 0 (negative durations are
+    /// refused by their range at load). A second preset of one id is reported (it is never played).
     void Validate(const std::string& sourceName);
 };
 

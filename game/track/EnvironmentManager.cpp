@@ -122,12 +122,12 @@ void EnvironmentManager::VisitFields(engine::FieldVisitor& v) {
     int index = static_cast<int>(placement);
     v.EnumField("placement", index, kPlacementNames);
     if (index >= 1 && index <= 3) placement = static_cast<Placement>(index);
-    v.Field("forwardInterval", forwardInterval);
-    v.Field("sideDistance", sideDistance);
+    v.Field("forwardInterval", forwardInterval, engine::kPositive);
+    v.Field("sideDistance", sideDistance, engine::kNonNegative);
     v.Field("heightMin", heightMin);
     v.Field("heightMax", heightMax);
-    v.Field("forwardIntervalRandomness", forwardIntervalRandomness);
-    v.Field("sideDistanceRandomness", sideDistanceRandomness);
+    v.Field("forwardIntervalRandomness", forwardIntervalRandomness, engine::kFraction);
+    v.Field("sideDistanceRandomness", sideDistanceRandomness, engine::kFraction);
     ValidateHeights();
 }
 

@@ -65,8 +65,8 @@ void RunnerLevelObjectTransform::UpdateTransform() {
 
 void RunnerLevelObjectTransform::VisitLevelValues(engine::FieldVisitor& v) {
     v.Field("lookForward", lookForward);
-    v.Field("objectWidth", objectWidth);
-    v.Field("objectLength", objectLength);
+    v.Field("objectWidth", objectWidth, engine::kNonNegative);
+    v.Field("objectLength", objectLength, engine::kNonNegative);
 }
 
 }  // namespace game

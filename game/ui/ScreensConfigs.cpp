@@ -12,7 +12,7 @@ namespace game {
 
 void ScreensConfigs::VisitFields(engine::FieldVisitor& v) {
     v.Field("PrivacyPolicyURL", PrivacyPolicyURL);
-    v.Field("LoadingDuration", LoadingDuration);
+    v.Field("LoadingDuration", LoadingDuration, engine::kNonNegative);
     v.Field("ChineseSunAngularSpeed", ChineseSunAngularSpeed);
 }
 
@@ -50,11 +50,6 @@ bool ScreensConfigs::LoadFromText(const std::string& text, const std::string& so
 }
 
 void ScreensConfigs::Validate(const std::string& sourceName) {
-    if (!std::isfinite(LoadingDuration) || LoadingDuration < 0.0f) {
-        engine::Log::Warning("{}: $.LoadingDuration: {} is not a duration; using 3", sourceName,
-                             LoadingDuration);
-        LoadingDuration = 3.0f;
-    }
     if (!std::isfinite(ChineseSunAngularSpeed)) {
         engine::Log::Warning("{}: $.ChineseSunAngularSpeed: not a number; using -15", sourceName);
         ChineseSunAngularSpeed = -15.0f;

@@ -34,9 +34,9 @@ public:
     /// Same from JSON text; `sourceName` stands for the file in messages.
     static bool LoadFromText(const std::string& text, const std::string& sourceName,
                              ScreensConfigs& configs);
-    /// Repairs what the screens cannot use, with a warning naming the asset: a negative or
-    /// non-finite loading duration becomes 3, a non-finite turn rate -15. An address the
-    /// system browser would refuse is reported here already (it is kept; opening it fails).
+    /// Repairs what the screens cannot use, with a warning naming the asset: a non-finite turn
+    /// rate becomes -15 (a negative loading duration is refused by its range at load). An address
+    /// the system browser would refuse is reported here already (it is kept; opening it fails).
     void Validate(const std::string& sourceName);
 };
 

@@ -67,10 +67,11 @@ TEST(FloatingMoneyText, ABlockRewardShowsARoundedAmountWithTheCoinThatStaysInVie
         if (item->IsAlive() && item->Space() == game::FadingNotificationCreator::CreationSpace::World)
             text = item->GetComponent<engine::TextMesh3D>();
     ASSERT_NE(text, nullptr);
-    // "+30.0" and the coin: the amount with one decimal, the icon as an inline sprite.
+    // "+8.0" (a first-row block's reward) and the coin: the amount with one decimal, the icon as
+    // an inline sprite.
     const auto& runs = text->runs();
     ASSERT_EQ(runs.size(), 2u) << text->text();
-    EXPECT_EQ(runs[0].text, "+30.0 ");
+    EXPECT_EQ(runs[0].text, "+8.0 ");
     EXPECT_EQ(runs[1].kind, engine::TextRun::Kind::Sprite);
     EXPECT_EQ(runs[1].spriteIndex, 0);
 

@@ -102,3 +102,74 @@ TEST(JsonFieldReader, ErrorsNameFilePathAndExpectation) {
     EXPECT_FALSE(JsonFieldReader::Load("/nonexistent/x.json", config, error));
     EXPECT_EQ(error, "/nonexistent/x.json: cannot be opened");
 }
+
+namespace {
+
+struct Ranged {
+    int Count = 1;
+    long long Total = 1;
+    float Duration = 1;
+    double Share = 0.5;
+    std::vector<int> Prices{1};
+    std::vector<float> Shares{0.5f};
+    float Offset = 0;
+    void VisitFields(FieldVisitor& v) {
+        v.Field("Count", Count, engine::kNonNegative);
+        v.Field("Total", Total, engine::Between(1, 100));
+        v.Field("Duration", Duration, engine::kPositive);
+        v.Field("Share", Share, engine::kFraction);
+        v.Field("Prices", Prices, engine::kNonNegative);
+        v.Field("Shares", Shares, engine::kFraction);
+        v.Field("Offset", Offset);
+    }
+};
+
+bool LoadRanged(const std::string& text, Ranged& r, std::string& error) {
+    return JsonFieldReader::LoadText(
+        text, "test.json", [&](FieldVisitor& v) { r.VisitFields(v); }, error);
+}
+
+}  // namespace
+
+TEST(JsonFieldReader, ValuesOutsideTheirRangeAreRefusedWithTheRange) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"Count": -1})", "test.json: $.Count: expected an integer >= 0 (got -1)"},
+        {R"({"Total": 0})", "test.json: $.Total: expected an integer 1..100 (got 0)"},
+        {R"({"Total": 101})", "test.json: $.Total: expected an integer 1..100 (got 101)"},
+        {R"({"Duration": 0})", "test.json: $.Duration: expected a number > 0 (got 0)"},
+        {R"({"Duration": -0.5})", "test.json: $.Duration: expected a number > 0 (got -0.5)"},
+        {R"({"Share": 1.5})", "test.json: $.Share: expected a number 0..1 (got 1.5)"},
+        {R"({"Prices": [10, -1000000]})",
+         "test.json: $.Prices[1]: expected an integer >= 0 (got -1000000)"},
+        {R"({"Shares": [0, 2]})", "test.json: $.Shares[1]: expected a number 0..1 (got 2)"},
+    };
+    for (const auto& c : cases) {
+        Ranged r;
+        std::string error;
+        EXPECT_FALSE(LoadRanged(c.json, r, error)) << c.json;
+        EXPECT_EQ(error, c.message) << c.json;
+        // A refused value never reaches the object.
+        EXPECT_EQ(r.Count, 1);
+        EXPECT_EQ(r.Total, 1);
+        EXPECT_FLOAT_EQ(r.Duration, 1.0f);
+        EXPECT_EQ(r.Prices, std::vector<int>{1});
+    }
+}
+
+TEST(JsonFieldReader, RangeEndsAndUnrangedNumbersAreAccepted) {
+    Ranged r;
+    std::string error;
+    ASSERT_TRUE(LoadRanged(R"({"Count": 0, "Total": 100, "Duration": 1e-6, "Share": 1,
+                               "Prices": [0, 5], "Shares": [0, 1], "Offset": -1e30})",
+                           r, error))
+        << error;
+    EXPECT_EQ(r.Count, 0);
+    EXPECT_EQ(r.Total, 100);
+    EXPECT_DOUBLE_EQ(r.Share, 1.0);
+    EXPECT_EQ(r.Prices, (std::vector<int>{0, 5}));
+    EXPECT_FLOAT_EQ(r.Offset, -1e30f);
+}

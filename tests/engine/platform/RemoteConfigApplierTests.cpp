@@ -328,4 +328,84 @@ INSTANTIATE_TEST_SUITE_P(Cases, RemoteConfigApplierBadArray,
                                          BadArrayCase{"Effects", "0.4_0,3", "0,3"},
                                          BadArrayCase{"Weights", "0.5_", ""}));
 
+// ---- Ranges ----
+
+struct RangedTuning {
+    int Reward = 100;
+    long long Total = 5;
+    float CoinSize = 0.7f;
+    double Share = 0.5;
+    std::vector<int> Prices{10, 20};
+    std::vector<float> Shares{0.5f};
+    int Prefixed = 3;
+    int After = 0;
+    void VisitFields(FieldVisitor& v) {
+        v.Field("Reward", Reward, engine::kNonNegative);
+        v.Field("Total", Total, engine::Between(1, 100));
+        v.Field("CoinSize", CoinSize, engine::kPositive);
+        v.Field("Share", Share, engine::kFraction);
+        v.Field("Prices", Prices, engine::kNonNegative);
+        v.Field("Shares", Shares, engine::kFraction);
+        v.Field("Prefixed", Prefixed, engine::kNonNegative, kNamePrefix);
+        v.Field("After", After);
+    }
+};
+
+struct OutOfRangeCase {
+    const char* json;  // one key, plus "After" to show the walk goes on
+    const char* key;
+};
+
+class RemoteConfigApplierOutOfRange : public testing::TestWithParam<OutOfRangeCase> {};
+
+TEST_P(RemoteConfigApplierOutOfRange, KeepsTheCurrentValueAndWarnsNamingTheKey) {
+    const OutOfRangeCase& c = GetParam();
+    RemoteConfigStore store;
+    ASSERT_TRUE(store.LoadFromString(c.json, "remote.json")) << c.json;
+    RangedTuning tuning;
+    LogCapture log;
+    RemoteConfigApplier::Apply(tuning, store, true, "Item_");
+    EXPECT_EQ(tuning.Reward, 100);
+    EXPECT_EQ(tuning.Total, 5);
+    EXPECT_FLOAT_EQ(tuning.CoinSize, 0.7f);
+    EXPECT_DOUBLE_EQ(tuning.Share, 0.5);
+    EXPECT_EQ(tuning.Prices, (std::vector<int>{10, 20}));
+    EXPECT_EQ(tuning.Shares, std::vector<float>{0.5f});
+    EXPECT_EQ(tuning.Prefixed, 3);
+    EXPECT_EQ(tuning.After, 1);
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1) << c.json;
+    EXPECT_TRUE(log.Contains(std::string("key '") + c.key + "'")) << c.json;
+    EXPECT_TRUE(log.Contains("is outside")) << c.json;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemoteConfigApplierOutOfRange,
+    testing::Values(OutOfRangeCase{R"({"Reward": -1000000, "After": 1})", "Reward"},
+                    OutOfRangeCase{R"({"Total": 1000, "After": 1})", "Total"},
+                    OutOfRangeCase{R"({"CoinSize": 0, "After": 1})", "CoinSize"},
+                    OutOfRangeCase{R"({"CoinSize": -1e30, "After": 1})", "CoinSize"},
+                    OutOfRangeCase{R"({"Share": 1.01, "After": 1})", "Share"},
+                    OutOfRangeCase{R"({"Prices": "10_-5_30", "After": 1})", "Prices"},
+                    OutOfRangeCase{R"({"Prices": [10, -1], "After": 1})", "Prices"},
+                    OutOfRangeCase{R"({"Shares": "0.5_7", "After": 1})", "Shares"},
+                    OutOfRangeCase{R"({"Item_Prefixed": -2, "After": 1})", "Item_Prefixed"}));
+
+TEST(RemoteConfigApplierRanges, ValuesInsideTheRangeAreTaken) {
+    RemoteConfigStore store;
+    ASSERT_TRUE(store.LoadFromString(R"({"Reward": 0, "Total": 100, "CoinSize": 1e30,
+        "Share": 1, "Prices": "0_5", "Shares": "0_1", "Item_Prefixed": 9})",
+                                     "remote.json"));
+    RangedTuning tuning;
+    LogCapture log;
+    RemoteConfigApplier::Apply(tuning, store, true, "Item_");
+    EXPECT_EQ(tuning.Reward, 0);
+    EXPECT_EQ(tuning.Total, 100);
+    EXPECT_FLOAT_EQ(tuning.CoinSize, 1e30f);
+    EXPECT_DOUBLE_EQ(tuning.Share, 1.0);
+    EXPECT_EQ(tuning.Prices, (std::vector<int>{0, 5}));
+    EXPECT_EQ(tuning.Shares, (std::vector<float>{0, 1}));
+    EXPECT_EQ(tuning.Prefixed, 9);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
 }  // namespace

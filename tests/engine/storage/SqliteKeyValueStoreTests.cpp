@@ -337,6 +337,89 @@ TEST_F(SqliteStoreTest, ASecondCopyOfTheGameCannotOpenTheSameSave) {
     EXPECT_TRUE(SqliteKeyValueStore::Open(path_)) << "the lock goes with the store";
 }
 
+// What a kill leaves: the file and its log as they are while the store is open.
+void CopyAsAfterAKill(const fs::path& from, const fs::path& to) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(from) += "-wal", fs::path(to) += "-wal",
+                  fs::copy_options::overwrite_existing);
+}
+
+TEST_F(SqliteStoreTest, TheLogOfAKilledRunIsReplayedOnTheNextStart) {
+    // A new save killed at once, and a marked save killed after more writes.
+    auto store = OpenStore();
+    ASSERT_TRUE(store->SetInt("Coins", 5));
+    CopyAsAfterAKill(path_, folder_ / "new.db");
+    store.reset();
+    store = OpenStore();
+    ASSERT_TRUE(store->SetInt("Coins", 6));
+    ASSERT_TRUE(store->SetString("Name", "runner"));
+    CopyAsAfterAKill(path_, folder_ / "old.db");
+    store.reset();
+
+    for (const char* name : {"new.db", "old.db"}) {
+        SCOPED_TRACE(name);
+        ASSERT_GT(fs::file_size(folder_ / (std::string(name) + "-wal")), 0u);
+        engine::LogCapture log;
+        auto opened = SqliteKeyValueStore::Open(folder_ / name);
+        ASSERT_TRUE(opened) << opened.error;
+        EXPECT_EQ(opened.store->GetInt("Coins"), name == std::string("new.db") ? 5 : 6);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    }
+    EXPECT_TRUE(MovedAside().empty());
+}
+
+// Each maker puts a log written for another database next to a save holding Coins = 12.
+struct ForeignLogCase {
+    const char* name;
+    int pageSize;      // of the other database
+    bool withoutSave;  // the log lies there with no save file at all
+};
+
+class SqliteForeignLogTest : public SqliteStoreTest,
+                             public ::testing::WithParamInterface<ForeignLogCase> {};
+
+TEST_P(SqliteForeignLogTest, TheSaveIsMovedAsideWithItsLogAndAFreshStoreStarts) {
+    const ForeignLogCase& c = GetParam();
+    if (!c.withoutSave) ASSERT_TRUE(OpenStore()->SetInt("Coins", 12));
+    {
+        const fs::path other = folder_ / "other.db";
+        RawDb raw(other);
+        raw.Exec("PRAGMA page_size = " + std::to_string(c.pageSize));
+        raw.Exec("PRAGMA journal_mode = WAL");
+        raw.Exec("CREATE TABLE events(name, value)");
+        raw.Exec("INSERT INTO events VALUES ('Coins', 99)");
+        fs::copy_file(fs::path(other) += "-wal", fs::path(path_) += "-wal");
+    }
+    const std::string original = c.withoutSave ? "" : ReadFile(path_);
+    const std::string log_ = ReadFile(fs::path(path_) += "-wal");
+
+    engine::LogCapture log;
+    auto store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    ASSERT_EQ(log.Count(engine::LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("unreadable (its -wal file")) << log.Lines()[0].message;
+    EXPECT_FALSE(store->HasKey("Coins"));
+
+    // Nothing lost: the save and the log are kept together as they were found.
+    std::string movedSave, movedLog;
+    for (const fs::path& moved : MovedAside())
+        (moved.string().ends_with("-wal") ? movedLog : movedSave) = ReadFile(moved);
+    EXPECT_EQ(movedSave, original);
+    EXPECT_EQ(movedLog, log_);
+    EXPECT_TRUE(log.Contains("save.db.corrupt-"));
+    ASSERT_TRUE(store->SetInt("Coins", 3));
+    store.reset();
+    EXPECT_EQ(OpenStore()->GetInt("Coins"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, SqliteForeignLogTest,
+                         ::testing::Values(ForeignLogCase{"SamePageSize", 4096, false},
+                                           ForeignLogCase{"OtherPageSize", 1024, false},
+                                           ForeignLogCase{"NoSaveBesideIt", 4096, true}),
+                         [](const ::testing::TestParamInfo<ForeignLogCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(SqliteKeyValueStorePath, DefaultSavePathFollowsXdgThenHome) {
     struct SavedEnv {
         const char* name;

@@ -192,6 +192,16 @@ TEST_F(UpgradesTest, RemoteValuesUseTheSaveKeyAsPrefix) {
     EXPECT_EQ(power->Price(), 6);
 }
 
+TEST_F(UpgradesTest, ANegativeRemotePriceKeepsTheShippedPricesWithAWarning) {
+    engine::RemoteConfigStore remote;
+    remote.SetString("PowerUpgradeItemPrices", "30_-1000000_65");
+    const std::vector<int> prices = power->Prices;
+    controller->ApplyRemoteConfig(remote);
+    EXPECT_EQ(power->Prices, prices);
+    EXPECT_TRUE(log.Contains("key 'PowerUpgradeItemPrices'"));
+    EXPECT_TRUE(log.Contains("outside >= 0"));
+}
+
 TEST_F(UpgradesTest, ShippedUpgradesGiveAGrowingProgressionForEveryKind) {
     std::string error;
     ASSERT_TRUE(controller->LoadUpgradeItemsFile(

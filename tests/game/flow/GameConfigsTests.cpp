@@ -294,7 +294,42 @@ TEST_F(GameConfigsEveryKeyServed, AutoModeOnChangesAllButDiscardedAndUnsupported
                              // kinds the service cannot supply
                              "ProjectileBounceAnimationCurve", "ProjectilePlacementReferences",
                              "MathGatePowerBodyMaterial", "MathGateRateBodyMaterial",
-                             "MathGateRangeBodyMaterial", "MathGateBombBodyMaterial"}));
+                             "MathGateRangeBodyMaterial", "MathGateBombBodyMaterial",
+                             // 7 is outside the range (fractions 0..1, a coin at most 5),
+                             // so the shipped value stays
+                             "BackgroundDesaturation", "ProjectileInitPositionPercentage",
+                             "RewardGrinderProgressValues", "PlinkoCoinSize"}));
+}
+
+// Remote values outside a key's range keep the shipped value; the rest of the keys still apply.
+TEST_F(GameConfigsTest, RemoteValuesOutsideTheirRangeKeepTheShippedValue) {
+    struct Case {
+        const char* json;
+        const char* key;
+    };
+    const Case cases[] = {
+        {R"({"LevelCompleteRewardAmountMoney": -1000000})", "LevelCompleteRewardAmountMoney"},
+        {R"({"PlinkoCoinSize": 1e30})", "PlinkoCoinSize"},
+        {R"({"PlinkoCoinSize": -0.7})", "PlinkoCoinSize"},
+        {R"({"PlinkoMultiplierBuyPrices": [10, -5, 30]})", "PlinkoMultiplierBuyPrices"},
+        {R"({"MainPlayerRunnerForwardSpeed": 0})", "MainPlayerRunnerForwardSpeed"},
+        {R"({"BackgroundDesaturation": 2})", "BackgroundDesaturation"},
+    };
+    for (const Case& c : cases) {
+        GameConfigs configs;
+        const auto before = Snapshot::Of(configs).Values();
+        RemoteConfigStore store;
+        ASSERT_TRUE(store.LoadFromString(c.json, "remote.json")) << c.json;
+        store.SetInt("StartingMoney", 50);
+        LogCapture log;
+        configs.ApplyRemoteConfig(store);
+        auto after = Snapshot::Of(configs).Values();
+        EXPECT_EQ(after.at("StartingMoney"), "50") << c.json;
+        after["StartingMoney"] = before.at("StartingMoney");
+        EXPECT_EQ(after, before) << c.json;
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1) << c.json;
+        EXPECT_TRUE(log.Contains(std::string("key '") + c.key + "'")) << c.json;
+    }
 }
 
 TEST_F(GameConfigsTest, ShippedConfigurationLoadsAndListsEveryKey) {

@@ -80,19 +80,40 @@ TEST(AudioConfigsAsset, BadFileNamesThePathAndKeepsTheCurrentValues) {
     EXPECT_TRUE(log.Contains("AudioClipDatas[0].SoundID"));
 }
 
-TEST(AudioConfigsAsset, OutOfRangeValuesAreBroughtBackWithAWarning) {
+TEST(AudioConfigsAsset, OutOfRangeValuesAreRefusedAndAReversedPitchRangeIsSwapped) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"AudioClipDatas": [{"SoundID": "Coin", "Volume": 1.5}]})",
+         "audio.json: $.AudioClipDatas[0].Volume: expected a number 0..1 (got 1.5)"},
+        {R"({"GlobalVolume": -0.1})",
+         "audio.json: $.GlobalVolume: expected a number 0..1 (got -0.1)"},
+        {R"({"MinSoundInterval": -1})",
+         "audio.json: $.MinSoundInterval: expected a number >= 0 (got -1)"},
+        {R"({"AudioClipDatas": [{"SoundID": "Coin", "AudioClip": {"duration": 0}}]})",
+         "audio.json: $.AudioClipDatas[0].AudioClip.duration: expected a number > 0 and <= 30 (got "
+         "0)"},
+        {R"({"Music": {"bpm": 1000}})",
+         "audio.json: $.Music.bpm: expected a number 20..300 (got 1000)"},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        AudioConfigs configs;
+        configs.MinSoundInterval = 0.3f;
+        EXPECT_FALSE(AudioConfigs::LoadFromText(c.json, "audio.json", configs)) << c.json;
+        EXPECT_TRUE(log.Contains(c.message)) << c.json;
+        EXPECT_FLOAT_EQ(configs.MinSoundInterval, 0.3f);
+    }
+
     engine::LogCapture log;
     AudioConfigs configs;
-    ASSERT_TRUE(AudioConfigs::LoadFromText(
-        R"({"AudioClipDatas": [{"SoundID": "Coin", "Volume": 1.5}],
-            "RandomPitchRange": [1.2, 0.8], "MinSoundInterval": -1})",
-        "audio.json", configs));
-    EXPECT_FLOAT_EQ(configs.AudioClipDatas[0].Volume, 1.0f);
+    ASSERT_TRUE(
+        AudioConfigs::LoadFromText(R"({"RandomPitchRange": [1.2, 0.8]})", "audio.json", configs));
     EXPECT_FLOAT_EQ(configs.RandomPitchRange.x, 0.8f);
     EXPECT_FLOAT_EQ(configs.RandomPitchRange.y, 1.2f);
-    EXPECT_FLOAT_EQ(configs.MinSoundInterval, 0.0f);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 3);
-    EXPECT_TRUE(log.Contains("$.AudioClipDatas[0].Volume"));
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
 }
 
 TEST(AudioConfigsRemote, EntriesTakeTheirPrefixedKeysAndTheConfigurationItsOwn) {

@@ -186,12 +186,16 @@ TEST(CameraShakeConfigsTest, BadEntriesAreReportedWithTheirPath) {
     EXPECT_TRUE(log.Contains("cameraShakeConfigs[0].cameraShakeId"));
     EXPECT_TRUE(configs.cameraShakeConfigs.empty());
 
-    ASSERT_TRUE(game::CameraShakeConfigs::LoadFromText(
-        R"({"cameraShakeConfigs": [{"cameraShakeId": "Bump", "FadeOutDuration": -2},
-                                   {"cameraShakeId": "Bump"}]})",
+    EXPECT_FALSE(game::CameraShakeConfigs::LoadFromText(
+        R"({"cameraShakeConfigs": [{"cameraShakeId": "Bump", "FadeOutDuration": -2}]})",
         "shakes.json", configs));
-    EXPECT_EQ(configs.cameraShakeConfigs[0].FadeOutDuration, 0.0f);
-    EXPECT_TRUE(log.Contains("$.cameraShakeConfigs[0].FadeOutDuration"));
+    EXPECT_TRUE(log.Contains(
+        "shakes.json: $.cameraShakeConfigs[0].FadeOutDuration: expected a number >= 0 (got -2)"));
+    EXPECT_TRUE(configs.cameraShakeConfigs.empty());
+
+    ASSERT_TRUE(game::CameraShakeConfigs::LoadFromText(
+        R"({"cameraShakeConfigs": [{"cameraShakeId": "Bump"}, {"cameraShakeId": "Bump"}]})",
+        "shakes.json", configs));
     EXPECT_TRUE(log.Contains("a second Bump preset"));
 }
 

@@ -193,11 +193,12 @@ TEST(ScreensConfigsTest, TheShippedAssetLoadsAndBadValuesAreRepaired) {
     EXPECT_EQ(configs.PrivacyPolicyURL.rfind("https://", 0), 0u);
 
     game::ScreensConfigs edited = configs;
-    ASSERT_TRUE(game::ScreensConfigs::LoadFromText(
-        R"({"LoadingDuration": -1, "PrivacyPolicyURL": "file:///etc/passwd"})", "screens.json",
-        edited));
+    EXPECT_FALSE(
+        game::ScreensConfigs::LoadFromText(R"({"LoadingDuration": -1})", "screens.json", edited));
     EXPECT_EQ(edited.LoadingDuration, 3.0f);
-    EXPECT_TRUE(log.Contains("$.LoadingDuration"));
+    EXPECT_TRUE(log.Contains("screens.json: $.LoadingDuration: expected a number >= 0 (got -1)"));
+    ASSERT_TRUE(game::ScreensConfigs::LoadFromText(R"({"PrivacyPolicyURL": "file:///etc/passwd"})",
+                                                   "screens.json", edited));
     EXPECT_TRUE(log.Contains("$.PrivacyPolicyURL"));
 
     EXPECT_FALSE(
