@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "app/RunRecorder.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -16,7 +18,7 @@ ParseResult ParseAppOptions(int argc, char** argv) {
     cli.add_option("--assets", o.assetsDir, "Asset folder")->check(CLI::ExistingDirectory);
     unsigned long long seed = 0;
     auto* seedOpt = cli.add_option("--seed", seed, "Random seed (runs are reproducible for a seed)");
-    cli.add_option("--dt", o.dt, "Fixed frame time of a headless run, seconds")
+    auto* dtOpt = cli.add_option("--dt", o.dt, "Fixed frame time of a headless run, seconds")
         ->check(CLI::Range(1e-4, 1.0));
     cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
     cli.add_flag("--autoplay", o.autoplay, "A built-in player taps, steers and presses panel buttons");
@@ -30,6 +32,8 @@ ParseResult ParseAppOptions(int argc, char** argv) {
     cli.add_option("--levels", o.levels, "With --autoplay: stop after this many finished levels")
         ->check(CLI::PositiveNumber);
     cli.add_option("--input", o.inputFile, "Scripted pointer input (JSON)")->check(CLI::ExistingFile);
+    cli.add_option("--record", o.recordFile,
+                   "Write the run's pointer input here at exit, for --input to replay it");
     cli.add_option("--remote-config", o.remoteConfigFile, "Remote configuration values (JSON object)")
         ->check(CLI::ExistingFile);
     cli.add_option("--analytics", o.analyticsPath,
@@ -41,6 +45,11 @@ ParseResult ParseAppOptions(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshotFile, "Window builds: write a PNG of the last frame");
     cli.add_flag("--debug-console", o.debugConsole,
                  "Enable the debug console (F1 or `) for this run, whatever the configuration says");
+    cli.add_option("--map", o.mapFile,
+                   "Draw this level file top-down into the PNG named by --out, then exit");
+    cli.add_option("--out", o.mapOut, "With --map: the PNG to write");
+    cli.add_option("--map-scale", o.mapScale, "With --map: image pixels per world unit (default 10)")
+        ->check(CLI::Range(1.0, 64.0));
     cli.add_option("--width", o.width, "Window width in pixels")->check(CLI::Range(64, 8192));
     cli.add_option("--height", o.height, "Window height in pixels")->check(CLI::Range(64, 8192));
     try {
@@ -55,6 +64,18 @@ ParseResult ParseAppOptions(int argc, char** argv) {
         return result;
     }
     if (seedOpt->count() > 0) o.seed = seed;
+    if (!o.recordFile.empty() && o.recordFile == o.inputFile) {
+        std::cerr << "blastlane: --record " << o.recordFile
+                  << " would overwrite the --input it replays; record to another file\n";
+        result.exitCode = 2;
+        return result;
+    }
+    if (!o.mapOut.empty() && o.mapFile.empty()) {
+        std::cerr << "blastlane: --out names the image of --map LEVEL.json; give the level too\n";
+        result.exitCode = 2;
+        return result;
+    }
+    ApplyRecordedRunOptions(o, dtOpt->count() > 0);
     if (o.headless && !o.screenshotFile.empty()) {
         std::cerr << "blastlane: --screenshot needs a window, and --headless has none; drop "
                      "--headless (without a display: xvfb-run -a scripts/play --screenshot "

@@ -22,6 +22,9 @@ struct AppOptions {
     std::string autoplayProfile;
     int levels = -1;
     std::string inputFile;
+    /// Writes the run's pointer input here at exit, in the --input format (with seed, frame time
+    /// and screen), so --input replays the run.
+    std::string recordFile;
     std::string remoteConfigFile;
     /// Analytics event log file; "none" keeps no log; empty puts it beside the save.
     std::string analyticsPath;
@@ -30,6 +33,12 @@ struct AppOptions {
     /// With --autoplay: "accept" watches the rewarded ads offered, "decline" turns them down.
     std::string ads = "accept";
     bool debugConsole = false;
+    /// Level map: the level file to draw (the program then draws it and exits).
+    std::string mapFile;
+    /// Level map: the PNG to write.
+    std::string mapOut;
+    /// Level map: image pixels per world unit.
+    float mapScale = 10.0f;
     int width = 540;
     int height = 960;
 };

@@ -15,6 +15,7 @@
 #include "app/sdl/SdlHapticsBackend.h"
 #include "app/sdl/SdlInputFeeder.h"
 #include "app/sdl/SdlWindow.h"
+#include "app/web/WebPage.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -153,65 +154,72 @@ void Pace(Clock::time_point frameStart, const SdlWindow& window, int targetFrame
     if (Clock::now() < end) std::this_thread::sleep_until(end);
 }
 
-int RunInWindow(SdlWindow& window, const AppOptions& options, Session& session) {
-    const auto fail = [](const std::string& reason) {
-        std::fprintf(stderr, "blastlane: %s\n", reason.c_str());
-        return 1;
-    };
-    std::string error;
-    std::unique_ptr<GlRenderer> renderer = GlRenderer::Create(window.IsGles(), error);
-    if (!renderer) return fail(error);
+int Fail(const std::string& reason) {
+    std::fprintf(stderr, "blastlane: %s\n", reason.c_str());
+    return 1;
+}
 
-    engine::World world(engine::WorldDef{0.0});  // real clock
-    DesktopDevices devices;
-    devices.Attach(world);
-    ConsoleLogSink sink(devices.console);
+/// One game in the window, from its set-up to its last frame. Its state lives in the object
+/// rather than on the stack: in the browser the loop runs as the page's per-frame callback,
+/// after the call that set it up has returned.
+class WindowGame {
+public:
+    WindowGame(SdlWindow& window, const AppOptions& options, Session& session)
+        : window_(window), options_(options), session_(session) {}
+    ~WindowGame() { engine::Canvas::SetScreenSizeSource({}); }
+    WindowGame(const WindowGame&) = delete;
+    WindowGame& operator=(const WindowGame&) = delete;
 
-    ViewState view;
-    view.aspect = static_cast<float>(options.width) / static_cast<float>(options.height);
-    SdlInputFeeder feeder(devices.input);
-    ApplyView(window, view, *devices.input, feeder);
-    engine::Canvas::SetScreenSizeSource([&view] {
-        return glm::vec2(static_cast<float>(view.box.width), static_cast<float>(view.box.height));
-    });
-    struct ResetScreenSource {
-        ~ResetScreenSource() { engine::Canvas::SetScreenSizeSource({}); }
-    } resetScreenSource;
+    /// Sets the game up; false (with the reason printed) when it cannot start.
+    bool Start() {
+        renderer_ = GlRenderer::Create(window_.IsGles(), error_);
+        if (!renderer_) return Fail(error_), false;
 
-    if (!session.Setup(world, options, error)) return fail(error);
-    devices.Attach(world);
-    feeder.SetInput(devices.input);
-    ApplyView(window, view, *devices.input, feeder);
+        devices_.Attach(world_);
+        sink_ = std::make_unique<ConsoleLogSink>(devices_.console);
 
-    DebugConsolePanel panel(window.Handle(), window.GlContext(), window.IsGles());
-    panel.SetConsole(devices.console);
-    panel.SetReviewPrompt(devices.reviewPrompt);
+        view_.aspect = static_cast<float>(options_.width) / static_cast<float>(options_.height);
+        feeder_ = std::make_unique<SdlInputFeeder>(devices_.input);
+        ApplyView(window_, view_, *devices_.input, *feeder_);
+        engine::Canvas::SetScreenSizeSource([this] {
+            return glm::vec2(static_cast<float>(view_.box.width),
+                             static_cast<float>(view_.box.height));
+        });
 
-    int status = 0;
-    // Draw calls per frame go into a FrameStats too: a long session must not keep a sample
-    // per frame (small counts land in buckets of their own, so their median stays exact).
-    FrameStats simulation, work, drawCalls;
-    int frames = 0;
-    bool quit = false;
-    const auto loopStart = Clock::now();
-    while (true) {
+        if (!session_.Setup(world_, options_, error_)) return Fail(error_), false;
+        devices_.Attach(world_);
+        feeder_->SetInput(devices_.input);
+        ApplyView(window_, view_, *devices_.input, *feeder_);
+
+        panel_ = std::make_unique<DebugConsolePanel>(window_.Handle(), window_.GlContext(),
+                                                     window_.IsGles());
+        panel_->SetConsole(devices_.console);
+        panel_->SetReviewPrompt(devices_.reviewPrompt);
+        loopStart_ = Clock::now();
+        return true;
+    }
+
+    /// Handles the events, steps the world and draws one frame; false after the last one.
+    bool Frame() {
+        DebugConsolePanel& panel = *panel_;
+        SdlInputFeeder& feeder = *feeder_;
         const auto frameStart = Clock::now();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) quit = true;
+            if (event.type == SDL_QUIT) quit_ = true;
             if (event.type == SDL_WINDOWEVENT &&
                 (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                  event.window.event == SDL_WINDOWEVENT_RESIZED))
-                ApplyView(window, view, *devices.input, feeder);
+                ApplyView(window_, view_, *devices_.input, feeder);
             if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
                 const SDL_Keycode key = event.key.keysym.sym;
-                if (key == SDLK_ESCAPE && !panel.WantsText()) quit = true;
+                if (key == SDLK_ESCAPE && !panel.WantsText()) quit_ = true;
                 if (key == SDLK_F1 || (key == SDLK_BACKQUOTE && !panel.WantsText())) {
                     panel.Toggle();
                     continue;
                 }
             }
-            if (devices.rumble) devices.rumble->HandleEvent(event);
+            if (devices_.rumble) devices_.rumble->HandleEvent(event);
             // A drag the game started stays the game's over the panel, up to its release, so
             // no press is left stuck.
             const bool gameDrag = (feeder.MouseHeld() && (event.type == SDL_MOUSEMOTION ||
@@ -223,46 +231,94 @@ int RunInWindow(SdlWindow& window, const AppOptions& options, Session& session) 
         }
 
         const auto simStart = Clock::now();
-        world.Step();
-        simulation.Add(Ms(Clock::now() - simStart));
-        ++frames;
+        world_.Step();
+        simulation_.Add(Ms(Clock::now() - simStart));
+        ++frames_;
 
-        renderer->Render(world.scene(), view.box);
-        renderer->AddDrawCalls(panel.Render(view.box.drawableWidth, view.box.drawableHeight));
-        drawCalls.Add(renderer->Stats().drawCalls);
+        renderer_->Render(world_.scene(), view_.box);
+        renderer_->AddDrawCalls(panel.Render(view_.box.drawableWidth, view_.box.drawableHeight));
+        drawCalls_.Add(renderer_->Stats().drawCalls);
 
         const bool last =
-            quit || session.Finished() || (options.frames >= 0 && frames >= options.frames);
-        if (last && !options.screenshotFile.empty() &&
-            !WriteScreenshot(options.screenshotFile, view.box.drawableWidth,
-                             view.box.drawableHeight, error)) {
-            std::fprintf(stderr, "blastlane: %s\n", error.c_str());
-            status = 1;
+            quit_ || session_.Finished() || (options_.frames >= 0 && frames_ >= options_.frames);
+        if (last && !options_.screenshotFile.empty() &&
+            !WriteScreenshot(options_.screenshotFile, view_.box.drawableWidth,
+                             view_.box.drawableHeight, error_)) {
+            std::fprintf(stderr, "blastlane: %s\n", error_.c_str());
+            status_ = 1;
         }
-        window.Swap();
-        work.Add(Ms(Clock::now() - frameStart));
-        if (last) break;
-        Pace(frameStart, window, world.time().targetFrameRate);
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
-    if (std::string saveError; !WritePendingSave(world, saveError)) {
-        std::fprintf(stderr, "blastlane: %s\n", saveError.c_str());
-        status = 1;
+        window_.Swap();
+        work_.Add(Ms(Clock::now() - frameStart));
+        if (last) return false;
+#ifndef __EMSCRIPTEN__
+        Pace(frameStart, window_, world_.time().targetFrameRate);  // the browser paces its own
+#endif
+        return true;
     }
 
-    if (!options.reportFile.empty()) {
-        nlohmann::json report = BuildRunReport(frames, simulation, session);
-        report["drawCalls"] = static_cast<int>(drawCalls.Median());
-        report["drawCallsMax"] = static_cast<int>(drawCalls.Max());
-        report["fps"] = seconds > 0.0 ? frames / seconds : 0.0;
-        report["fpsUnpaced"] = work.Median() > 0.0 ? 1000.0 / work.Median() : 0.0;
-        report["frameWorkMs"] = {
-            {"median", work.Median()}, {"p99", work.P99()}, {"max", work.Max()}};
-        report["window"] = {{"width", view.box.drawableWidth}, {"height", view.box.drawableHeight}};
-        report["vsync"] = window.VsyncActive();
-        if (!WriteRunReport(options.reportFile, report, error)) return fail(error);
+    /// Writes what the save still holds back and the report; the exit status.
+    int Finish() {
+        const double seconds = std::chrono::duration<double>(Clock::now() - loopStart_).count();
+        if (std::string saveError; !WritePendingSave(world_, saveError)) {
+            std::fprintf(stderr, "blastlane: %s\n", saveError.c_str());
+            status_ = 1;
+        }
+        if (std::string endError; !session_.End(endError)) {
+            std::fprintf(stderr, "blastlane: %s\n", endError.c_str());
+            status_ = 1;
+        }
+
+        if (!options_.reportFile.empty()) {
+            nlohmann::json report = BuildRunReport(frames_, simulation_, session_);
+            report["drawCalls"] = static_cast<int>(drawCalls_.Median());
+            report["drawCallsMax"] = static_cast<int>(drawCalls_.Max());
+            report["fps"] = seconds > 0.0 ? frames_ / seconds : 0.0;
+            report["fpsUnpaced"] = work_.Median() > 0.0 ? 1000.0 / work_.Median() : 0.0;
+            report["frameWorkMs"] = {
+                {"median", work_.Median()}, {"p99", work_.P99()}, {"max", work_.Max()}};
+            report["window"] = {{"width", view_.box.drawableWidth},
+                                {"height", view_.box.drawableHeight}};
+            report["vsync"] = window_.VsyncActive();
+            if (!WriteRunReport(options_.reportFile, report, error_)) return Fail(error_);
+        }
+        return status_;
     }
-    return status;
+
+private:
+    SdlWindow& window_;
+    const AppOptions options_;  // a copy: in the browser the caller's frame is gone
+    Session& session_;
+    std::string error_;
+    std::unique_ptr<GlRenderer> renderer_;
+    engine::World world_{engine::WorldDef{0.0}};  // real clock
+    DesktopDevices devices_;
+    std::unique_ptr<ConsoleLogSink> sink_;
+    ViewState view_;
+    std::unique_ptr<SdlInputFeeder> feeder_;
+    std::unique_ptr<DebugConsolePanel> panel_;
+    int status_ = 0;
+    // Draw calls per frame go into a FrameStats too: a long session must not keep a sample
+    // per frame (small counts land in buckets of their own, so their median stays exact).
+    FrameStats simulation_, work_, drawCalls_;
+    int frames_ = 0;
+    bool quit_ = false;
+    Clock::time_point loopStart_;
+};
+
+int RunInWindow(SdlWindow& window, const AppOptions& options, Session& session) {
+#ifdef __EMSCRIPTEN__
+    // The page calls the frames after this call has returned (and keeps the game to its end).
+    auto* game = new WindowGame(window, options, session);
+    if (!game->Start()) return 1;
+    WebPage::RunFrames(
+        options.savePath, [game] { return game->Frame(); }, [game] { return game->Finish(); });
+#else
+    WindowGame game(window, options, session);
+    if (!game.Start()) return 1;
+    while (game.Frame()) {
+    }
+    return game.Finish();
+#endif
 }
 
 }  // namespace

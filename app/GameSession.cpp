@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/time/Clock.h"
 #include "engine/storage/SqliteEventStore.h"
 #include "game/content/GameScene.h"
 #include "game/debug/Autoplayer.h"
@@ -61,7 +62,19 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     world_ = &world;
     levelLimit_ = options.levels;
 
+    // A recorded run's screen comes first: its pixels mean that screen's.
+    std::optional<engine::ScriptedInputSource> script;
+    if (!options.inputFile.empty()) {
+        script = engine::ScriptedInputSource::FromFile(options.inputFile, error);
+        if (!script) return false;
+    }
+
     engine::EngineServicesDef services;
+    if (script && script->header().screenWidth && script->header().screenHeight) {
+        services.screenWidth = *script->header().screenWidth;
+        services.screenHeight = *script->header().screenHeight;
+    }
+    if (script && script->header().dpi) services.dpi = *script->header().dpi;
     services.seed = options.seed;
     services.savePath = options.savePath;
     services.useDefaultSavePath = true;
@@ -70,11 +83,7 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
     if (!services.analyticsDisabled) services.analyticsPath = options.analyticsPath;
     if (!engine::InstallEngineServices(world, services, error)) return false;
 
-    if (!options.inputFile.empty()) {
-        auto script = engine::ScriptedInputSource::FromFile(options.inputFile, error);
-        if (!script) return false;
-        world.Get<engine::Input>()->AddSource(std::make_unique<engine::ScriptedInputSource>(std::move(*script)));
-    }
+    if (!InstallScriptedInput(world, options, script, error)) return false;
 
     game::GameSceneDef def;
     def.assetsDir = options.assetsDir;
@@ -157,6 +166,45 @@ void GameSession::WatchPlinkoIncome() {
             ++plinkoCoins_;
             plinkoIncome_ += transaction.ChangeAmount;
         });
+}
+
+bool GameSession::InstallScriptedInput(engine::World& world, const AppOptions& options,
+                                       std::optional<engine::ScriptedInputSource>& script,
+                                       std::string& error) {
+    engine::Input* input = world.Get<engine::Input>();
+    if (!input) {
+        error = "the world has no input";
+        return false;
+    }
+    if (script) {
+        const engine::ScriptedInputSource::Header& header = script->header();
+        // A window run replays the frame times only on its real clock; a headless one plays
+        // back a window recording's frame times, then goes on at --dt.
+        if (!header.frameTimes.empty() && dynamic_cast<engine::FixedStepClock*>(&world.clock()))
+            world.SetClock(std::make_unique<engine::PlaybackClock>(header.frameTimes, options.dt));
+        // A window's screen may differ from the recorded one: the script's pixels are moved
+        // to the same places of this screen.
+        std::vector<engine::ScriptedInputSource::Entry> entries = script->Entries();
+        if (header.screenWidth && header.screenHeight &&
+            (*header.screenWidth != input->ScreenWidth() ||
+             *header.screenHeight != input->ScreenHeight())) {
+            const glm::vec2 scale(static_cast<float>(input->ScreenWidth()) / *header.screenWidth,
+                                  static_cast<float>(input->ScreenHeight()) / *header.screenHeight);
+            for (auto& entry : entries) entry.event.position *= scale;
+        }
+        input->AddSource(std::make_unique<engine::ScriptedInputSource>(std::move(entries), header));
+    }
+    if (!options.recordFile.empty()) {
+        recordFile_ = options.recordFile;
+        recorder_ = std::make_unique<RunRecorder>();
+        recorder_->Start(world, options);
+    }
+    return true;
+}
+
+bool GameSession::End(std::string& error) {
+    if (!recorder_) return true;
+    return recorder_->Write(recordFile_, error);
 }
 
 bool GameSession::Finished() const { return levelLimit_ > 0 && levelsFinished_ >= levelLimit_; }

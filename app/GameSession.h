@@ -3,10 +3,13 @@
 // autoplayer, and the game's fields of the exit report.
 
 #include "app/LevelRecords.h"
+#include "app/RunRecorder.h"
 #include "app/Session.h"
 #include "engine/core/Event.h"
+#include "engine/input/ScriptedInputSource.h"
 
 #include <memory>
+#include <optional>
 
 namespace game {
 class GameManager;
@@ -23,6 +26,8 @@ public:
 
     bool Setup(engine::World& world, const AppOptions& options, std::string& error) override;
     bool Finished() const override;
+    /// Writes the --record file.
+    bool End(std::string& error) override;
     void FillReport(nlohmann::json& report) const override;
 
     /// Levels fully finished (finish panel done, next level prepared) during this run.
@@ -53,6 +58,13 @@ private:
     /// `enemiesKilled`, `knockBacks` and `yearLevel` (the highest year level the gun reached).
     static void FillTrackElementReport(nlohmann::json& report, game::GameplayController* gameplay);
     void WatchPlinkoIncome();
+
+    // Scripted input and --record (their own functions, so the setup above stays readable).
+    bool InstallScriptedInput(engine::World& world, const AppOptions& options,
+                              std::optional<engine::ScriptedInputSource>& script,
+                              std::string& error);
+    std::unique_ptr<RunRecorder> recorder_;
+    std::string recordFile_;
 
     engine::World* world_ = nullptr;
     game::GameManager* manager_ = nullptr;

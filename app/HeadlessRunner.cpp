@@ -47,6 +47,10 @@ int RunHeadless(const AppOptions& options, Session& session) {
         std::fprintf(stderr, "blastlane: %s\n", error.c_str());
         status = 1;
     }
+    if (!session.End(error)) {
+        std::fprintf(stderr, "blastlane: %s\n", error.c_str());
+        status = 1;
+    }
     if (!options.reportFile.empty()) {
         if (!WriteRunReport(options.reportFile, BuildRunReport(frames, stats, session), error)) {
             std::fprintf(stderr, "blastlane: %s\n", error.c_str());

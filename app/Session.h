@@ -21,6 +21,9 @@ public:
     virtual bool Setup(engine::World& world, const AppOptions& options, std::string& error) = 0;
     /// Called after every frame; true ends the run normally.
     virtual bool Finished() const { return false; }
+    /// Called once as the run ends, after its last frame; false (with a one-line reason) makes
+    /// the exit status non-zero.
+    virtual bool End(std::string& error) { return true; }
     /// Adds the session's fields to the exit report.
     virtual void FillReport(nlohmann::json& report) const {}
 };

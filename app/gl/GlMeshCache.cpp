@@ -2,7 +2,7 @@
 
 #include "engine/render/Mesh.h"
 
-#include <epoxy/gl.h>
+#include "app/gl/GlHeaders.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "app/gl/GlProgram.h"
 
-#include <epoxy/gl.h>
+#include "app/gl/GlHeaders.h"
 
 #include <algorithm>
 #include <string>

@@ -4,7 +4,7 @@
 #include "app/gl/TextureAtlas.h"
 #include "engine/core/Log.h"
 
-#include <epoxy/gl.h>
+#include "app/gl/GlHeaders.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "app/gl/Screenshot.h"
 
-#include <epoxy/gl.h>
+#include "app/gl/GlHeaders.h"
 
 #include <stb_image_write.h>
 

@@ -1,9 +1,9 @@
 #include "app/sdl/SdlWindow.h"
 
+#include "app/gl/GlHeaders.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +11,15 @@
 
 namespace app {
 namespace {
+
+// The profiles tried in turn (true: OpenGL ES 3.0). A browser offers only WebGL2, which is
+// OpenGL ES 3.0; asked for a desktop profile it would hand out the same context under the wrong
+// shading language.
+#ifdef __EMSCRIPTEN__
+constexpr bool kProfiles[] = {true};
+#else
+constexpr bool kProfiles[] = {false, true};
+#endif
 
 void RequestContext(bool gles) {
     SDL_GL_ResetAttributes();
@@ -71,7 +80,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowDef& def, std::string& 
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     const Uint32 flags =
         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
-    for (const bool gles : {false, true}) {
+    for (const bool gles : kProfiles) {
         RequestContext(gles);
         w->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);

@@ -1,6 +1,7 @@
 #pragma once
 // The game window: an SDL2 window with an OpenGL context (3.3 core, or OpenGL ES 3.0 where
-// the desktop profile is missing), loaded through libepoxy.
+// the desktop profile is missing), loaded through libepoxy; in the browser build a WebGL2
+// (OpenGL ES 3.0) context on the page's canvas.
 
 #include <glm/vec2.hpp>
 

@@ -1,6 +1,7 @@
 #include "engine/core/Format.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,14 +29,12 @@ void StripTrailingZeros(Decimal& d) {
     if (d.digits.empty()) d.pointPos = 0;
 }
 
-// The binary value rounded to `significant` digits (to_chars rounds the exact value correctly and
-// never looks at the process locale).
+// The binary value rounded to `significant` digits (the exact value, correctly rounded, whatever
+// the process locale; a float widens to a double exactly).
 template <typename F>
 Decimal FromFloating(F value, int significant) {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific,
-                                   std::max(significant, 1) - 1);
-    const std::string_view text(buf, res.ptr);
+    const std::string scientific = NumberText::Scientific(value, std::max(significant, 1) - 1);
+    const std::string_view text(scientific);
     Decimal d;
     std::size_t i = 0;
     if (text[i] == '-') {

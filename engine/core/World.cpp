@@ -50,8 +50,10 @@ Time& Time::Current() {
     return world ? world->time() : fallback;
 }
 
-void World::SetClock(std::unique_ptr<Clock> clock) {
-    if (clock) clock_ = std::move(clock);
+std::unique_ptr<Clock> World::SetClock(std::unique_ptr<Clock> clock) {
+    if (!clock) return nullptr;
+    std::swap(clock, clock_);
+    return clock;
 }
 
 FrameSystem* World::AddSystem(std::unique_ptr<FrameSystem> system) {

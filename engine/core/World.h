@@ -43,8 +43,9 @@ public:
     TemplateRegistry& templates() { return templates_; }
     /// The clock frames are timed with.
     Clock& clock() { return *clock_; }
-    /// Replaces the clock.
-    void SetClock(std::unique_ptr<Clock> clock);
+    /// Replaces the clock and hands back the one it replaced (null is refused: nothing changes,
+    /// and null comes back).
+    std::unique_ptr<Clock> SetClock(std::unique_ptr<Clock> clock);
 
     /// Adds a frame service; services run in the order they were added. The world owns it,
     /// and Get<T>() finds it by its exact type.

@@ -38,7 +38,11 @@ void Input::BeginFrame() {
     for (const InputEvent& event : applying_) {
         const bool applied =
             IsPointer(event.type) ? ApplyPointer(event, scratch) : ApplyKey(event, scratch);
-        if (!applied) pending_.push_back(event);
+        if (!applied) {
+            pending_.push_back(event);
+        } else if (appliedWatcher_) {
+            appliedWatcher_(frame_, event);
+        }
     }
 }
 

@@ -106,6 +106,12 @@ public:
     void AddSource(std::unique_ptr<InputSource> source);
     /// Removes every source.
     void ClearSources() { sources_.clear(); }
+    /// Installs a watcher told of every event as BeginFrame applies it (after the events held
+    /// back for a later frame are taken out), with the frame index; empty removes it. Replaying
+    /// what it saw on the same frames gives the same input state, frame by frame.
+    void SetAppliedEventWatcher(std::function<void(int frame, const InputEvent&)> watcher) {
+        appliedWatcher_ = std::move(watcher);
+    }
 
 private:
     static constexpr int kKeyCount = static_cast<int>(KeyCode::Count);
@@ -161,6 +167,7 @@ private:
     std::optional<ScreenRect> safeArea_;
 
     std::function<bool(int)> pointerOverUI_;
+    std::function<void(int, const InputEvent&)> appliedWatcher_;
 };
 
 }  // namespace engine

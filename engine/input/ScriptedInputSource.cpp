@@ -10,6 +10,7 @@
 #include "engine/core/JsonParse.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -83,6 +84,79 @@ std::string ReadEntry(const json& item, int previousFrame, ScriptedInputSource::
     return {};
 }
 
+/// Reads the keys of a recorded run beside its "events", or returns the reason one is wrong.
+std::string ReadHeader(const json& doc, ScriptedInputSource::Header& header) {
+    constexpr const char* kHeaderKeys[] = {"seed", "dt", "frames", "screen", "frameTimes", "events"};
+    for (const auto& item : doc.items()) {
+        const bool known = std::any_of(std::begin(kHeaderKeys), std::end(kHeaderKeys),
+                                       [&](const char* k) { return item.key() == k; });
+        if (!known) return fmt::format("unknown key \"{}\"", item.key());
+    }
+    if (!doc.contains("events"))
+        return "a recorded run needs its \"events\" (the list of input entries)";
+    if (doc.contains("seed")) {
+        const json& v = doc["seed"];
+        if (!v.is_number_unsigned())
+            return fmt::format("\"seed\" must be a non-negative integer, got {}", Shown(v));
+        header.seed = v.get<std::uint64_t>();
+    }
+    if (doc.contains("dt")) {
+        const json& v = doc["dt"];
+        // The range --dt accepts.
+        if (!v.is_number() || !(v.get<double>() >= 1e-4 && v.get<double>() <= 1.0))
+            return fmt::format("\"dt\" must be a frame time from 0.0001 to 1 second, got {}",
+                               Shown(v));
+        header.dt = v.get<double>();
+    }
+    if (doc.contains("frames")) {
+        const json& v = doc["frames"];
+        if (!v.is_number_unsigned() || v.get<std::uint64_t>() > INT_MAX)
+            return fmt::format("\"frames\" must be a non-negative integer, got {}", Shown(v));
+        header.frames = static_cast<int>(v.get<std::uint64_t>());
+    }
+    if (doc.contains("screen")) {
+        const json& screen = doc["screen"];
+        if (!screen.is_object())
+            return fmt::format("\"screen\" must be an object like {{\"width\": 1080, \"height\": "
+                               "1920, \"dpi\": 326}}, got {}",
+                               Shown(screen));
+        for (const auto& item : screen.items()) {
+            const std::string& key = item.key();
+            const json& v = item.value();
+            if (key == "width" || key == "height") {
+                if (!v.is_number_unsigned() || v.get<std::uint64_t>() < 1 ||
+                    v.get<std::uint64_t>() > 16384)
+                    return fmt::format("\"screen.{}\" must be a whole number of pixels from 1 to "
+                                       "16384, got {}",
+                                       key, Shown(v));
+                (key == "width" ? header.screenWidth : header.screenHeight) =
+                    static_cast<int>(v.get<std::uint64_t>());
+            } else if (key == "dpi") {
+                if (!v.is_number() || !std::isfinite(v.get<float>()) || !(v.get<float>() > 0.0f))
+                    return fmt::format("\"screen.dpi\" must be a positive number, got {}",
+                                       Shown(v));
+                header.dpi = v.get<float>();
+            } else {
+                return fmt::format("unknown key \"screen.{}\"", key);
+            }
+        }
+    }
+    if (doc.contains("frameTimes")) {
+        const json& times = doc["frameTimes"];
+        if (!times.is_array())
+            return fmt::format("\"frameTimes\" must be a list of seconds, got {}", Shown(times));
+        header.frameTimes.reserve(times.size());
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            const json& v = times[i];
+            if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0.0)
+                return fmt::format("\"frameTimes\"[{}] must be seconds, 0 or more, got {}", i,
+                                   Shown(v));
+            header.frameTimes.push_back(v.get<double>());
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<ScriptedInputSource> ScriptedInputSource::FromFile(const std::string& path,
@@ -122,18 +196,29 @@ std::optional<ScriptedInputSource> ScriptedInputSource::FromJson(std::string_vie
         error = fmt::format("{}: not valid JSON: {}", name, problem);
         return std::nullopt;
     }
-    if (!doc.is_array()) {
-        error =
-            fmt::format("{}: must be a JSON list of input entries, got {}", name, doc.type_name());
+    Header header;
+    const json* list = &doc;
+    if (doc.is_object()) {
+        if (std::string why = ReadHeader(doc, header); !why.empty()) {
+            error = fmt::format("{}: {}", name, why);
+            return std::nullopt;
+        }
+        list = &doc["events"];
+    }
+    if (!list->is_array()) {
+        error = fmt::format(
+            "{}: must be a JSON list of input entries (or a recorded run: an object with "
+            "\"events\"), got {}",
+            name, list->type_name());
         return std::nullopt;
     }
     std::vector<Entry> entries;
-    entries.reserve(doc.size());
+    entries.reserve(list->size());
     int previousFrame = 0;
     int sameFrame = 0;
-    for (std::size_t i = 0; i < doc.size(); ++i) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
         Entry entry;
-        if (std::string why = ReadEntry(doc[i], previousFrame, entry); !why.empty()) {
+        if (std::string why = ReadEntry((*list)[i], previousFrame, entry); !why.empty()) {
             error = fmt::format("{}: entry {}: {}", name, i, why);
             return std::nullopt;
         }
@@ -146,11 +231,43 @@ std::optional<ScriptedInputSource> ScriptedInputSource::FromJson(std::string_vie
         previousFrame = entry.frame;
         entries.push_back(entry);
     }
-    return ScriptedInputSource(std::move(entries));
+    return ScriptedInputSource(std::move(entries), std::move(header));
 }
 
-ScriptedInputSource::ScriptedInputSource(std::vector<Entry> entries)
-    : entries_(std::move(entries)) {
+std::string ScriptedInputSource::ToJson(const Header& header, const std::vector<Entry>& entries) {
+    // Numbers go out as the doubles they are (a float widened exactly), in the shortest form
+    // that reads back to the same value, so a replay sees the very same pixels and seconds.
+    std::string out = "{";
+    if (header.seed) out += fmt::format("\"seed\": {}, ", *header.seed);
+    if (header.dt) out += fmt::format("\"dt\": {}, ", *header.dt);
+    if (header.frames) out += fmt::format("\"frames\": {}, ", *header.frames);
+    if (header.screenWidth || header.screenHeight || header.dpi) {
+        std::vector<std::string> parts;
+        if (header.screenWidth) parts.push_back(fmt::format("\"width\": {}", *header.screenWidth));
+        if (header.screenHeight)
+            parts.push_back(fmt::format("\"height\": {}", *header.screenHeight));
+        if (header.dpi) parts.push_back(fmt::format("\"dpi\": {}", static_cast<double>(*header.dpi)));
+        out += fmt::format("\"screen\": {{{}}}, ", fmt::join(parts, ", "));
+    }
+    if (!header.frameTimes.empty())
+        out += fmt::format("\n \"frameTimes\": [{}],", fmt::join(header.frameTimes, ", "));
+    out += "\n \"events\": [";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const char* action = e.event.type == InputEventType::PointerDown ? "down"
+                             : e.event.type == InputEventType::PointerUp ? "up"
+                                                                         : "move";
+        out += fmt::format("{}\n  {{\"frame\": {}, \"action\": \"{}\", \"x\": {}, \"y\": {}}}",
+                           i > 0 ? "," : "", e.frame, action,
+                           static_cast<double>(e.event.position.x),
+                           static_cast<double>(e.event.position.y));
+    }
+    out += "\n ]}\n";
+    return out;
+}
+
+ScriptedInputSource::ScriptedInputSource(std::vector<Entry> entries, Header header)
+    : entries_(std::move(entries)), header_(std::move(header)) {
     // Scripts built in code may list entries in any order; same-frame entries keep theirs.
     std::stable_sort(entries_.begin(), entries_.end(),
                      [](const Entry& a, const Entry& b) { return a.frame < b.frame; });

@@ -8,6 +8,12 @@
 // same-finger events comes first. An entry whose frame has already passed when it is polled is
 // delivered late, never dropped. Unknown keys are errors, so a misspelt field cannot be ignored by
 // accident. Errors give the entry's 0-based position in the list.
+//
+// A recorded run (`--record FILE`) is written as an object that wraps the same list with what
+// a replay needs to reach the same state: {"seed": N, "dt": S, "frames": N, "screen": {"width":
+// W, "height": H, "dpi": D}, "frameTimes": [S, ...], "events": [...]}. Every key but "events" is
+// optional; "frameTimes" holds the seconds of each frame of a run on the real clock (a window).
+// A plain list is still a script on its own.
 
 #include <optional>
 #include <string>
@@ -27,6 +33,17 @@ public:
         InputEvent event;  ///< pointer event (finger 0)
     };
 
+    /// What a recorded run adds to its events; every part is optional.
+    struct Header {
+        std::optional<unsigned long long> seed;  ///< random seed of the run
+        std::optional<double> dt;                ///< fixed frame time, seconds
+        std::optional<int> frames;               ///< frames the run lasted
+        std::optional<int> screenWidth;          ///< screen size, pixels
+        std::optional<int> screenHeight;         ///< screen size, pixels
+        std::optional<float> dpi;                ///< screen density, dots per inch
+        std::vector<double> frameTimes;          ///< seconds of each frame (real-clock runs)
+    };
+
     /// Reads and checks a file; on failure returns nothing and sets `error` to one line naming
     /// the file, the entry index and the field.
     static std::optional<ScriptedInputSource> FromFile(const std::string& path, std::string& error);
@@ -35,7 +52,10 @@ public:
                                                        std::string& error);
 
     /// Takes entries built in code; they are put in frame order, same-frame entries keeping theirs.
-    explicit ScriptedInputSource(std::vector<Entry> entries);
+    explicit ScriptedInputSource(std::vector<Entry> entries, Header header = {});
+    /// The recorded-run form of a header and its entries, as FromJson reads it back exactly
+    /// (numbers are written with all the digits they need).
+    static std::string ToJson(const Header& header, const std::vector<Entry>& entries);
 
     /// Appends every not yet delivered entry with frame <= `frame`.
     void Poll(int frame, std::vector<InputEvent>& out) override;
@@ -44,11 +64,14 @@ public:
     const std::vector<Entry>& Entries() const { return entries_; }
     /// True once every entry has been delivered.
     bool Finished() const { return next_ >= entries_.size(); }
+    /// The recorded run's header (empty for a plain list).
+    const Header& header() const { return header_; }
     /// Frame of the last entry, or -1 for an empty script.
     int LastFrame() const { return entries_.empty() ? -1 : entries_.back().frame; }
 
 private:
     std::vector<Entry> entries_;
+    Header header_;
     std::size_t next_ = 0;
 };
 

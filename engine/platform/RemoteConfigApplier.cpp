@@ -3,6 +3,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/platform/RemoteConfigStore.h"
 
 #include <fmt/format.h>
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <system_error>
 #include <type_traits>
 
@@ -31,8 +33,8 @@ std::string WithoutWhiteSpace(std::string_view piece) {
     return out;
 }
 
-// One number in the invariant culture. from_chars never looks at the process locale; it
-// refuses a leading '+', which the invariant culture allows, so that is taken off first.
+// One number in the invariant culture. The conversions never look at the process locale; they
+// refuse a leading '+', which the invariant culture allows, so that is taken off first.
 template <typename T>
 bool ParseNumber(const std::string& piece, T& out) {
     const char* first = piece.data();
@@ -42,20 +44,24 @@ bool ParseNumber(const std::string& piece, T& out) {
         if (first != last && *first == '-') return false;
     }
     if (first == last) return false;
-    T value{};
-    std::from_chars_result res;
     if constexpr (std::is_floating_point_v<T>) {
-        res = std::from_chars(first, last, value, std::chars_format::general);
+        // Refuses "inf" and "nan" too: no tuning value means them.
+        const std::string_view text(first, static_cast<std::size_t>(last - first));
+        std::optional<T> value;
+        if constexpr (std::is_same_v<T, float>)
+            value = NumberText::ParseFloat(text);
+        else
+            value = NumberText::ParseDouble(text);
+        if (!value) return false;
+        out = *value;
+        return true;
     } else {
-        res = std::from_chars(first, last, value);
+        T value{};
+        const std::from_chars_result res = std::from_chars(first, last, value);
+        if (res.ec != std::errc() || res.ptr != last) return false;
+        out = value;
+        return true;
     }
-    if (res.ec != std::errc() || res.ptr != last) return false;
-    if constexpr (std::is_floating_point_v<T>) {
-        // "inf" and "nan" parse, but no tuning value means them.
-        if (!std::isfinite(value)) return false;
-    }
-    out = value;
-    return true;
 }
 
 template <typename T>

@@ -31,4 +31,26 @@ double FixedStepClock::NextDelta() {
     return step_;
 }
 
+PlaybackClock::PlaybackClock(std::vector<double> deltas, double afterStep)
+    : deltas_(std::move(deltas)), afterStep_(afterStep) {
+    if (!std::isfinite(afterStep_) || afterStep_ <= 0.0) afterStep_ = 1.0 / 60.0;
+}
+
+double PlaybackClock::NextDelta() {
+    const double d = next_ < deltas_.size() ? deltas_[next_++] : afterStep_;
+    now_ += d;
+    return d;
+}
+
+RecordingClock::RecordingClock(std::unique_ptr<Clock> inner) : inner_(std::move(inner)) {
+    if (!inner_) inner_ = std::make_unique<RealClock>();
+}
+
+double RecordingClock::NextDelta() {
+    const double d = inner_->NextDelta();
+    deltas_.push_back(d);
+    now_ += d;
+    return d;
+}
+
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/ui/RichText.h"
 
+#include "engine/core/NumberText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -24,10 +26,7 @@ std::string_view Unquote(std::string_view v) {
 std::optional<float> ParseFloat(std::string_view s) {
     if (s.empty()) return std::nullopt;
     if (s.front() == '+') s.remove_prefix(1);
-    float v = 0.0f;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
+    return engine::NumberText::ParseFloat(s);
 }
 
 std::optional<int> ParseIndex(std::string_view s) {

@@ -6,6 +6,8 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/flow/GameManager.h"
 #include "game/economy/UpgradeItemBase.h"
 #include "game/economy/UpgradeItemWidget.h"
@@ -234,12 +236,28 @@ void Autoplayer::Act(GameState state) {
 
 bool Autoplayer::Press(const std::string& buttonName) {
     engine::EventSystem* events = engine::EventSystem::current();
-    if (!events) return false;
-    engine::Button* button = events->FindButton(buttonName);
-    if (!button || !button->IsInteractable()) return false;
-    const bool clicked = events->Click(button);
-    if (clicked) ++buttonsPressed_;
-    return clicked;
+    return events && PressButton(events->FindButton(buttonName));
+}
+
+bool Autoplayer::PressButton(engine::Button* button) {
+    // A press with the finger on the button's centre, released on the next frame: the click
+    // lands then, through the input like a player's, so a recorded run holds every press.
+    engine::EventSystem* events = engine::EventSystem::current();
+    auto* input = engine::World::Service<engine::Input>();
+    if (!events || !input || tapHeld_ || steering_ || plinkoDrag_.active) return false;
+    if (!button || !button->IsActive() || !button->IsInteractable()) return false;
+    engine::RectTransform* rect = button->rectTransform();
+    const glm::vec2 centre(rect->LocalToWorld(rect->rect().center()));
+    // Only a press that reaches the button: something on top of it would take the press.
+    engine::Graphic* hit = events->Raycast(centre);
+    engine::Transform* target = button->gameObject()->transform();
+    engine::Transform* at = hit ? hit->gameObject()->transform() : nullptr;
+    while (at && at != target) at = at->parent();
+    if (!at) return false;
+    input->Press(centre.x, centre.y);
+    tapHeld_ = true;
+    ++buttonsPressed_;
+    return true;
 }
 
 bool Autoplayer::HandleAdPanels() {
@@ -820,9 +838,7 @@ bool Autoplayer::BuyCheapestUpgrade() {
             pickPrice = item->Price();
         }
     }
-    if (!pick || !events->Click(pick)) return false;
-    ++buttonsPressed_;
-    return true;
+    return PressButton(pick);
 }
 
 float Autoplayer::AimErrorNow() const {

@@ -166,6 +166,7 @@ private:
     void EnterState(GameState state);
     void Act(GameState state);
     bool Press(const std::string& buttonName);
+    bool PressButton(engine::Button* button);
     bool PressFirst(const std::vector<std::string>& buttonNames);
     bool TapOpenScene();
     bool HandleAdPanels();

@@ -1,5 +1,7 @@
 #include "engine/input/ScriptedInputSource.h"
 
+#include "engine/input/Input.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -52,7 +54,22 @@ TEST(ScriptedInputSource, RejectsMalformedScriptsNamingEntryAndField) {
     };
     const Case cases[] = {
         {R"([{"frame": 0, "action": "down", "x": 1, "y": 2)", "input.json: not valid JSON: "},
-        {R"({"frame": 0})", "input.json: must be a JSON list of input entries, got object"},
+        {R"(42)", "input.json: must be a JSON list of input entries (or a recorded run: an "
+                  "object with \"events\"), got number"},
+        {R"({"frame": 0})", "input.json: unknown key \"frame\""},
+        {R"({"seed": 1})", "input.json: a recorded run needs its \"events\""},
+        {R"({"events": {}})", "input.json: must be a JSON list of input entries"},
+        {R"({"seed": -3, "events": []})", "input.json: \"seed\" must be a non-negative integer"},
+        {R"({"dt": 0, "events": []})", "input.json: \"dt\" must be a frame time from 0.0001 to 1"},
+        {R"({"frames": 2.5, "events": []})", "input.json: \"frames\" must be a non-negative"},
+        {R"({"screen": {"width": 0}, "events": []})",
+         "input.json: \"screen.width\" must be a whole number of pixels"},
+        {R"({"screen": {"dpi": -1}, "events": []})", "input.json: \"screen.dpi\" must be a positive"},
+        {R"({"screen": {"depth": 3}, "events": []})", "input.json: unknown key \"screen.depth\""},
+        {R"({"frameTimes": [0.1, -0.1], "events": []})",
+         "input.json: \"frameTimes\"[1] must be seconds, 0 or more"},
+        {R"({"events": [{"frame": 0, "action": "hop", "x": 1, "y": 2}]})",
+         "input.json: entry 0: \"action\" must be down, move or up"},
         {R"([42])", "input.json: entry 0: must be an object"},
         {R"([{"action": "down", "x": 1, "y": 2}])", "input.json: entry 0: missing \"frame\""},
         {R"([{"frame": 0, "x": 1, "y": 2}])", "input.json: entry 0: missing \"action\""},
@@ -132,4 +149,69 @@ TEST(ScriptedInputSource, PollDeliversDueEntriesOnceAndLateRatherThanNever) {
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out[3].type, InputEventType::PointerUp);
     EXPECT_TRUE(script.Finished());
+}
+
+// A recording is what the input applied, frame by frame; written out and read back, it gives a
+// second input the same state on every frame, even where events had to wait for a later frame.
+TEST(ScriptedInputSource, ARecordingWrittenAndReadBackReplaysTheSameInputFrameByFrame) {
+    engine::Input recorded;
+    std::vector<ScriptedInputSource::Entry> entries;
+    recorded.SetAppliedEventWatcher([&](int frame, const InputEvent& e) { entries.push_back({frame, e}); });
+    // Frame by frame: a tap within one frame (its release waits a frame), fractional drags, a
+    // hover move with nothing held.
+    const std::vector<std::vector<InputEvent>> feed = {
+        {{InputEventType::PointerMove, {10.0f, 20.0f}}},
+        {{InputEventType::PointerDown, {100.25f, 200.0f}}, {InputEventType::PointerUp, {100.25f, 200.0f}}},
+        {},
+        {{InputEventType::PointerDown, {540.0f, 576.0f}}, {InputEventType::PointerMove, {532.176025f, 576.0f}}},
+        {{InputEventType::PointerMove, {1.0f / 3.0f, 1e-7f}}},
+        {{InputEventType::PointerUp, {1.0f / 3.0f, 1e-7f}}},
+    };
+    struct State {
+        bool down, held, up;
+        glm::vec2 position;
+        bool operator==(const State&) const = default;
+    };
+    std::vector<State> seen;
+    const auto sample = [](const engine::Input& in) {
+        return State{in.GetMouseButtonDown(0), in.GetMouseButton(0), in.GetMouseButtonUp(0), in.MousePosition()};
+    };
+    for (std::size_t f = 0; f < feed.size() + 2; ++f) {
+        if (f < feed.size())
+            for (const InputEvent& e : feed[f]) recorded.Enqueue(e);
+        recorded.BeginFrame();
+        seen.push_back(sample(recorded));
+    }
+    ASSERT_EQ(entries.size(), 7u);
+    EXPECT_EQ(entries[2].frame, 2) << "the same-frame release is recorded on the frame it applied";
+
+    ScriptedInputSource::Header header;
+    header.seed = 18446744073709551615ull;
+    header.dt = 1.0 / 60.0;
+    header.frames = 8;
+    header.screenWidth = 540;
+    header.screenHeight = 960;
+    header.dpi = 207.69231f;
+    header.frameTimes = {0.016, 1.0 / 3.0, 0.0};
+    const std::string text = ScriptedInputSource::ToJson(header, entries);
+    std::string error;
+    auto script = ScriptedInputSource::FromJson(text, "rec.json", error);
+    ASSERT_TRUE(script) << error << "\n" << text;
+    const ScriptedInputSource::Header& back = script->header();
+    EXPECT_EQ(back.seed, header.seed);
+    EXPECT_EQ(back.dt, header.dt);
+    EXPECT_EQ(back.frames, header.frames);
+    EXPECT_EQ(back.screenWidth, 540);
+    EXPECT_EQ(back.screenHeight, 960);
+    EXPECT_EQ(back.dpi, header.dpi);
+    EXPECT_EQ(back.frameTimes, header.frameTimes);
+
+    engine::Input replayed;
+    replayed.AddSource(std::make_unique<ScriptedInputSource>(std::move(*script)));
+    for (std::size_t f = 0; f < seen.size(); ++f) {
+        replayed.BeginFrame();
+        const State now = sample(replayed);
+        EXPECT_TRUE(now == seen[f]) << "frame " << f << ": position " << now.position.x << ","
+                                    << now.position.y;
+    }
 }
