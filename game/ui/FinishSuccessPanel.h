@@ -14,6 +14,7 @@ class Transform;
 
 namespace game {
 
+class FinishResultsLine;
 class IFinishPanelStage;
 
 /// Finish-success panel with its stage runner.
@@ -21,6 +22,8 @@ class FinishSuccessPanel final : public UIPanelBase {
 public:
     /// The stages, in play order.
     std::vector<engine::Ref<IFinishPanelStage>> finishPanelStages;
+    /// The depth line under the title, refreshed at every show (may be empty).
+    engine::Ref<FinishResultsLine> resultsLine;
     /// Sunburst behind the panel, turned while shown.
     engine::Ref<engine::Transform> chineseSun;
     /// Turn rate of the sunburst, degrees per second of game time (negative: clockwise).
