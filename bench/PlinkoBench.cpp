@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -87,6 +88,14 @@ struct PouredBoard {
     game::PlayerWallet wallet{"BenchWallet", 0, 0, false};
 };
 
+// CPU time of this thread, ms: on a shared machine it shows a step's own cost where wall time
+// also counts the time other programs held the core.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double Quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -98,7 +107,7 @@ constexpr int kSteps = 300;  // six seconds at 50 steps per second
 // The board's physics step alone (the coins' stuck checks and the removal of taken coins run
 // between steps, untimed).
 void BM_PlinkoShippedBoardPhysics(benchmark::State& state) {
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     int left = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -106,7 +115,9 @@ void BM_PlinkoShippedBoardPhysics(benchmark::State& state) {
         state.ResumeTiming();
         for (int i = 0; i < kSteps; ++i) {
             const auto t0 = Clock::now();
+            const double c0 = ThreadCpuMs();
             b->physics->Step(0.02f);
+            cpu.push_back(ThreadCpuMs() - c0);
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             state.PauseTiming();
             b->world.scene().RunFixedUpdate();
@@ -120,6 +131,8 @@ void BM_PlinkoShippedBoardPhysics(benchmark::State& state) {
     }
     state.counters["median_step_ms"] = Quantile(ms, 0.5);
     state.counters["p99_step_ms"] = Quantile(ms, 0.99);
+    state.counters["median_step_cpu_ms"] = Quantile(cpu, 0.5);
+    state.counters["p99_step_cpu_ms"] = Quantile(cpu, 0.99);
     state.counters["coins_left_after_6s"] = left;
 }
 BENCHMARK(BM_PlinkoShippedBoardPhysics)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -127,7 +140,7 @@ BENCHMARK(BM_PlinkoShippedBoardPhysics)->Arg(300)->Arg(1000)->Iterations(1)->Uni
 // The whole simulation step of the same board: components, physics, contact callbacks (pin
 // punches, multiplier and grinder pay, consumers), tweens and destruction.
 void BM_PlinkoShippedBoardFrame(benchmark::State& state) {
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     int left = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -135,7 +148,9 @@ void BM_PlinkoShippedBoardFrame(benchmark::State& state) {
         state.ResumeTiming();
         for (int i = 0; i < kSteps; ++i) {
             const auto t0 = Clock::now();
+            const double c0 = ThreadCpuMs();
             b->world.Step();
+            cpu.push_back(ThreadCpuMs() - c0);
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
         state.PauseTiming();
@@ -145,6 +160,8 @@ void BM_PlinkoShippedBoardFrame(benchmark::State& state) {
     }
     state.counters["median_step_ms"] = Quantile(ms, 0.5);
     state.counters["p99_step_ms"] = Quantile(ms, 0.99);
+    state.counters["median_step_cpu_ms"] = Quantile(cpu, 0.5);
+    state.counters["p99_step_cpu_ms"] = Quantile(cpu, 0.99);
     state.counters["coins_left_after_6s"] = left;
 }
 BENCHMARK(BM_PlinkoShippedBoardFrame)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -187,18 +204,22 @@ void BM_AutoplayPlinkoLevel(benchmark::State& state) {
         game::GameManager* manager = game::GameManager::InstanceIfExists();
         const auto t0 = Clock::now();
         int frames = 0;
+        double countingSeconds = 0.0;
         plinkoFrameMs.clear();
         while (!session.Finished() && frames < 60 * 300) {
             const auto f0 = Clock::now();
             world.Step();
             if (manager && manager->CurrentGameState() == game::GameState::Plinko) {
-                plinkoFrameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
+                const auto f1 = Clock::now();
+                plinkoFrameMs.push_back(std::chrono::duration<double, std::milli>(f1 - f0).count());
                 peakCoins = std::max(peakCoins,
                                      static_cast<int>(world.scene().FindObjectsOfType<game::Coin>().size()));
+                // Counting the coins walks the whole scene: not the game's time.
+                countingSeconds += std::chrono::duration<double>(Clock::now() - f1).count();
             }
             ++frames;
         }
-        wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count() - countingSeconds;
         gameSeconds = frames / 60.0;
         plinkoCoins = session.PlinkoCoins();
     }

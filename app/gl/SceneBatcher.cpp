@@ -247,12 +247,14 @@ void SceneBatcher::EmitText(const engine::DrawItem& item, std::vector<QuadVertex
     cached.lastFrame = frame_;
     const int anchor = static_cast<int>(tm->anchor), alignment = static_cast<int>(tm->alignment);
     if (cached.quads.empty() || cached.version != tm->version() || cached.anchor != anchor ||
-        cached.alignment != alignment || cached.lineSpacing != tm->lineSpacing) {
+        cached.alignment != alignment || cached.lineSpacing != tm->lineSpacing ||
+        cached.maxWidth != tm->maxWidth) {
         cached.quads.clear();
         cached.version = tm->version();
         cached.anchor = anchor;
         cached.alignment = alignment;
         cached.lineSpacing = tm->lineSpacing;
+        cached.maxWidth = tm->maxWidth;
         TextBox box;
         // The font size is the height of one line; the layout works in ems.
         box.unitsPerSize = 1.0f / font_->lineHeight();
@@ -260,7 +262,13 @@ void SceneBatcher::EmitText(const engine::DrawItem& item, std::vector<QuadVertex
         box.vertical = anchor / 3;
         box.lineAlignment = alignment;
         box.lineSpacing = tm->lineSpacing;
-        TextLayout::Layout(*font_, sprites_, tm->runs(), box, cached.quads);
+        const glm::vec2 size = TextLayout::Layout(*font_, sprites_, tm->runs(), box, cached.quads);
+        if (tm->maxWidth > 0.0f && size.x > tm->maxWidth) {
+            // Too wide for its place: laid out again smaller, so all of it shows.
+            box.unitsPerSize *= tm->maxWidth / size.x;
+            cached.quads.clear();
+            TextLayout::Layout(*font_, sprites_, tm->runs(), box, cached.quads);
+        }
     }
     for (const TextQuad& q : cached.quads) {
         glm::vec3 c[4];

@@ -106,6 +106,7 @@ private:
         int anchor = -1;
         int alignment = -1;
         float lineSpacing = 0.0f;
+        float maxWidth = 0.0f;
         int lastFrame = 0;
         std::vector<TextQuad> quads;
     };

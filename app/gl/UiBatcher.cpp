@@ -10,6 +10,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+
 namespace app {
 namespace {
 
@@ -76,7 +78,21 @@ void UiBatcher::AddText(const engine::Text& text, float groupAlpha, std::vector<
     box.wrapWidth = r.width;
     box.alphaLimit = text.color().a;
     quads_.clear();
-    TextLayout::Layout(*font_, sprites_, text.runs(), box, quads_);
+    glm::vec2 size = TextLayout::Layout(*font_, sprites_, text.runs(), box, quads_);
+    if (text.fitToRect && r.width > 0.0f && r.height > 0.0f && text.fontSize() > 0.0f) {
+        // Shrink until the block fits (a smaller size may wrap into fewer lines), down to the
+        // smallest size allowed.
+        const float minScale = std::min(1.0f, text.minFontSize / text.fontSize());
+        constexpr float kSlack = 0.5f;  // canvas units of rounding a fit may overshoot by
+        for (int i = 0; i < 8 && box.unitsPerSize > minScale &&
+                        (size.x > r.width + kSlack || size.y > r.height + kSlack);
+             ++i) {
+            const float fit = std::min(r.width / size.x, r.height / size.y);
+            box.unitsPerSize = std::max(minScale, box.unitsPerSize * std::min(fit, 0.97f));
+            quads_.clear();
+            size = TextLayout::Layout(*font_, sprites_, text.runs(), box, quads_);
+        }
+    }
 
     const glm::mat4& world = text.transform()->localToWorldMatrix();
     const glm::vec4 tint = text.tintColor();

@@ -25,6 +25,10 @@ struct PhysicsSettings {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     /// Constraint solver iterations per step (more is stiffer and slower).
     int solverIterations = 10;
+    /// When true, deep overlaps are pushed apart in a pass of their own that adds no speed
+    /// (steadier stacks, about a tenth more solver work); when false the contact's velocity
+    /// pushes them apart.
+    bool splitImpulse = true;
     /// Friction of colliders without their own material.
     float defaultFriction = 0.6f;
     /// Bounciness of colliders without their own material.

@@ -49,6 +49,9 @@ public:
     TextAnchor anchor = TextAnchor::MiddleCenter;
     /// Turns the text to face the camera when drawn (its own rotation is then ignored).
     bool billboard = false;
+    /// Widest the block may be drawn, local units (0: no limit). A wider text is drawn
+    /// smaller, all of it, instead of running past the board or panel it sits on.
+    float maxWidth = 0.0f;
     /// Whether markup is interpreted (default on); off shows the text exactly as written.
     bool richText() const { return richText_; }
     void SetRichText(bool value);

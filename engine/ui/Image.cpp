@@ -90,6 +90,17 @@ void Image::BuildMesh(UIMesh& out) const {
     }
     if (fillAmount_ <= 0.0f) return;
     const float f = fillAmount_;
+    if (fillSliced && fillMethod != FillMethod::Radial360) {
+        Rect part = r;
+        if (fillMethod == FillMethod::Horizontal) {
+            part.width = r.width * f;
+            if (fillOrigin == 1) part.x = r.x + r.width - part.width;
+        } else {
+            part.height = r.height * f;
+            if (fillOrigin == 1) part.y = r.y + r.height - part.height;
+        }
+        if (BuildSliced(out, part, c)) return;
+    }
     switch (fillMethod) {
         case FillMethod::Horizontal:
             if (fillOrigin == 1) {

@@ -27,6 +27,10 @@ public:
     float pixelsPerUnitMultiplier = 1.0f;
     /// How a Filled image grows with fillAmount.
     FillMethod fillMethod = FillMethod::Horizontal;
+    /// A Horizontal or Vertical fill of a sprite with a border is nine-sliced over the filled
+    /// part, so a bar's rounded end stays round as it grows, instead of showing the sprite cut
+    /// off. Off: the sprite is cropped at the fill's edge.
+    bool fillSliced = false;
     /// The edge (or, for radial, the direction from the centre) the fill starts from.
     int fillOrigin = 0;
     /// Radial fills turn clockwise on screen when true.

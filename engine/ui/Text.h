@@ -25,6 +25,11 @@ public:
 
     /// Where the text block sits in the rect.
     TextAnchor alignment = TextAnchor::UpperLeft;
+    /// Shrinks the text when it would run past its rect (wrapped at words as usual), so all
+    /// of it shows; never grows it. Off by default.
+    bool fitToRect = false;
+    /// Smallest font size that fitting shrinks to, canvas units.
+    float minFontSize = 12.0f;
 
     /// The source text, markup included.
     const std::string& text() const { return text_; }

@@ -145,10 +145,12 @@ engine::GameObject* BuildBlock(const Assets& a, engine::Scene& scene, engine::Tr
     engine::GameObject* body =
         Part(scene, root->transform(), "Body", a.boxMesh, a.block, glm::vec3(0.0f));
     auto* bodyRenderer = body->GetComponent<engine::MeshRenderer>();
-    bodyRenderer->SetSharedMesh(engine::Mesh::Create(
+    // One mesh for every block, so a whole pre-ending draws in one instanced call.
+    static const engine::MeshPtr blockMesh = engine::Mesh::Create(
         Shifted(engine::MeshPrimitives::Box(glm::vec3(kBlockWidth, kBlockHeight, kBlockLength)),
                 glm::vec3(0.0f, kBlockHeight * 0.5f, 0.0f)),
-        "BlockBody"));
+        "BlockBody");
+    bodyRenderer->SetSharedMesh(blockMesh);
     block->breakableRenderer = bodyRenderer;
 
     engine::GameObject* textObject = scene.CreateGameObject("HealthText", body->transform());
@@ -184,14 +186,22 @@ engine::GameObject* BuildConfetti(engine::Scene& scene, engine::Transform* paren
     p->main.duration = 1.0f;
     p->main.loop = false;
     p->main.playOnAwake = false;
-    p->main.startLifetime = engine::MinMaxFloat(1.2f, 2.0f);
-    p->main.startSpeed = engine::MinMaxFloat(6.0f, 11.0f);
-    p->main.startSize = engine::MinMaxFloat(0.15f, 0.3f);
-    p->main.startColor = engine::MinMaxColor(Rgb(1.0f, 0.3f, 0.5f), Rgb(0.3f, 0.7f, 1.0f));
-    p->main.gravityModifier = 0.6f;
+    // Solid paper chips in warm colours, large and slow enough to read from the chase camera.
+    static const engine::MaterialPtr chips = [] {
+        auto m = engine::Material::Create("Confetti", Rgb(1.0f, 1.0f, 1.0f));
+        m->SetMainTexture("RoundedRect");
+        return m;
+    }();
+    p->renderer.material = chips;
+    p->main.startLifetime = engine::MinMaxFloat(1.8f, 2.8f);
+    p->main.startSpeed = engine::MinMaxFloat(7.0f, 12.0f);
+    p->main.startSize = engine::MinMaxFloat(0.3f, 0.55f);
+    p->main.startRotation = engine::MinMaxFloat(0.0f, 360.0f);
+    p->main.startColor = engine::MinMaxColor(Rgb(1.0f, 0.85f, 0.2f), Rgb(1.0f, 0.25f, 0.65f));
+    p->main.gravityModifier = 0.5f;
     p->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
     p->emission.rateOverTime = engine::MinMaxFloat(0.0f);
-    p->emission.SetSingleBurst(60);
+    p->emission.SetSingleBurst(90);
     p->shape.shapeType = engine::ParticleSystemShapeType::Cone;
     p->shape.angle = 20.0f;
     p->shape.radius = 0.2f;
@@ -207,11 +217,13 @@ engine::GameObject* BuildSign(const Assets& a, engine::Scene& scene, engine::Tra
     Part(scene, root->transform(), "Board", a.boxMesh, a.red, glm::vec3(0.9f, 2.3f, 0.0f),
          glm::vec3(1.8f, 0.7f, 0.12f));
     engine::GameObject* label = scene.CreateGameObject("Label", root->transform());
-    label->transform()->SetLocalPosition(glm::vec3(0.9f, 2.3f, -0.1f));
+    // Flat on the board's face (a text turned to the camera would cut into the board) and
+    // never wider than the board.
+    label->transform()->SetLocalPosition(glm::vec3(0.9f, 2.3f, -0.08f));
     auto* text = label->AddComponent<engine::TextMesh3D>();
     text->SetText("BEST");
     text->SetFontSize(0.5f);
-    text->billboard = true;
+    text->maxWidth = 1.6f;
     return root;
 }
 

@@ -6,6 +6,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshPrimitives.h"
+#include "engine/render/Animator.h"
+#include "engine/render/AnimatorController.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh3D.h"
@@ -19,6 +21,7 @@
 #include "game/content/GameContent.h"
 #include "game/content/LevelBuilder.h"
 #include "game/elements/EnemyAnimationController.h"
+#include "game/elements/EnemyDeathPose.h"
 #include "game/elements/EnemyHealthDisplay.h"
 #include "game/elements/EnemyManager.h"
 #include "game/elements/ObstacleDynamic.h"
@@ -38,6 +41,7 @@
 #include "game/flow/GameConfigs.h"
 #include "game/flow/TagsAndLayers.h"
 #include "game/player/HealthSystem.h"
+#include "game/presentation/HumanoidFigure.h"
 
 #include <map>
 #include <memory>
@@ -100,11 +104,8 @@ std::vector<engine::MaterialPtr> MaterialsNamed(const std::vector<std::string>& 
 struct Assets {
     engine::MeshPtr box = engine::Mesh::Create(engine::MeshPrimitives::Box(glm::vec3(1.0f)), "Box");
     engine::MeshPtr ore = LowPoly(engine::MeshPrimitives::Sphere(0.5f, 5), "Ore");
-    engine::MeshPtr body = LowPoly(engine::MeshPrimitives::Capsule(0.35f, 1.3f, 8), "EnemyBody");
-    engine::MeshPtr head = LowPoly(engine::MeshPrimitives::Sphere(0.26f, 8), "EnemyHead");
     engine::MeshPtr post = LowPoly(engine::MeshPrimitives::Cylinder(0.5f, 1.0f, 8), "Post");
-    engine::MaterialPtr enemy = engine::Material::Create("Enemy", Rgb(0.90f, 0.25f, 0.30f));
-    engine::MaterialPtr enemySkin = engine::Material::Create("EnemySkin", Rgb(0.98f, 0.78f, 0.62f));
+    engine::MaterialPtr enemy = HumanoidFigure::EnemyLook().shirt;
     engine::MaterialPtr enemyBlock =
         engine::Material::Create("EnemyBlock", Rgb(0.85f, 0.20f, 0.45f));
     engine::MaterialPtr hazard = engine::Material::Create("Hazard", Rgb(0.98f, 0.36f, 0.14f));
@@ -267,6 +268,31 @@ void SetUpReward(SimpleEnemy* enemy, engine::Scene& scene, engine::Transform* ro
     }
 }
 
+/// The enemy figure's poses: idle, a side step each way and the death pose, each entered on
+/// its trigger. The death pose has no way out.
+engine::AnimatorControllerPtr EnemyAnimator() {
+    static const engine::AnimatorControllerPtr controller = [] {
+        auto c = engine::AnimatorController::Create("Enemy");
+        const char* moves[] = {"Idle", "LeftStrafe", "RightStrafe"};
+        for (const char* trigger : moves) c->AddTrigger(trigger);
+        c->AddTrigger("Die");
+        const std::string limbs = "Figure/";
+        c->AddState("Idle", HumanoidFigure::IdleClip("EnemyIdle", limbs));
+        // The enemy faces the runner, so its left is the level's +X.
+        c->AddState("LeftStrafe", HumanoidFigure::SideStepClip("EnemyLeftStrafe", 1.0f, limbs));
+        c->AddState("RightStrafe", HumanoidFigure::SideStepClip("EnemyRightStrafe", -1.0f, limbs));
+        c->AddState("Die", HumanoidFigure::DeadClip("EnemyDie", limbs));
+        for (const char* from : moves) {
+            c->AddTransition(from, engine::AnimatorTransitionDef::OnTrigger("Die", "Die", 0.1f));
+            for (const char* to : moves)
+                if (std::string(from) != to)
+                    c->AddTransition(from, engine::AnimatorTransitionDef::OnTrigger(to, to, 0.15f));
+        }
+        return engine::AnimatorControllerPtr(c);
+    }();
+    return controller;
+}
+
 engine::GameObject* BuildEnemy(const Assets& a, engine::Scene& scene, engine::Transform* parent) {
     engine::GameObject* root = scene.CreateGameObject(Content::kEnemy, parent);
     auto* enemy = root->AddComponent<SimpleEnemy>();
@@ -279,14 +305,18 @@ engine::GameObject* BuildEnemy(const Assets& a, engine::Scene& scene, engine::Tr
     collider->SetHeight(2.0f);
     collider->SetCenter(glm::vec3(0.0f, 1.0f, 0.0f));
     enemy->mCollider = collider;
+    // The runner's figure in the enemies' red, turned to face the runner, with a dark visor.
     engine::GameObject* model = scene.CreateGameObject("Model", moving->transform());
-    engine::GameObject* body =
-        Part(scene, model->transform(), "Body", a.body, a.enemy, glm::vec3(0.0f, 1.0f, 0.0f));
-    enemy->mRenderer = body->GetComponent<engine::MeshRenderer>();
-    Part(scene, model->transform(), "Head", a.head, a.enemySkin, glm::vec3(0.0f, 1.9f, 0.0f));
-    Part(scene, model->transform(), "Visor", a.box, a.hazardStripe, glm::vec3(0.0f, 1.95f, -0.2f),
-         glm::vec3(0.36f, 0.1f, 0.08f));
+    engine::GameObject* figure = scene.CreateGameObject("Figure", model->transform());
+    figure->transform()->SetLocalEulerAngles(glm::vec3(0.0f, 180.0f, 0.0f));
+    const HumanoidParts parts =
+        HumanoidFigure::Build(scene, figure->transform(), HumanoidFigure::EnemyLook());
+    enemy->mRenderer = parts.torso->GetComponent<engine::MeshRenderer>();
+    Part(scene, parts.head->transform(), "Visor", a.box, a.hazardStripe,
+         glm::vec3(0.0f, 0.08f, 0.42f), glm::vec3(0.8f, 0.22f, 0.2f));
+    model->AddComponent<engine::Animator>()->SetRuntimeAnimatorController(EnemyAnimator());
     model->AddComponent<EnemyAnimationController>();
+    model->AddComponent<EnemyDeathPose>();
     BuildHealthBar(scene, moving->transform(), glm::vec3(0.0f, 2.45f, 0.0f));
     SetUpReward(enemy, scene, root->transform());
     return root;

@@ -4,6 +4,7 @@
 #include "game/elements/MathGateLayerObject.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/SoundID.h"
+#include "game/presentation/ScreenShakes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,7 @@ bool MathGateLayerObjectContainer::RemoveLayers(float hitValue, float& currentHe
     const float surplus = hitValue - currentHealth;
     currentHealth = std::max(currentHealth - hitValue, 0.0f);
     const int count = LayerCountFor(currentHealth, healthPerLayer_);
+    const int previousCount = currentActiveLayerCount_;
     if (count != currentActiveLayerCount_) {
         while (static_cast<int>(active_.size()) > count) {
             if (MathGateLayerObject* layer = active_.back().Get()) layer->DemolishFeedback();
@@ -58,6 +60,7 @@ bool MathGateLayerObjectContainer::RemoveLayers(float hitValue, float& currentHe
         currentActiveLayerCount_ = std::min(count, static_cast<int>(active_.size()));
     }
     AudioManager::PlaySound(SoundID::LayeredGateBreak);
+    if (count != previousCount) ScreenShakes::Play(ShakeEvent::LayeredPanelBreak);
     remainingHitValue = surplus;
     return std::fabs(surplus) >= 1e-6f && surplus >= 0.0f;
 }

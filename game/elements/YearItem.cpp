@@ -15,6 +15,7 @@
 #include "game/flow/GameConfigs.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/SoundID.h"
+#include "game/presentation/ScreenShakes.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -111,6 +112,7 @@ void YearItem::Damage(float damage) {
 
 void YearItem::Kill() {
     AudioManager::PlaySound(SoundID::Break);
+    ScreenShakes::Play(ShakeEvent::YearItemBreak);
     if (engine::GameObject* whole = onePieceVisual.Get()) whole->SetActive(false);
     std::vector<engine::Ref<engine::Transform>> pieces;
     for (auto& piece : pieceRigidBodies) {

@@ -22,6 +22,7 @@
 #include "game/track/RoadManager.h"
 #include "game/track/RunnerLevel.h"
 #include "game/track/RunnerLevelObjectTransform.h"
+#include "game/presentation/ScreenShakes.h"
 
 #include <glm/trigonometric.hpp>
 
@@ -117,6 +118,7 @@ bool MiniGameItemContainer::DropBombInside() {
                                            *gameObject()->scene(), _explosionParticlePrefab, parent)
                                      : nullptr;
     AudioManager::PlaySound(SoundID::Explosion);
+    ScreenShakes::Play(ShakeEvent::ContainerExplosion);
     if (effect) {
         effect->transform()->SetPosition(transform()->position());
         effect->transform()->SetLocalPosition(glm::vec3(0.0f, 2.0f, 0.0f));

@@ -27,6 +27,7 @@
 #include "game/player/Projectile.h"
 #include "game/player/ProjectileThrower.h"
 #include "game/player/ScatterBombEffectHandler.h"
+#include "game/presentation/HumanoidFigure.h"
 #include "game/track/RunnerFollowerInput.h"
 #include "game/track/RunnerFollower_Transform.h"
 
@@ -67,11 +68,6 @@ struct Assets {
     engine::MeshPtr box = LowPoly(engine::MeshPrimitives::Box(), "PlayerBox");
     engine::MeshPtr cylinder =
         LowPoly(engine::MeshPrimitives::Cylinder(0.5f, 1.0f, 8), "PlayerCylinder");
-    engine::MaterialPtr body = engine::Material::Create("PlayerBody", Rgb(0.16f, 0.56f, 1.0f));
-    engine::MaterialPtr skin = engine::Material::Create("PlayerSkin", Rgb(1.0f, 0.80f, 0.62f));
-    engine::MaterialPtr hair = engine::Material::Create("PlayerHair", Rgb(0.30f, 0.18f, 0.10f));
-    engine::MaterialPtr pants = engine::Material::Create("PlayerPants", Rgb(0.14f, 0.18f, 0.34f));
-    engine::MaterialPtr shoe = engine::Material::Create("PlayerShoe", Rgb(0.95f, 0.95f, 0.97f));
     engine::MaterialPtr fuse = engine::Material::Create("BombFuse", Rgb(0.95f, 0.90f, 0.70f));
     engine::MaterialPtr spark = engine::Material::Create("BombSpark", Rgb(1.0f, 0.85f, 0.25f));
     engine::MaterialPtr fire = engine::Material::Create("ExplosionFire", Rgb(1.0f, 0.50f, 0.12f));
@@ -82,90 +78,15 @@ struct Assets {
     }
 };
 
-/// Height of the head's centre above the feet.
-constexpr float kHeadY = 1.95f;
-
 struct BombLook {
     const char* name;
     glm::vec4 color;
 };
 
 using engine::AnimatedProperty;
-using engine::Vector3Key;
 
 glm::vec3 Pitch(float degrees) {
     return {degrees, 0.0f, 0.0f};
-}
-
-// Leg swing of the run cycle: the two legs in opposite phase, the torso twisting against them
-// and the head bobbing twice per stride.
-engine::AnimationClipPtr RunClip() {
-    auto clip = engine::AnimationClip::Create("PlayerRun", true);
-    constexpr float kStride = 0.5f;
-    constexpr float kSwing = 38.0f;
-    auto swing = [&](float sign) {
-        return std::vector<Vector3Key>{{0.0f, Pitch(sign * kSwing)},
-                                       {kStride * 0.25f, Pitch(0.0f)},
-                                       {kStride * 0.5f, Pitch(-sign * kSwing)},
-                                       {kStride * 0.75f, Pitch(0.0f)},
-                                       {kStride, Pitch(sign * kSwing)}};
-    };
-    clip->AddCurve("LeftLeg", AnimatedProperty::LocalEulerAngles, swing(1.0f));
-    clip->AddCurve("RightLeg", AnimatedProperty::LocalEulerAngles, swing(-1.0f));
-    clip->AddCurve("Torso", AnimatedProperty::LocalEulerAngles,
-                   {{0.0f, {8.0f, 7.0f, 0.0f}},
-                    {kStride * 0.5f, {8.0f, -7.0f, 0.0f}},
-                    {kStride, {8.0f, 7.0f, 0.0f}}});
-    // The whole figure (with the year's outfit on it) bobs twice per stride.
-    clip->AddCurve("", AnimatedProperty::LocalPosition,
-                   {{0.0f, glm::vec3(0.0f)},
-                    {kStride * 0.25f, {0.0f, 0.05f, 0.0f}},
-                    {kStride * 0.5f, glm::vec3(0.0f)},
-                    {kStride * 0.75f, {0.0f, 0.05f, 0.0f}},
-                    {kStride, glm::vec3(0.0f)}});
-    clip->AddCurve("", AnimatedProperty::LocalEulerAngles, {{0.0f, glm::vec3(0.0f)}});
-    clip->SetLength(kStride);
-    return clip;
-}
-
-// Standing still: every part the run cycle moves back at rest.
-engine::AnimationClipPtr IdleClip() {
-    auto clip = engine::AnimationClip::Create("PlayerIdle", true);
-    for (const char* path : {"", "LeftLeg", "RightLeg", "Torso"})
-        clip->AddCurve(path, AnimatedProperty::LocalEulerAngles, {{0.0f, glm::vec3(0.0f)}});
-    clip->AddCurve("", AnimatedProperty::LocalPosition,
-                   {{0.0f, glm::vec3(0.0f)}, {1.0f, {0.0f, 0.02f, 0.0f}}, {2.0f, glm::vec3(0.0f)}});
-    return clip;
-}
-
-// Knocked back: the figure thrown backwards, the legs braced, then upright again.
-engine::AnimationClipPtr HitClip() {
-    auto clip = engine::AnimationClip::Create("PlayerHit", false);
-    clip->AddCurve("", AnimatedProperty::LocalEulerAngles,
-                   {{0.0f, Pitch(0.0f)}, {0.25f, Pitch(-14.0f)}, {1.0f, Pitch(0.0f)}});
-    clip->AddCurve("", AnimatedProperty::LocalPosition, {{0.0f, glm::vec3(0.0f)}});
-    clip->AddCurve("Torso", AnimatedProperty::LocalEulerAngles,
-                   {{0.0f, Pitch(0.0f)}, {0.25f, Pitch(-10.0f)}, {1.0f, Pitch(0.0f)}});
-    clip->AddCurve("LeftLeg", AnimatedProperty::LocalEulerAngles,
-                   {{0.0f, Pitch(0.0f)}, {0.25f, Pitch(-25.0f)}, {1.0f, Pitch(0.0f)}});
-    clip->AddCurve("RightLeg", AnimatedProperty::LocalEulerAngles,
-                   {{0.0f, Pitch(0.0f)}, {0.25f, Pitch(20.0f)}, {1.0f, Pitch(0.0f)}});
-    return clip;
-}
-
-// Dead: the figure falls forward flat on the road, knees bent, held until the level is left.
-engine::AnimationClipPtr DeadClip() {
-    auto clip = engine::AnimationClip::Create("PlayerDead", false);
-    clip->AddCurve("", AnimatedProperty::LocalEulerAngles,
-                   {{0.0f, Pitch(0.0f)}, {0.2f, Pitch(30.0f)}, {0.45f, Pitch(82.0f)}});
-    clip->AddCurve("", AnimatedProperty::LocalPosition,
-                   {{0.0f, glm::vec3(0.0f)}, {0.45f, {0.0f, 0.2f, 0.0f}}});
-    clip->AddCurve("Torso", AnimatedProperty::LocalEulerAngles, {{0.0f, Pitch(0.0f)}});
-    clip->AddCurve("LeftLeg", AnimatedProperty::LocalEulerAngles,
-                   {{0.0f, Pitch(0.0f)}, {0.45f, Pitch(-35.0f)}});
-    clip->AddCurve("RightLeg", AnimatedProperty::LocalEulerAngles,
-                   {{0.0f, Pitch(0.0f)}, {0.45f, Pitch(-15.0f)}});
-    return clip;
 }
 
 // The throw: the hand (and the gun and palm on it) winds back, snaps forward and settles.
@@ -183,10 +104,10 @@ engine::AnimatorControllerPtr BodyController() {
     c->AddBool("IsMoving");
     c->AddTrigger("IsHit");
     c->AddBool(PlayerAnimatorController::kIsDeadName);
-    c->AddState("Idle", IdleClip());
-    c->AddState("Run", RunClip());
-    c->AddState("Hit", HitClip(), 2.0f);
-    c->AddState("Dead", DeadClip());
+    c->AddState("Idle", HumanoidFigure::IdleClip("PlayerIdle"));
+    c->AddState("Run", HumanoidFigure::RunClip("PlayerRun"));
+    c->AddState("Hit", HumanoidFigure::HitClip("PlayerHit"), 2.0f);
+    c->AddState("Dead", HumanoidFigure::DeadClip("PlayerDead"));
     c->AddTransition("Idle", engine::AnimatorTransitionDef::When(
                                  "Run", {{engine::AnimatorConditionMode::If, "IsMoving"}}, 0.1f));
     c->AddTransition("Run",
@@ -270,9 +191,9 @@ engine::GameObject* BuildBomb(engine::Scene& scene, engine::Transform* parent) {
     engine::GameObject* root = scene.CreateGameObject(PlayerTemplates::kBomb, parent);
     engine::GameObject* visual = Empty(scene, root->transform(), "Visual");
     engine::GameObject* textObject =
-        Empty(scene, root->transform(), "PowerText", glm::vec3(0.0f, 0.5f, 0.0f));
+        Empty(scene, root->transform(), "PowerText", glm::vec3(0.0f, 0.62f, 0.0f));
     auto* text = textObject->AddComponent<engine::TextMesh3D>();
-    text->SetFontSize(0.3f);
+    text->SetFontSize(0.5f);  // readable on a phone from the chase camera
     text->billboard = true;
     text->SetColor(Rgb(1.0f, 1.0f, 1.0f));
     auto* bomb = root->AddComponent<Bomb>();
@@ -353,35 +274,11 @@ engine::GameObject* BuildMainPlayer(const Assets& a, const std::vector<std::stri
 
     // Body: the animated figure with its arms reaching for the gun.
     engine::GameObject* body = Empty(scene, root->transform(), "Body");
-    // A low-poly figure: torso, head with hair, arms from the shoulders and legs from the hips.
-    // The legs and torso swing with the run cycle; the arms stay with the gun through IK.
-    engine::GameObject* torso = Part(scene, body->transform(), "Torso", a.capsule, a.body,
-                                     glm::vec3(0.0f, 1.25f, 0.0f), glm::vec3(0.9f, 0.7f, 0.65f));
-    Part(scene, torso->transform(), "Belt", a.box, a.pants, glm::vec3(0.0f, -0.5f, 0.0f),
-         glm::vec3(0.76f, 0.14f, 0.76f));
-    engine::GameObject* head = Part(scene, body->transform(), "Head", a.sphere, a.skin,
-                                    glm::vec3(0.0f, kHeadY, 0.0f), glm::vec3(0.5f));
-    Part(scene, head->transform(), "Hair", a.sphere, a.hair, glm::vec3(0.0f, 0.26f, -0.1f),
-         glm::vec3(0.92f, 0.6f, 0.92f));
-    for (const char* side : {"LeftLeg", "RightLeg"}) {
-        const float x = side[0] == 'L' ? -0.16f : 0.16f;
-        engine::GameObject* leg = Empty(scene, body->transform(), side, glm::vec3(x, 0.85f, 0.0f));
-        Part(scene, leg->transform(), "Thigh", a.cylinder, a.pants, glm::vec3(0.0f, -0.38f, 0.0f),
-             glm::vec3(0.22f, 0.76f, 0.22f));
-        Part(scene, leg->transform(), "Shoe", a.box, a.shoe, glm::vec3(0.0f, -0.78f, 0.06f),
-             glm::vec3(0.22f, 0.12f, 0.34f));
-    }
-    // The arms that hold the gun are their own object: the stages without throwing hide the
+    // The shared low-poly figure. The legs and torso swing with the run cycle; the arms are
+    // their own object and stay with the gun through IK: the stages without throwing hide the
     // gun-holding parts (the animator controller's object), and the runner stays in view.
-    engine::GameObject* arms = Empty(scene, body->transform(), "Arms");
-    for (const char* side : {"LeftArm", "RightArm"}) {
-        const float x = side[0] == 'L' ? -0.4f : 0.4f;
-        engine::GameObject* arm = Empty(scene, arms->transform(), side, glm::vec3(x, 1.55f, 0.0f));
-        Part(scene, arm->transform(), "Sleeve", a.cylinder, a.body, glm::vec3(0.0f, -0.22f, 0.0f),
-             glm::vec3(0.16f, 0.44f, 0.16f));
-        Part(scene, arm->transform(), "Hand", a.sphere, a.skin, glm::vec3(0.0f, -0.5f, 0.0f),
-             glm::vec3(0.16f));
-    }
+    engine::GameObject* arms =
+        HumanoidFigure::Build(scene, body->transform(), HumanoidFigure::RunnerLook()).arms;
     // One outfit per year, the first shown until the year is known.
     std::vector<engine::Ref<engine::GameObject>> outfits;
     for (const GunVisualPrefab& look : looks) {

@@ -18,6 +18,9 @@ PipeExtrusionMesh::PipeExtrusionMesh(engine::MeshPtr mesh, std::vector<float> al
 }
 
 void PipeExtrusionMesh::ClearValues() {
+    // Most frames no coin is in the pipe: nothing was raised, nothing to clear.
+    if (!raised_) return;
+    raised_ = false;
     for (float& v : values_) {
         if (v != 0.0f) isDirty_ = true;
         v = 0.0f;
@@ -29,6 +32,7 @@ void PipeExtrusionMesh::RaiseValue(int i, float v) {
     if (v > current) {
         current = v;
         isDirty_ = true;
+        raised_ = true;
     }
 }
 

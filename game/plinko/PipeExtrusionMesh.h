@@ -45,6 +45,7 @@ private:
     std::vector<float> along_;
     std::vector<glm::vec3> editable_;
     std::vector<float> values_;
+    bool raised_ = false;  // a value was raised since the last clear
     bool isDirty_ = true;
 };
 

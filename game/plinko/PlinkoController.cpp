@@ -33,8 +33,10 @@ void PlinkoController::Initialize() {
     isActive_ = false;
     const GameConfigs* configs = GameConfigs::Instance();
     _maxLifeTime = configs ? configs->PlinkoMaxDuration : 10.0f;
-    if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(this))
+    if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(this)) {
         ConfigureLayerCollisions(*physics);
+        UseBoardSolver(*physics);
+    }
     if (PlinkoUpgradeStage* stage = upgradeStage.Get()) stage->Initialize();
     if (PlinkoGrinder* g = grinder.Get()) g->Initialize();
     if (PlinkoItemRewardSystem* rewards = itemRewardSystem.Get()) {
@@ -139,7 +141,24 @@ void PlinkoController::OnFinish() {
                         .SetLink(gameObject());
 }
 
+void PlinkoController::UseBoardSolver(engine::PhysicsWorld& physics) {
+    engine::PhysicsSettings settings = physics.settings();
+    solverBefore_ = SolverSettings{settings.solverIterations, settings.splitImpulse};
+    settings.solverIterations = kBoardSolverIterations;
+    settings.splitImpulse = false;
+    physics.SetSettings(settings);
+}
+
 void PlinkoController::OnDestroy() {
+    if (solverBefore_) {
+        if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(this)) {
+            engine::PhysicsSettings settings = physics->settings();
+            settings.solverIterations = solverBefore_->iterations;
+            settings.splitImpulse = solverBefore_->splitImpulse;
+            physics->SetSettings(settings);
+        }
+        solverBefore_.reset();
+    }
     upgradeDelay_.Kill();
     trackedCoins_.clear();
     coinDropped_.Reset();

@@ -9,6 +9,7 @@
 #include "engine/tween/Tween.h"
 #include "game/minigames/IMiniGameCoinReceiver.h"
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -57,7 +58,8 @@ public:
     const std::vector<engine::Ref<Coin>>& Coins() const { return _coins; }
 
     /// Inactive, takes the time limit, initialises the upgrade stage, the grinder and the reward
-    /// system (left off), and makes the board's layer collide with itself only. Both the Plinko
+    /// system (left off), makes the board's layer collide with itself only and sets the board's
+    /// solver settings. Both the Plinko
     /// road and the mini-game call it; a second call does nothing, so nothing is doubled.
     void Initialize() override;
     /// Stores the number of coins to drop; returns this controller for chaining.
@@ -69,16 +71,25 @@ public:
     /// The board's layer meets only itself: coins hit pins, walls, panes, slots and each other,
     /// never the road, the player, pickups or fragments.
     static void ConfigureLayerCollisions(engine::PhysicsWorld& physics);
+    /// Solver iterations per step while a board is in the world: a pile of coins needs no more
+    /// (their overlaps are pushed apart by velocity too, no separate pass).
+    static constexpr int kBoardSolverIterations = 6;
 
     /// Raised when the stage finishes.
     engine::Event<> OnPlinkoFinished;
 
     /// Counts the active time against the limit.
     void Update() override;
-    /// Cancels the pending upgrade stage and drops every coin subscription.
+    /// Cancels the pending upgrade stage, drops every coin subscription and gives the physics
+    /// world back the solver settings it had before the board.
     void OnDestroy() override;
 
 private:
+    struct SolverSettings {
+        int iterations = 10;
+        bool splitImpulse = true;
+    };
+    void UseBoardSolver(engine::PhysicsWorld& physics);
     void StartStage();
     void TrackCoin(Coin* coin);
     void Coin_OnCoinCollected(Coin* coin);
@@ -102,6 +113,7 @@ private:
     std::unordered_map<int, TrackedCoin> trackedCoins_;
     engine::Subscription coinDropped_;
     engine::Tween upgradeDelay_;
+    std::optional<SolverSettings> solverBefore_;  // set while the board's solver is in use
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/FadingNotificationCreator.h"
 #include "game/presentation/SoundID.h"
+#include "game/presentation/ScreenShakes.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -53,6 +54,7 @@ bool PlinkoGrinder::CollectCoin(Coin* coin) {
             target->CreateTextWithIcon(_income, true, PlayerWallet::IconPlacement::After), position,
             glm::vec3(0.0f, 1.0f, 0.0f), FadingNotificationCreator::CreationSpace::World, true);
     AudioManager::PlaySound(SoundID::HitMoneyStack);
+    ScreenShakes::Play(ShakeEvent::GrinderCoin);
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Which gameplay moments shake the camera, and with which preset. Gameplay code names the
 // moment; the preset's strength lives in the camera shake asset, so tuning never touches code.
+// A moment never cuts a stronger shake short: an explosion's shake plays on through the small
+// bumps of the blocks it breaks.
 
 #include "game/presentation/CameraShakeConfig.h"
 
@@ -16,6 +18,14 @@ enum class ShakeEvent {
     KnockBack,
     /// A pre-ending block was broken.
     BlockBreak,
+    /// Layers of a layered gate panel broke off.
+    LayeredPanelBreak,
+    /// A year item of a row was broken.
+    YearItemBreak,
+    /// A mini-game's bomb container exploded into coins.
+    ContainerExplosion,
+    /// The Plinko grinder ground a coin.
+    GrinderCoin,
 };
 
 /// Plays the camera shake of a gameplay moment on the scene's camera controller.
@@ -24,8 +34,9 @@ public:
     /// The preset a moment shakes with.
     static CameraShakeId PresetFor(ShakeEvent event);
     /// Shakes the controller on the main camera (else the first one in the scene) with the
-    /// moment's preset, restarting any running shake; nothing when there is none or it is not
-    /// initialised (headless worlds without a camera).
+    /// moment's preset, restarting the running shake unless that one is stronger now (its
+    /// magnitude times its envelope above the preset's magnitude). Nothing when there is no
+    /// controller or it is not initialised (headless worlds without a camera).
     static void Play(ShakeEvent event);
     /// The controller Play shakes, or nullptr.
     static CameraController* Target();

@@ -1,5 +1,7 @@
 #include "game/ui/FinishSuccessPanel.h"
 
+#include "game/ui/FinishResultsLine.h"
+
 #include "engine/core/Log.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -33,6 +35,7 @@ std::vector<IFinishPanelStage*> FinishSuccessPanel::EnabledFinishPanelStages() c
 
 void FinishSuccessPanel::OnShowPanel() {
     UIPanelBase::OnShowPanel();
+    if (FinishResultsLine* line = resultsLine.Get()) line->Refresh();
     currentStageIndex_ = -1;
     currentStage_.Reset();
     StartNextStage();

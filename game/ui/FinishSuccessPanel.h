@@ -14,6 +14,7 @@ class Transform;
 
 namespace game {
 
+class FinishResultsLine;
 class IFinishPanelStage;
 
 /// Finish-success panel with its stage runner.
@@ -23,6 +24,8 @@ public:
     FinishSuccessPanel() { SetUpdateEventMask(engine::kUseLateUpdate); }
     /// The stages, in play order.
     std::vector<engine::Ref<IFinishPanelStage>> finishPanelStages;
+    /// The depth line under the title, refreshed at every show (may be empty).
+    engine::Ref<FinishResultsLine> resultsLine;
     /// Sunburst behind the panel, turned while shown.
     engine::Ref<engine::Transform> chineseSun;
     /// Turn rate of the sunburst, degrees per second of game time (negative: clockwise).

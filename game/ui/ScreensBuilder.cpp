@@ -21,6 +21,7 @@
 #include "game/presentation/ImageDoubleColor.h"
 #include "game/ui/CurrencyHudWidget.h"
 #include "game/ui/FinishFailPanel.h"
+#include "game/ui/FinishResultsLine.h"
 #include "game/ui/FinishSuccessPanel.h"
 #include "game/ui/GameplayPanel.h"
 #include "game/ui/GenericButton.h"
@@ -283,6 +284,7 @@ YearDisplayPanel* BuildYearBar(Scene& scene, Transform* canvas) {
     Image* fillImage = Ui::AddImage(fill, "RoundedRect", kYellow, false);
     fillImage->type = Image::Type::Filled;
     fillImage->fillMethod = Image::FillMethod::Horizontal;
+    fillImage->fillSliced = true;
     fillImage->SetFillAmount(0.0f);
     display->fillImage = fillImage;
     GameObject* current = Ui::Node(scene, "CurrentYear", bar->transform());
@@ -310,6 +312,7 @@ LoadingPanel* BuildLoading(Scene& scene, Transform* canvas, const ScreensConfigs
     Image* fillImage = Ui::AddImage(fill, "RoundedRect", kYellow, false);
     fillImage->type = Image::Type::Filled;
     fillImage->fillMethod = Image::FillMethod::Horizontal;
+    fillImage->fillSliced = true;  // the bar's round end stays round as it grows
     fillImage->SetFillAmount(0.0f);
     panel->progressFill = fillImage;
     panel->loadingDuration = configs.LoadingDuration;
@@ -398,6 +401,15 @@ FinishSuccessPanel* BuildFinishSuccess(Scene& scene, Transform* canvas,
     Ui::AddImage(sun, "Star", glm::vec4(1.0f, 0.9f, 0.4f, 0.35f), false);
     TextAt(scene, t, "Title", "LEVEL COMPLETE!", 104.0f, kYellow, kCenter, {0.0f, 560.0f},
            {1040.0f, 160.0f});
+    // The results: how deep the runner got into the blocks, on a dark pill under the title.
+    GameObject* results = Ui::Node(scene, "Results", t);
+    Ui::Centered(results, {0.0f, 455.0f}, {820.0f, 72.0f});
+    Ui::AddImage(results, "RoundedRect", kPill, false);
+    GameObject* resultsLabel = Ui::Node(scene, "Label", results->transform());
+    Ui::Stretch(resultsLabel);
+    auto* resultsLine = results->AddComponent<FinishResultsLine>();
+    resultsLine->text = Ui::AddText(resultsLabel, "", 46.0f, kWhite);
+    panel->resultsLine = resultsLine;
     GameObject* stages = Ui::Node(scene, "Stages", t);
     Ui::Stretch(stages);
     OfferScreensBuilder::BuildFinishStages(scene, stages->transform(), *panel);

@@ -73,6 +73,7 @@ engine::Text* UiParts::AddText(engine::GameObject* go, const std::string& value,
     text->SetBold(bold);
     text->alignment = alignment;
     text->raycastTarget = false;  // texts never swallow a tap meant for the scene
+    text->fitToRect = true;       // a long label or number shrinks rather than being cut
     return text;
 }
 

@@ -95,6 +95,55 @@ TEST_F(UiBatcherTest, TextsLayOutInsideTheirRectWithInlineSprites) {
     EXPECT_NEAR((lo + hi) * 0.5f, 540.0f, 20.0f);
 }
 
+TEST_F(UiBatcherTest, AFittingTextShrinksIntoItsRectAndAFittingOneKeepsItsSize) {
+    struct Case {
+        const char* text;
+        glm::vec2 rect;
+        float minFontSize;
+        bool inside;   // all of it within the rect afterwards
+        bool shrunk;   // drawn smaller than its font size
+    };
+    const Case cases[] = {
+        {"BEST", {400, 100}, 12.0f, true, false},            // fits as it is
+        {"BEST SCORE EVER", {160, 60}, 12.0f, true, true},  // too wide and too tall wrapped
+        {"WIDEWORDWIDEWORD", {200, 100}, 12.0f, true, true},  // one word wider than the rect
+        {"WIDEWORDWIDEWORD", {40, 100}, 30.0f, false, true},  // the floor holds it at 30
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        world.scene().Clear();
+        canvas = world.scene().CreateGameObject("Canvas")->AddComponent<engine::Canvas>();
+        auto* text = Element("Label", {0, 0}, c.rect)->gameObject()->AddComponent<engine::Text>();
+        text->SetText(c.text);
+        text->SetFontSize(48.0f);
+        text->alignment = engine::TextAnchor::MiddleCenter;
+        text->fitToRect = true;
+        text->minFontSize = c.minFontSize;
+        const app::UiFrame& f = Build();
+        ASSERT_FALSE(f.overlay.empty());
+        const auto [lo, hi] = XRange(f.overlay);
+        float top = -1e9f, bottom = 1e9f;
+        for (const auto& v : f.overlay) {
+            top = std::max(top, v.position.y);
+            bottom = std::min(bottom, v.position.y);
+        }
+        // Glyph quads carry a few pixels of distance-field margin beyond the letters.
+        constexpr float kMargin = 4.0f;
+        const bool inside = lo >= 540.0f - c.rect.x / 2 - kMargin &&
+                            hi <= 540.0f + c.rect.x / 2 + kMargin &&
+                            bottom >= 960.0f - c.rect.y / 2 - kMargin &&
+                            top <= 960.0f + c.rect.y / 2 + kMargin;
+        EXPECT_EQ(inside, c.inside) << lo << " " << hi << " " << bottom << " " << top;
+        // A glyph quad's height tells the size it was drawn at.
+        const float glyph = f.overlay[1].position.y - f.overlay[0].position.y;
+        text->fitToRect = false;
+        const app::UiFrame& plain = Build();
+        const float plainGlyph = plain.overlay[1].position.y - plain.overlay[0].position.y;
+        EXPECT_EQ(std::abs(glyph) < std::abs(plainGlyph) * 0.99f, c.shrunk);
+        if (c.minFontSize > 12.0f) EXPECT_NEAR(std::abs(glyph) / std::abs(plainGlyph), 30.0f / 48.0f, 0.02f);
+    }
+}
+
 TEST_F(UiBatcherTest, WorldSpaceCanvasesGoToTheWorldStream) {
     auto* worldCanvas =
         world.scene().CreateGameObject("Gate label")->AddComponent<engine::Canvas>();

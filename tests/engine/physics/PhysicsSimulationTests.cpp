@@ -330,6 +330,50 @@ TEST_F(PhysicsTest, CoinRestsInACradleOfTwoPins) {
     EXPECT_LT(std::abs(c.point.z), 0.051f);  // within the coin's thickness
 }
 
+TEST_F(PhysicsTest, DeeplyOverlappingCoinsInOnePlaneArePushedApartInThatPlane) {
+    // Two coins locked to the x-y plane, overlapping by more than their thickness: the only way
+    // out is sideways, and they must take it (a push along their axes cannot move them).
+    physics->SetGravity({0, 0, 0});
+    std::vector<Transform*> coins;
+    for (float x : {-0.15f, 0.15f}) {
+        auto* coin = Make("coin", {x, 0, 0})->AddComponent<CylinderCollider>();
+        coin->SetRadius(0.35f);
+        coin->SetHeight(0.1f);
+        coin->SetDirection(2);
+        auto* body = coin->gameObject()->AddComponent<Rigidbody>();
+        body->SetConstraints(RigidbodyConstraints::FreezePositionZ |
+                             RigidbodyConstraints::FreezeRotationX |
+                             RigidbodyConstraints::FreezeRotationY);
+        coins.push_back(coin->transform());
+    }
+    world.StepSeconds(2.0);
+    const glm::vec3 a = coins[0]->position(), b = coins[1]->position();
+    EXPECT_GT(glm::distance(a, b), 0.68f);  // about two radii apart
+    EXPECT_LT(a.x, b.x);                    // each went out on its own side
+    EXPECT_NEAR(a.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(b.z, 0.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, CoinInItsPlaneRestsOnABoxAndLeavesAWallItOverlaps) {
+    // Coins meet box faces in closed form: resting on the floor at its radius, and pushed out
+    // sideways from a wall it starts deep inside (through the nearer face).
+    Box("floor", {0, 0, 0}, {10, 1, 2});
+    Box("wall", {2, 2, 0}, {0.2f, 3, 2});
+    auto* coin = Make("coin", {1.95f, 1.0f, 0})->AddComponent<CylinderCollider>();
+    coin->SetRadius(0.35f);
+    coin->SetHeight(0.1f);
+    coin->SetDirection(2);
+    auto* body = coin->gameObject()->AddComponent<Rigidbody>();
+    body->SetConstraints(RigidbodyConstraints::FreezePositionZ |
+                         RigidbodyConstraints::FreezeRotationX |
+                         RigidbodyConstraints::FreezeRotationY);
+    world.StepSeconds(3.0);
+    const glm::vec3 p = coin->transform()->position();
+    EXPECT_NEAR(p.y, 0.5f + 0.35f, 0.02f);
+    EXPECT_LT(p.x, 2.0f - 0.1f - 0.35f + 0.02f);  // left of the wall, touching at most
+    EXPECT_NEAR(p.z, 0.0f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, CoinTurnsFromKinematicTriggerIntoAFallingBody) {
     Box("floor", {0, 0, 0}, {10, 1, 2});
     Record(Box("slot", {0, 2, 0}, {2, 2, 2}, true));

@@ -181,6 +181,50 @@ std::vector<float> Distinct(const UIMesh& mesh, float (*pick)(const UIVertex&)) 
     return out;
 }
 
+TEST(ImageTest, SlicedFillsKeepTheRoundEndAsTheBarGrows) {
+    SpriteRegistry& sprites = SpriteRegistry::Default();
+    const int rounded = sprites.Register("test_sliced_fill", {128, 128});
+    ASSERT_TRUE(sprites.SetBorder(rounded, glm::vec4(32.0f)));
+    auto px = [](const UIVertex& v) { return v.position.x; };
+    auto py = [](const UIVertex& v) { return v.position.y; };
+    struct Case {
+        const char* name;
+        Image::FillMethod method;
+        int origin;
+        float amount;
+        std::vector<float> xs, ys;
+    };
+    const Case cases[] = {
+        {"half from the left", Image::FillMethod::Horizontal, 0, 0.5f, {-200, -168, -32, 0},
+         {-50, -18, 18, 50}},
+        {"half from the right", Image::FillMethod::Horizontal, 1, 0.5f, {0, 32, 168, 200},
+         {-50, -18, 18, 50}},
+        {"a sliver: the corners shrink to meet", Image::FillMethod::Horizontal, 0, 0.05f,
+         {-200, -190, -180}, {-50, -18, 18, 50}},
+        {"half from the bottom", Image::FillMethod::Vertical, 0, 0.5f, {-200, -168, 168, 200},
+         {-50, -25, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiWorld ui;
+        Image* image = ui.ImageElement("Bar");
+        RectTransform::Of(image->gameObject())->SetSizeDelta({400, 100});
+        image->SetSprite(rounded);
+        image->type = Image::Type::Filled;
+        image->fillMethod = c.method;
+        image->fillOrigin = c.origin;
+        image->fillSliced = true;
+        image->SetFillAmount(c.amount);
+        UIMesh mesh;
+        image->BuildMesh(mesh);
+        const std::vector<float> xs = Distinct(mesh, px), ys = Distinct(mesh, py);
+        ASSERT_EQ(xs.size(), c.xs.size());
+        ASSERT_EQ(ys.size(), c.ys.size());
+        for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.xs[i], 1e-3f);
+        for (std::size_t i = 0; i < ys.size(); ++i) EXPECT_NEAR(ys[i], c.ys[i], 1e-3f);
+    }
+}
+
 }  // namespace
 
 // A sliced image keeps its sprite's corners at their size whatever the rect, maps each slice

@@ -190,6 +190,28 @@ TEST_F(EnemyTest, AnimationFollowsTheMoveAndStaysDeadAfterDeath) {
     EXPECT_EQ(animation->AnimationState(), game::EnemyAnimationState::Die);
 }
 
+TEST_F(EnemyTest, TheFigureFallsOverAtDeathWhetherItStandsOrPatrols) {
+    SimpleEnemy* stander = Add(Content::kEnemy, 20.0f);
+    SimpleEnemy* walker = Add(Content::kEnemy, 30.0f);
+    walker->start = glm::vec3(1.0f, 0.0f, 0.0f);
+    walker->end = glm::vec3(-1.0f, 0.0f, 0.0f);
+    walker->moveSpeed = 2.0f;
+    Ready(level);
+    Seconds(0.5);
+    auto pitchOf = [](SimpleEnemy* e) {
+        return e->movingObjTransform->Find("Model")->localEulerAngles().x;
+    };
+    for (SimpleEnemy* e : {stander, walker}) EXPECT_NEAR(pitchOf(e), 0.0f, 7.0f);
+    stander->TakeDamage(1000.0f);
+    walker->TakeDamage(1000.0f);
+    Seconds(1.0);
+    for (SimpleEnemy* e : {stander, walker}) {
+        EXPECT_NEAR(pitchOf(e), 82.0f, 1.0f);  // lying on its back, away from the runner
+        // The torso carries the dead look.
+        EXPECT_EQ(e->mRenderer->sharedMaterial()->name(), "EnemyDead");
+    }
+}
+
 TEST_F(EnemyTest, TheHealthBarFollowsHealthAndHidesAtDeath) {
     SimpleEnemy* enemy = Add(Content::kEnemy, 20.0f);
     enemy->_maxHealth = 4.0f;

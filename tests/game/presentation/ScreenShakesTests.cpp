@@ -57,9 +57,14 @@ TEST_F(ScreenShakesTest, EachMomentShakesTheMainCameraWithItsPreset) {
     };
     const Case cases[] = {{ShakeEvent::ExplosionSkill, CameraShakeId::Explosion},
                           {ShakeEvent::KnockBack, CameraShakeId::Bump},
-                          {ShakeEvent::BlockBreak, CameraShakeId::Bump}};
+                          {ShakeEvent::BlockBreak, CameraShakeId::Bump},
+                          {ShakeEvent::LayeredPanelBreak, CameraShakeId::Bump},
+                          {ShakeEvent::YearItemBreak, CameraShakeId::Bump},
+                          {ShakeEvent::ContainerExplosion, CameraShakeId::Explosion},
+                          {ShakeEvent::GrinderCoin, CameraShakeId::Vibration}};
     // The shipped presets differ in strength, so the magnitude tells which one runs.
-    ASSERT_NE(MagnitudeOf(CameraShakeId::Bump), MagnitudeOf(CameraShakeId::Explosion));
+    ASSERT_LT(MagnitudeOf(CameraShakeId::Vibration), MagnitudeOf(CameraShakeId::Bump));
+    ASSERT_LT(MagnitudeOf(CameraShakeId::Bump), MagnitudeOf(CameraShakeId::Explosion));
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.event));
         controller->ResetCameraShaker();
@@ -71,6 +76,32 @@ TEST_F(ScreenShakesTest, EachMomentShakesTheMainCameraWithItsPreset) {
     // Small shakes: each dies away within a second of game time.
     world.StepSeconds(1.0);
     EXPECT_FALSE(controller->Shaker()->IsShaking());
+}
+
+TEST_F(ScreenShakesTest, AWeakerMomentNeverCutsAStrongerShakeButRestartsAFadedOne) {
+    ScreenShakes::Play(ShakeEvent::ContainerExplosion);
+    world.Step();
+    // The blocks an explosion breaks bump, and the grinder buzzes, under the explosion's shake.
+    ScreenShakes::Play(ShakeEvent::YearItemBreak);
+    ScreenShakes::Play(ShakeEvent::GrinderCoin);
+    EXPECT_FLOAT_EQ(controller->Shaker()->Magnitude, MagnitudeOf(CameraShakeId::Explosion));
+    // A stronger moment takes over a weaker shake at once.
+    controller->ResetCameraShaker();
+    ScreenShakes::Play(ShakeEvent::GrinderCoin);
+    ScreenShakes::Play(ShakeEvent::KnockBack);
+    EXPECT_FLOAT_EQ(controller->Shaker()->Magnitude, MagnitudeOf(CameraShakeId::Bump));
+    // Once the explosion has faded below a bump's strength, the next bump plays.
+    ScreenShakes::Play(ShakeEvent::ExplosionSkill);
+    const game::CameraShaker* shaker = controller->Shaker();
+    world.Step();
+    ScreenShakes::Play(ShakeEvent::BlockBreak);
+    EXPECT_FLOAT_EQ(shaker->Magnitude, MagnitudeOf(CameraShakeId::Explosion));
+    while (shaker->IsShaking() && (!shaker->IsFadingOut() ||
+                                   shaker->Magnitude * shaker->CurrentFadeTime() >
+                                       MagnitudeOf(CameraShakeId::Bump)))
+        world.Step();
+    ScreenShakes::Play(ShakeEvent::BlockBreak);
+    EXPECT_FLOAT_EQ(controller->Shaker()->Magnitude, MagnitudeOf(CameraShakeId::Bump));
 }
 
 TEST_F(ScreenShakesTest, ABrokenBlockBumpsTheCameraAndAHitAloneDoesNot) {

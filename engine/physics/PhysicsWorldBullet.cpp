@@ -1,0 +1,104 @@
+// The glue between PhysicsWorld::Impl and Bullet: building the Bullet world, the dispatcher and
+// pair filter it runs with, and how touching materials combine.
+
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+namespace {
+
+// Two touching surfaces use the average of their values, so neither side's material wins.
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+
+// Drops the pairs the filter now refuses.
+struct DropRefused : btOverlapCallback {
+    const btOverlapFilterCallback* filter = nullptr;
+    bool processOverlap(btBroadphasePair& pair) override {
+        return !filter->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+    }
+};
+
+// Offers every pair of overlapping broadphase boxes to the pair cache, which keeps the ones the
+// filter accepts and already has.
+struct OfferOverlaps : btDbvt::ICollide {
+    btOverlappingPairCache* cache = nullptr;
+    void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+        if (a == b) return;
+        cache->addOverlappingPair(static_cast<btBroadphaseProxy*>(a->data),
+                                  static_cast<btBroadphaseProxy*>(b->data));
+    }
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::RejudgePairs() {
+    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    DropRefused drop;
+    drop.filter = &filter;
+    cache->processAllOverlappingPairs(&drop, &dispatcher);
+    OfferOverlaps offer;
+    offer.cache = cache;
+    btDbvt* sets = broadphase.m_sets;
+    sets[0].collideTTpersistentStack(sets[0].m_root, sets[0].m_root, offer);
+    sets[0].collideTTpersistentStack(sets[0].m_root, sets[1].m_root, offer);
+    sets[1].collideTTpersistentStack(sets[1].m_root, sets[1].m_root, offer);
+}
+
+bool PhysicsWorld::Impl::Dispatcher::needsCollision(const btCollisionObject* a,
+                                                    const btCollisionObject* b) {
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return true;
+    return btCollisionDispatcher::needsCollision(a, b);
+}
+
+bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
+                                                             btBroadphaseProxy* p1) const {
+    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    const BodyRec* a = impl->BodyOf(o0);
+    const BodyRec* b = impl->BodyOf(o1);
+    return a && b && impl->ShouldPair(*a, *b);
+}
+
+PhysicsWorld::Impl::Impl(PhysicsWorld* o)
+    : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    filter.impl = this;
+    cylinders.general =
+        config.getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE);
+    dispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE,
+                                           &cylinders);
+    cylinderBox.general =
+        config.getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE);
+    boxCylinder.general =
+        config.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE);
+    dispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                           &cylinderBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE,
+                                           &boxCylinder);
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    // Moving objects are marked active when they move; everything else keeps its box.
+    world.setForceUpdateAllAabbs(false);
+    gCalculateCombinedFrictionCallback = &AverageFriction;
+    gCalculateCombinedRestitutionCallback = &AverageRestitution;
+    stack.reserve(256);
+    overlapScratch.reserve(256);
+    rayScratch.reserve(64);
+    current.reserve(256);
+    touching.reserve(256);
+    nextTouching.reserve(256);
+    events.reserve(64);
+    receivers.reserve(16);
+    movingBodies.reserve(64);
+    pendingMoves.reserve(16);
+    layerMasks.fill(0xffffffffu);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& b : bodies)
+        if (b && b->object && b->inWorld) world.removeCollisionObject(b->object.get());
+}
+
+}  // namespace engine
