@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "game/economy/PlayerWallet.h"
 #include "game/flow/GameManager.h"
+#include "marketing/GameStatus.h"
+#include "marketing/MarketingManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +56,41 @@ void BM_StartupToMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// One hand-over between levels on the shipped assets, as the finish panel makes it: the level
+// is unloaded, the next one prepared and built, and the frame that follows (where the unloaded
+// objects go) is stepped. Each iteration moves on to the next level of the sequence.
+void BM_LevelHandOver(benchmark::State& state) {
+    const auto save = std::filesystem::temp_directory_path() / "blastlane-bench-handover.db";
+    std::filesystem::remove(save);
+    {
+        engine::World world;
+        app::GameSession session;
+        std::string error;
+        if (!session.Setup(world, Options(save), error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        world.Step();
+        game::GameManager* manager = game::GameManager::InstanceIfExists();
+        manager->InitializeAfterLoading();
+        manager->PrepareGameplay();
+        world.Step();
+        double slowest = 0.0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            manager->FullyFinishGameplay();
+            world.Step();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            slowest = std::max(slowest, seconds);
+            state.SetIterationTime(seconds);
+        }
+        state.counters["slowest_ms"] = slowest * 1000.0;
+    }
+    std::filesystem::remove(save);
+}
+BENCHMARK(BM_LevelHandOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
 // One change of the main wallet: the amount, its store write (SQLite) and the change event.
 void BM_WalletChange(benchmark::State& state) {
     const auto save = std::filesystem::temp_directory_path() / "blastlane-bench-wallet.db";
@@ -100,6 +137,15 @@ struct AutoplayFigures {
     double frameMedianUs = 0;  // simulation step, every frame of the run
     double frameP99Us = 0;
     double frameMaxMs = 0;  // the slowest frame: a hand-over between levels
+    double startupMaxMs = 0;  // the slowest frame before the first level is played
+    double handOverMaxMs = 0;  // the slowest frame that unloads a level and builds the next
+    int handOvers = 0;
+    double gameplayMedianUs = 0;  // frames of play (a level running, no hand-over in them)
+    double gameplayP99Us = 0;
+    double gameplayNoSaveP99Us = 0;  // the same, leaving out the frames that save play time
+    double saveFrameMedianUs = 0;  // play frames that save the play time
+    int saveFrames = 0;
+    int gameplayFrames = 0;
     bool ok = false;
 };
 
@@ -130,14 +176,47 @@ AutoplayFigures AutoplayThreeLevelsInChild(const std::filesystem::path& save) {
                 child.residentMB[0] = ResidentMegabytes();
                 std::vector<double> stepUs;
                 stepUs.reserve(60 * 600);
+                std::vector<double> gameplayUs, gameplayNoSaveUs, saveUs;
+                gameplayUs.reserve(60 * 600);
+                gameplayNoSaveUs.reserve(60 * 600);
+                // Which frames unload a level, which save the play time, and which are play:
+                // told by the game status the marketing layer keeps (it exists once loading
+                // has finished).
+                using Status = VornGames::Marketing::GameStatus;
+                engine::Subscription stateSub, saveSub;
+                bool subscribed = false, unloaded = false, saved = false, started = false;
                 const auto start = std::chrono::steady_clock::now();
                 int frames = 0;
                 while (!session.Finished() && frames < 60 * 600) {
+                    Status* status = VornGames::Marketing::MarketingManager::GameStatus();
+                    if (status && !subscribed) {
+                        subscribed = true;
+                        stateSub = status->OnCurrentGameStateChanged.Subscribe(
+                            [&](Status::GameState s, const auto*) {
+                                if (s == Status::GameState::Unload) unloaded = true;
+                                if (s == Status::GameState::Gameplay) started = true;
+                            });
+                        saveSub = status->OnTotalPlayTimeChanged.Subscribe(
+                            [&](float) { saved = true; });
+                    }
+                    const bool playing =
+                        status && status->CurrentGameState() == Status::GameState::Gameplay;
+                    unloaded = saved = false;
                     const auto before = std::chrono::steady_clock::now();
                     world.Step();
-                    stepUs.push_back(std::chrono::duration<double, std::micro>(
-                                         std::chrono::steady_clock::now() - before)
-                                         .count());
+                    const double us = std::chrono::duration<double, std::micro>(
+                                          std::chrono::steady_clock::now() - before)
+                                          .count();
+                    stepUs.push_back(us);
+                    if (unloaded) {
+                        ++child.handOvers;
+                        child.handOverMaxMs = std::max(child.handOverMaxMs, us / 1000.0);
+                    } else if (!started) {
+                        child.startupMaxMs = std::max(child.startupMaxMs, us / 1000.0);
+                    } else if (playing && status->CurrentGameState() == Status::GameState::Gameplay) {
+                        gameplayUs.push_back(us);
+                        (saved ? saveUs : gameplayNoSaveUs).push_back(us);
+                    }
                     ++frames;
                     const int done = session.LevelsFinished();
                     if (done >= 1 && done <= 3 && child.residentMB[done] == 0)
@@ -153,6 +232,17 @@ AutoplayFigures AutoplayThreeLevelsInChild(const std::filesystem::path& save) {
                     child.frameP99Us = stepUs[stepUs.size() * 99 / 100];
                     child.frameMaxMs = stepUs.back() / 1000.0;
                 }
+                auto percentile = [](std::vector<double>& v, int p) {
+                    if (v.empty()) return 0.0;
+                    std::sort(v.begin(), v.end());
+                    return v[v.size() * static_cast<std::size_t>(p) / 100];
+                };
+                child.gameplayFrames = static_cast<int>(gameplayUs.size());
+                child.saveFrames = static_cast<int>(saveUs.size());
+                child.gameplayMedianUs = percentile(gameplayUs, 50);
+                child.gameplayP99Us = percentile(gameplayUs, 99);
+                child.gameplayNoSaveP99Us = percentile(gameplayNoSaveUs, 99);
+                child.saveFrameMedianUs = percentile(saveUs, 50);
             }
         }
         const ssize_t written = write(fds[1], &child, sizeof child);
@@ -183,6 +273,15 @@ void BM_AutoplayThreeLevels(benchmark::State& state) {
         state.counters["frame_median_us"] = f.frameMedianUs;
         state.counters["frame_p99_us"] = f.frameP99Us;
         state.counters["frame_max_ms"] = f.frameMaxMs;
+        state.counters["startup_max_ms"] = f.startupMaxMs;
+        state.counters["handover_max_ms"] = f.handOverMaxMs;
+        state.counters["handovers"] = f.handOvers;
+        state.counters["play_frames"] = f.gameplayFrames;
+        state.counters["play_median_us"] = f.gameplayMedianUs;
+        state.counters["play_p99_us"] = f.gameplayP99Us;
+        state.counters["play_nosave_p99_us"] = f.gameplayNoSaveP99Us;
+        state.counters["save_frames"] = f.saveFrames;
+        state.counters["save_frame_median_us"] = f.saveFrameMedianUs;
         state.counters["rss_start_MB"] = f.residentMB[0];
         state.counters["rss_level1_MB"] = f.residentMB[1];
         state.counters["rss_level2_MB"] = f.residentMB[2];
