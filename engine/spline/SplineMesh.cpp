@@ -47,8 +47,7 @@ void SplineMesh::Rebuild() {
     OnMeshRebuilt.Invoke();
 }
 
-void SplineMesh::LateUpdate() {
-    if (!autoRebuild) return;
+bool SplineMesh::NeedsRebuild() const {
     SplineComputer* computer = ResolveSpline();
     bool stale = !built_ || (computer ? computer->GetInstanceID() : 0) != builtFromId_ ||
                  !(settings == builtSettings_);
@@ -58,7 +57,11 @@ void SplineMesh::LateUpdate() {
         if (!stale && computer->gameObject() != gameObject())
             stale = !NearlyEqual(SplineToLocal(*computer), builtRelative_);
     }
-    if (stale) Rebuild();
+    return stale;
+}
+
+void SplineMesh::LateUpdate() {
+    if (autoRebuild && NeedsRebuild()) Rebuild();
 }
 
 void SplineMesh::OnDestroy() {

@@ -35,6 +35,10 @@ public:
 
     /// Rebuilds the mesh now (an empty mesh and a log line without a spline).
     void Rebuild();
+    /// True when the mesh was never built or an input changed since the last build: the
+    /// spline's points, the spline itself, these settings, or the placement of a spline on
+    /// another object relative to this one.
+    bool NeedsRebuild() const;
 
     /// The mesh in this object's local space (empty until the first build).
     const MeshData& mesh() const { return output_.mesh; }

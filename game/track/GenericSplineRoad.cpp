@@ -67,7 +67,16 @@ void GenericSplineRoad::RefreshMesh() {
     engine::SplineComputer* spline = RoadSpline();
     if (!spline) return;
     spline->Rebuild();
-    if (engine::SplineMesh* mesh = RoadSplineMesh()) mesh->Rebuild();
+    // Placing the roads of a level refreshes every road several times; a mesh whose spline
+    // and settings did not change since its last build is kept, so it is built once.
+    if (engine::SplineMesh* mesh = RoadSplineMesh()) {
+        if (mesh->NeedsRebuild()) {
+            mesh->Rebuild();
+        } else {
+            const auto* renderer = mesh->gameObject()->GetComponent<engine::MeshRenderer>();
+            if (renderer && !renderer->sharedMesh()) CopyMeshToRenderer();
+        }
+    }
     lengthValid_ = false;
     GetLength(0.0f);
     RebuildCollision();

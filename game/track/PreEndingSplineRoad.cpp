@@ -27,7 +27,8 @@ float PreEndingSplineRoad::RowZ(int depth) const {
 }
 
 void PreEndingSplineRoad::OnInitialize() {
-    RefreshMesh();
+    // No mesh or collision for the unstretched road: GeneratePath stretches it first thing and
+    // builds both for the final length.
     const GameConfigs& configs = GameConfigs::Live();
     const int finished =
         PersistentStore::GetInt(GameplayController::FullyCompletedLevelCountKey, 0);

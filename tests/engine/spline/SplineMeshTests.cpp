@@ -171,14 +171,17 @@ TEST_F(SplineMeshTest, MeshStaysLocalAndRebuildsWhenItsInputsChange) {
     world.Step();
     EXPECT_EQ(mesh->meshVersion(), first);
     EXPECT_NEAR(mesh->bounds().center.x, 0.0f, 1e-4f);
+    EXPECT_FALSE(mesh->NeedsRebuild());
 
     // A point change or a settings change rebuilds on the next frame.
     spline->SetPoint(1, SplinePoint({50, 0, 20}, 2.0f));
+    EXPECT_TRUE(mesh->NeedsRebuild());
     world.Step();
     EXPECT_GT(mesh->meshVersion(), first);
     EXPECT_NEAR(mesh->bounds().max().z, 20.0f, 1e-3f);
     const std::uint32_t second = mesh->meshVersion();
     mesh->settings.sizeMultiplier = 3.0f;
+    EXPECT_TRUE(mesh->NeedsRebuild());
     world.Step();
     EXPECT_GT(mesh->meshVersion(), second);
     EXPECT_NEAR(mesh->bounds().max().x, 3.0f, 1e-3f);
@@ -191,6 +194,7 @@ TEST_F(SplineMeshTest, MeshStaysLocalAndRebuildsWhenItsInputsChange) {
     world.Step();
     EXPECT_NEAR(follower->bounds().min().z, 10.0f, 1e-3f);
     object->transform()->SetPosition({50, 0, 5});
+    EXPECT_TRUE(follower->NeedsRebuild());
     world.Step();
     EXPECT_NEAR(follower->bounds().min().z, 15.0f, 1e-3f);
 }
