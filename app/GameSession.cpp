@@ -36,24 +36,6 @@
 #include <algorithm>
 
 namespace app {
-namespace {
-
-// Rows of the live level's pre-ending road the player has passed (0 without either).
-int DepthReached(const game::GameplayController& gameplay) {
-    const game::LevelManager* levels = game::LevelManager::InstanceIfExists();
-    const game::RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
-    const game::RoadManager* roads = level ? level->roadManager.Get() : nullptr;
-    const game::PreEndingSplineRoad* preEnding = roads ? roads->PreEndingRoad() : nullptr;
-    const game::MainPlayerController* player = gameplay.MainPlayerController();
-    const game::RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
-    int depth = 0;
-    if (!preEnding || !follower ||
-        !preEnding->TryGetDepthIndexForRoadDistance(follower->ActiveRoadDistance(), depth))
-        return 0;
-    return depth;
-}
-
-}  // namespace
 
 GameSession::GameSession() = default;
 GameSession::~GameSession() = default;
@@ -122,7 +104,7 @@ bool GameSession::Setup(engine::World& world, const AppOptions& options, std::st
             [this, ref = engine::Ref<game::GameplayController>(gameplay)](bool success) {
                 if (!success) ++deaths_;
                 if (const game::GameplayController* g = ref.Get())
-                    depth_ = std::max(depth_, DepthReached(*g));
+                    depth_ = std::max(depth_, LevelRecords::DepthReached(*g));
             }));
         subscriptions_.Add(gameplay->OnMiniGameActivated.Subscribe([this](game::MiniGameBase* miniGame) {
             if (auto* sample = dynamic_cast<game::SampleMiniGame*>(miniGame))

@@ -38,18 +38,6 @@ game::PreEndingSplineRoad* LivePreEnding() {
     return roads ? roads->PreEndingRoad() : nullptr;
 }
 
-// Rows of the live pre-ending the player got past (0 without either).
-int DepthNow(const game::GameplayController& gameplay) {
-    const game::PreEndingSplineRoad* preEnding = LivePreEnding();
-    const game::MainPlayerController* player = gameplay.MainPlayerController();
-    const game::RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
-    int depth = 0;
-    if (!preEnding || !follower ||
-        !preEnding->TryGetDepthIndexForRoadDistance(follower->ActiveRoadDistance(), depth))
-        return 0;
-    return depth;
-}
-
 double Now() { return engine::Time::Current().time; }
 
 // Money the Plinko board pays: its multipliers and its grinder.
@@ -59,6 +47,17 @@ bool IsPlinkoSource(const std::string& source) {
 }
 
 }  // namespace
+
+int LevelRecords::DepthReached(const game::GameplayController& gameplay) {
+    const game::PreEndingSplineRoad* preEnding = LivePreEnding();
+    const game::MainPlayerController* player = gameplay.MainPlayerController();
+    const game::RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
+    int depth = 0;
+    if (!preEnding || !follower ||
+        !preEnding->TryGetDepthIndexForRoadDistance(follower->ActiveRoadDistance(), depth))
+        return 0;
+    return depth;
+}
 
 void LevelRecords::Follow(game::GameManager& manager) {
     manager_ = &manager;
@@ -82,7 +81,7 @@ void LevelRecords::Follow(game::GameManager& manager) {
                 current_.died = !success;
                 current_.playSeconds = Now() - current_.playStart;
                 if (const game::GameplayController* g = ref.Get())
-                    current_.depth = std::max(current_.depth, DepthNow(*g));
+                    current_.depth = std::max(current_.depth, DepthReached(*g));
                 if (const game::PreEndingSplineRoad* preEnding = LivePreEnding())
                     current_.rows = preEnding->DepthCount();
                 if (const game::YearManager* years = ref.Get() ? ref->yearManager.Get() : nullptr)

@@ -13,6 +13,7 @@
 
 namespace game {
 class GameManager;
+class GameplayController;
 }
 
 namespace app {
@@ -26,6 +27,8 @@ public:
     nlohmann::json ToJson() const;
     /// Records closed so far.
     std::size_t Count() const { return closed_.size(); }
+    /// Rows of the live level's pre-ending road the player has passed (0 without either).
+    static int DepthReached(const game::GameplayController& gameplay);
 
 private:
     struct Record {
