@@ -75,7 +75,36 @@ Projectile* ProjectileThrower::CreateProjectile() {
                                             glm::quat(1, 0, 0, 0));
     projectile->Initialize();
     projectile->SetOwner(this);
+
+    // Records of projectiles that are gone (the pool dropped them past its size) go first.
+    std::erase_if(tracked_, [](const std::unique_ptr<Tracked>& t) { return !t->projectile.Get(); });
+    // The record owns the subscriptions, so a handler never outlives the record it reads. A
+    // projectile back in the pool reports to no one.
+    auto tracked = std::make_unique<Tracked>();
+    Tracked* t = tracked.get();
+    t->projectile = projectile;
+    t->subscriptions.Add(
+        projectile->OnProjectileHitGround.Subscribe([this, t](Projectile* p, bool last) {
+            if (t->inFlight) OnProjectileHitGround(this, p, last);
+        }));
+    t->subscriptions.Add(
+        projectile->OnProjectileKilled.Subscribe([t](Projectile*) { t->inFlight = false; }));
+    t->subscriptions.Add(
+        projectile->OnProjectileHit.Subscribe([this, t](Projectile* p, engine::GameObject* hit) {
+            if (t->inFlight) OnProjectileHit(this, p, hit);
+        }));
+    t->subscriptions.Add(projectile->OnProjectileMove.Subscribe([this, t](Projectile* p) {
+        if (t->inFlight) OnProjectileMove(this, p);
+    }));
+    tracked_.push_back(std::move(tracked));
     return projectile;
+}
+
+int ProjectileThrower::ProjectilesInFlight() const {
+    int n = 0;
+    for (const std::unique_ptr<Tracked>& t : tracked_)
+        if (t->inFlight && t->projectile.Get()) ++n;
+    return n;
 }
 
 void ProjectileThrower::SetBomb(Bomb* bomb) {
@@ -137,17 +166,8 @@ void ProjectileThrower::FireProjectile(const glm::vec3& position, const glm::vec
     projectile->SetTravelDirection(direction);
     AudioManager::PlaySound(SoundID::Throw, true, 1.0f, false);
 
-    auto tracked = std::make_unique<Tracked>();
-    tracked->projectile = projectile;
-    tracked->subscriptions.Add(projectile->OnProjectileHitGround.Subscribe(
-        [this](Projectile* p, bool last) { OnProjectileHitGround(this, p, last); }));
-    tracked->subscriptions.Add(projectile->OnProjectileKilled.Subscribe(
-        [this](Projectile* p) { Projectile_OnKilled(p); }));
-    tracked->subscriptions.Add(projectile->OnProjectileHit.Subscribe(
-        [this](Projectile* p, engine::GameObject* hit) { OnProjectileHit(this, p, hit); }));
-    tracked->subscriptions.Add(projectile->OnProjectileMove.Subscribe(
-        [this](Projectile* p) { OnProjectileMove(this, p); }));
-    tracked_.push_back(std::move(tracked));
+    for (const std::unique_ptr<Tracked>& t : tracked_)
+        if (t->projectile.Get() == projectile) t->inFlight = true;
     OnShoot(projectile);
 }
 
@@ -160,14 +180,6 @@ void ProjectileThrower::ReleaseProjectile(Projectile* projectile) {
     }
 }
 
-void ProjectileThrower::Projectile_OnKilled(Projectile* projectile) {
-    // Unsubscribing from inside the projectile's own event is safe; the entry goes at once.
-    std::erase_if(tracked_, [projectile](const std::unique_ptr<Tracked>& t) {
-        Projectile* p = t->projectile.Get();
-        return !p || p == projectile;
-    });
-}
-
 void ProjectileThrower::OnDisable() {
     if (!gameObject()->isDiscarded()) return;
     // The projectiles are scene roots, not children of the player: left flying they would hit
@@ -175,7 +187,8 @@ void ProjectileThrower::OnDisable() {
     std::vector<std::unique_ptr<Tracked>> flying;
     flying.swap(tracked_);
     for (const std::unique_ptr<Tracked>& t : flying)
-        if (Projectile* p = t->projectile.Get()) engine::DeactivateAndDestroy(p->gameObject());
+        if (Projectile* p = t->projectile.Get(); p && t->inFlight)
+            engine::DeactivateAndDestroy(p->gameObject());
 }
 
 void ProjectileThrower::OnDestroy() {

@@ -69,7 +69,7 @@ public:
     /// leaves any parent and goes inactive).
     void ReleaseProjectile(Projectile* projectile);
     /// Projectiles fired and not yet killed.
-    int ProjectilesInFlight() const { return static_cast<int>(tracked_.size()); }
+    int ProjectilesInFlight() const;
 
     /// Raised when the cadence allows a shot; the listeners start the throw and call ShootWithTRS.
     engine::Event<ProjectileThrower*> OnBeforeShoot;
@@ -88,14 +88,16 @@ public:
     void OnDestroy() override;
 
 private:
+    // One per projectile this thrower built: its events are subscribed once, when it is built,
+    // and stay for every flight the pool gives it, so a shot subscribes and allocates nothing.
     struct Tracked {
         engine::Ref<Projectile> projectile;
         engine::SubscriptionBag subscriptions;
+        bool inFlight = false;
     };
 
     Projectile* CreateProjectile();
     void FireProjectile(const glm::vec3& position, const glm::vec3& direction);
-    void Projectile_OnKilled(Projectile* projectile);
 
     bool isInitialized_ = false;
     bool isActive_ = false;
