@@ -8,8 +8,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Layers.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TemplateRegistry.h"
 #include "engine/scene/Transform.h"
@@ -50,12 +50,14 @@ struct PouredBoard {
         configs.PlinkoCoinMultiplierPrefab = game::PlinkoTemplates::kCoinMultiplier;
         configs.Initialize();
         game::PlinkoTemplates::RegisterTemplates(world.templates());
-        engine::GameObject* root = world.templates().Instantiate(world.scene(), game::PlinkoTemplates::kBoard);
+        engine::GameObject* root =
+            world.templates().Instantiate(world.scene(), game::PlinkoTemplates::kBoard);
         board = root->GetComponent<game::PlinkoController>();
         board->grinder->wallet = &wallet;
         board->upgradeStage->wallet = &wallet;
         board->Initialize();
-        const glm::vec3 origin(0.0f, game::PlinkoTemplates::kBoardHeight, game::PlinkoTemplates::kBoardForward);
+        const glm::vec3 origin(0.0f, game::PlinkoTemplates::kBoardHeight,
+                               game::PlinkoTemplates::kBoardForward);
         const int plinko = engine::Layers::NameToLayer("Plinko");
         for (float side : {-1.0f, 1.0f}) {
             engine::GameObject* guide = world.scene().CreateGameObject("Guide");
@@ -65,8 +67,10 @@ struct PouredBoard {
         }
         const glm::quat faceCamera = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
         for (int i = 0; i < coins; ++i) {
-            engine::GameObject* go = world.templates().Instantiate(world.scene(), game::PlinkoTemplates::kCoin);
-            const float x = -4.0f + 0.8f * static_cast<float>(i % 11) + 0.01f * static_cast<float>(i % 7);
+            engine::GameObject* go =
+                world.templates().Instantiate(world.scene(), game::PlinkoTemplates::kCoin);
+            const float x =
+                -4.0f + 0.8f * static_cast<float>(i % 11) + 0.01f * static_cast<float>(i % 7);
             const float y = 12.5f + 0.8f * static_cast<float>(i / 11);
             go->transform()->SetPositionAndRotation(origin + glm::vec3(x, y, 0.0f), faceCamera);
             go->transform()->SetLocalScale(glm::vec3(configs.PlinkoCoinSize));
@@ -79,7 +83,9 @@ struct PouredBoard {
         if (game::GameConfigs::Instance() == &configs) game::GameConfigs::SetInstance(nullptr);
     }
 
-    int CoinsLeft() { return static_cast<int>(world.scene().FindObjectsOfType<game::Coin>().size()); }
+    int CoinsLeft() {
+        return static_cast<int>(world.scene().FindObjectsOfType<game::Coin>().size());
+    }
 
     game::GameConfigs configs;
     engine::World world;
@@ -103,6 +109,16 @@ double Quantile(std::vector<double> v, double q) {
 }
 
 constexpr int kSteps = 300;  // six seconds at 50 steps per second
+
+// Wall and thread-CPU time of the timed steps, and the coins still on the board at the end.
+void ReportSteps(benchmark::State& state, const std::vector<double>& ms,
+                 const std::vector<double>& cpu, int coinsLeft) {
+    state.counters["median_step_ms"] = Quantile(ms, 0.5);
+    state.counters["p99_step_ms"] = Quantile(ms, 0.99);
+    state.counters["median_step_cpu_ms"] = Quantile(cpu, 0.5);
+    state.counters["p99_step_cpu_ms"] = Quantile(cpu, 0.99);
+    state.counters["coins_left_after_6s"] = coinsLeft;
+}
 
 // The board's physics step alone (the coins' stuck checks and the removal of taken coins run
 // between steps, untimed).
@@ -129,13 +145,13 @@ void BM_PlinkoShippedBoardPhysics(benchmark::State& state) {
         b.reset();
         state.ResumeTiming();
     }
-    state.counters["median_step_ms"] = Quantile(ms, 0.5);
-    state.counters["p99_step_ms"] = Quantile(ms, 0.99);
-    state.counters["median_step_cpu_ms"] = Quantile(cpu, 0.5);
-    state.counters["p99_step_cpu_ms"] = Quantile(cpu, 0.99);
-    state.counters["coins_left_after_6s"] = left;
+    ReportSteps(state, ms, cpu, left);
 }
-BENCHMARK(BM_PlinkoShippedBoardPhysics)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlinkoShippedBoardPhysics)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The whole simulation step of the same board: components, physics, contact callbacks (pin
 // punches, multiplier and grinder pay, consumers), tweens and destruction.
@@ -158,13 +174,13 @@ void BM_PlinkoShippedBoardFrame(benchmark::State& state) {
         b.reset();
         state.ResumeTiming();
     }
-    state.counters["median_step_ms"] = Quantile(ms, 0.5);
-    state.counters["p99_step_ms"] = Quantile(ms, 0.99);
-    state.counters["median_step_cpu_ms"] = Quantile(cpu, 0.5);
-    state.counters["p99_step_cpu_ms"] = Quantile(cpu, 0.99);
-    state.counters["coins_left_after_6s"] = left;
+    ReportSteps(state, ms, cpu, left);
 }
-BENCHMARK(BM_PlinkoShippedBoardFrame)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlinkoShippedBoardFrame)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A whole Plinko level (Level13) autoplayed headless from its menu to the next menu: game
 // seconds played per second of wall time.
@@ -212,8 +228,9 @@ void BM_AutoplayPlinkoLevel(benchmark::State& state) {
             if (manager && manager->CurrentGameState() == game::GameState::Plinko) {
                 const auto f1 = Clock::now();
                 plinkoFrameMs.push_back(std::chrono::duration<double, std::milli>(f1 - f0).count());
-                peakCoins = std::max(peakCoins,
-                                     static_cast<int>(world.scene().FindObjectsOfType<game::Coin>().size()));
+                peakCoins = std::max(
+                    peakCoins,
+                    static_cast<int>(world.scene().FindObjectsOfType<game::Coin>().size()));
                 // Counting the coins walks the whole scene: not the game's time.
                 countingSeconds += std::chrono::duration<double>(Clock::now() - f1).count();
             }

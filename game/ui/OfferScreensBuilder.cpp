@@ -23,8 +23,8 @@
 #include "game/ui/RewardedButton.h"
 #include "game/ui/RewardedMoneyMultiplierWidget.h"
 #include "game/ui/ScreensBuilder.h"
-#include "game/ui/UpgradeFinishPanelStage.h"
 #include "game/ui/UiParts.h"
+#include "game/ui/UpgradeFinishPanelStage.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -43,17 +43,9 @@ using engine::Text;
 using engine::TextAnchor;
 using engine::Transform;
 using Ui = UiParts;
+using namespace palette;
 
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kInk{0.13f, 0.15f, 0.22f, 1.0f};
-constexpr glm::vec4 kGreen{0.27f, 0.80f, 0.35f, 1.0f};
-constexpr glm::vec4 kBlue{0.20f, 0.56f, 0.98f, 1.0f};
-constexpr glm::vec4 kOrange{1.0f, 0.58f, 0.16f, 1.0f};
-constexpr glm::vec4 kYellow{1.0f, 0.84f, 0.20f, 1.0f};
-constexpr glm::vec4 kRed{0.94f, 0.28f, 0.28f, 1.0f};
 constexpr glm::vec4 kGrey{0.55f, 0.57f, 0.62f, 1.0f};
-constexpr glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};
-constexpr glm::vec4 kOverlay{0.35f, 0.37f, 0.42f, 0.75f};
 constexpr glm::vec4 kSun{1.0f, 0.9f, 0.4f, 0.45f};
 
 Text* TextAt(Scene& scene, Transform* parent, const std::string& name, const std::string& value,

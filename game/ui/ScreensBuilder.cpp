@@ -37,8 +37,8 @@
 #include "game/ui/TutorialDragDropWidget.h"
 #include "game/ui/TutorialTapWidget.h"
 #include "game/ui/UIManager.h"
-#include "game/ui/YearDisplayPanel.h"
 #include "game/ui/UiParts.h"
+#include "game/ui/YearDisplayPanel.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -57,20 +57,11 @@ using engine::Text;
 using engine::TextAnchor;
 using engine::Transform;
 using Ui = UiParts;
+using namespace palette;
 
-// A bright, high-contrast palette: white type on saturated buttons, dark type on white cards.
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kInk{0.13f, 0.15f, 0.22f, 1.0f};
-constexpr glm::vec4 kGreen{0.27f, 0.80f, 0.35f, 1.0f};
-constexpr glm::vec4 kBlue{0.20f, 0.56f, 0.98f, 1.0f};
 constexpr glm::vec4 kSky{0.33f, 0.67f, 1.0f, 1.0f};
-constexpr glm::vec4 kOrange{1.0f, 0.58f, 0.16f, 1.0f};
-constexpr glm::vec4 kYellow{1.0f, 0.84f, 0.20f, 1.0f};
-constexpr glm::vec4 kRed{0.94f, 0.28f, 0.28f, 1.0f};
 constexpr glm::vec4 kGrey{0.80f, 0.82f, 0.86f, 1.0f};
-constexpr glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};
 constexpr glm::vec4 kPill{0.0f, 0.0f, 0.0f, 0.35f};
-constexpr glm::vec4 kOverlay{0.35f, 0.37f, 0.42f, 0.75f};
 
 constexpr glm::vec2 kCenter{0.5f, 0.5f};
 constexpr glm::vec2 kTop{0.5f, 1.0f};
@@ -90,17 +81,34 @@ constexpr float kDragHintHalfWidth = 180.0f;
 
 // Sprites the screens draw, with the native size they are painted at.
 const std::pair<const char*, glm::vec2> kSprites[] = {
-    {"White", {8, 8}},         {"RoundedRect", {128, 128}}, {"Circle", {128, 128}},
-    {"SoftCircle", {64, 64}},  {"Coin", {128, 128}},        {"Gear", {128, 128}},
-    {"Play", {128, 128}},      {"Close", {128, 128}},       {"SoundOn", {128, 128}},
-    {"Vibration", {128, 128}}, {"Music", {128, 128}}, {"Check", {128, 128}},       {"Hand", {128, 128}},
-    {"Lock", {128, 128}},      {"Star", {128, 128}},
+    {"White", {8, 8}},
+    {"RoundedRect", {128, 128}},
+    {"Circle", {128, 128}},
+    {"SoftCircle", {64, 64}},
+    {"Coin", {128, 128}},
+    {"Gear", {128, 128}},
+    {"Play", {128, 128}},
+    {"Close", {128, 128}},
+    {"SoundOn", {128, 128}},
+    {"Vibration", {128, 128}},
+    {"Music", {128, 128}},
+    {"Check", {128, 128}},
+    {"Hand", {128, 128}},
+    {"Lock", {128, 128}},
+    {"Star", {128, 128}},
     // Upgrade item icons, named in assets/configs/upgrades.json.
-    {"Upgrade_Power", {128, 128}}, {"Upgrade_Rate", {128, 128}}, {"Upgrade_Range", {128, 128}},
-    {"Upgrade_Income", {128, 128}}, {"Upgrade_Year", {128, 128}},
+    {"Upgrade_Power", {128, 128}},
+    {"Upgrade_Rate", {128, 128}},
+    {"Upgrade_Range", {128, 128}},
+    {"Upgrade_Income", {128, 128}},
+    {"Upgrade_Year", {128, 128}},
     // Year pictures of the year bar, named in assets/configs/game_configs.json.
-    {"Year_0", {128, 128}}, {"Year_1", {128, 128}}, {"Year_2", {128, 128}},
-    {"Year_3", {128, 128}}, {"Year_4", {128, 128}}, {"Year_5", {128, 128}},
+    {"Year_0", {128, 128}},
+    {"Year_1", {128, 128}},
+    {"Year_2", {128, 128}},
+    {"Year_3", {128, 128}},
+    {"Year_4", {128, 128}},
+    {"Year_5", {128, 128}},
 };
 
 // A text filling its parent.
@@ -257,7 +265,7 @@ CurrencyHudWidget* BuildHud(Scene& scene, Transform* canvas, GameObject*& hudOut
 
     GameObject* moneyPill = Ui::Node(scene, "CurrencyHud", bar->transform());
     Ui::Place(moneyPill, {1.0f, 0.5f}, {1.0f, 0.5f}, {-kMoneyPillMargin, 0.0f},
-          {kMoneyPillWidth, 110.0f});
+              {kMoneyPillWidth, 110.0f});
     Ui::AddImage(moneyPill, "RoundedRect", kPill, false);
     auto* widget = moneyPill->AddComponent<CurrencyHudWidget>();
     GameObject* coin = Ui::Node(scene, "CoinIcon", moneyPill->transform());
@@ -518,7 +526,8 @@ UIManager* ScreensBuilder::Build(Scene& scene, GameManager* gameManager,
     manager->yearDisplayPanel = BuildYearBar(scene, c)->gameObject();
 
     // Popup offers come up over every screen, on their own canvas with an input blocker.
-    manager->popupOfferControllerPanel = OfferScreensBuilder::BuildPopupLayer(scene, root->transform());
+    manager->popupOfferControllerPanel =
+        OfferScreensBuilder::BuildPopupLayer(scene, root->transform());
 
     // Coins fly over everything, on a canvas of their own that takes no pointer input.
     GameObject* effects = Ui::Node(scene, "EffectsCanvas", root->transform());

@@ -20,6 +20,20 @@ class Transform;
 
 namespace game {
 
+/// The screens' shared palette: white type on saturated buttons, dark type on white cards.
+namespace palette {
+inline constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr glm::vec4 kInk{0.13f, 0.15f, 0.22f, 1.0f};
+inline constexpr glm::vec4 kGreen{0.27f, 0.80f, 0.35f, 1.0f};
+inline constexpr glm::vec4 kBlue{0.20f, 0.56f, 0.98f, 1.0f};
+inline constexpr glm::vec4 kOrange{1.0f, 0.58f, 0.16f, 1.0f};
+inline constexpr glm::vec4 kYellow{1.0f, 0.84f, 0.20f, 1.0f};
+inline constexpr glm::vec4 kRed{0.94f, 0.28f, 0.28f, 1.0f};
+inline constexpr glm::vec4 kDim{0.0f, 0.0f, 0.0f, 0.6f};  // a popup's backdrop
+inline constexpr glm::vec4 kOverlay{0.35f, 0.37f, 0.42f,
+                                    0.75f};  // laid over a control that can't be used
+}  // namespace palette
+
 /// Building blocks of the screens (menu, HUD, finish stages, popups).
 class UiParts {
 public:
