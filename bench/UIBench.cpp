@@ -52,17 +52,17 @@ struct UiScene {
             panel->SetAnchorMax({1, 1});
             auto* group = panel->gameObject()->AddComponent<CanvasGroup>();
             if (p != 9) group->SetBlocksRaycasts(false);  // hidden panels, as the game hides them
-            panel->gameObject()->AddComponent<Image>()->raycastTarget = false;
+            panel->gameObject()->AddComponent<Image>()->SetRaycastTarget(false);
             RectTransform* list = Element("List", panel->transform(), {0, -100}, {900, 1500});
             auto* layout = list->gameObject()->AddComponent<VerticalLayoutGroup>();
-            layout->spacing = 10;
-            layout->childForceExpandHeight = false;
+            layout->SetSpacing(10);
+            layout->SetChildForceExpandHeight(false);
             for (int i = 0; i < 9; ++i) {
                 RectTransform* item =
                     Element("Upgrade" + std::to_string(i), list->transform(), {0, 0}, {0, 0});
                 item->gameObject()->AddComponent<Image>();
                 item->gameObject()->AddComponent<Button>();
-                item->gameObject()->AddComponent<LayoutElement>()->preferredHeight = 150;
+                item->gameObject()->AddComponent<LayoutElement>()->SetPreferredHeight(150);
                 Element("Icon", item->transform(), {-350, 0}, {120, 120})
                     ->gameObject()
                     ->AddComponent<Image>();

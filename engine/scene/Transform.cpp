@@ -64,6 +64,12 @@ void Transform::MarkDirty() {
 
 std::uint32_t Transform::changeStamp() const { return stamp_; }
 
+namespace {
+void (*g_hierarchyObserver)(Transform*) = nullptr;
+}  // namespace
+
+void Transform::SetHierarchyObserver(void (*observer)(Transform* parent)) { g_hierarchyObserver = observer; }
+
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -214,6 +220,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(owned));
+    if (index != from && g_hierarchyObserver) g_hierarchyObserver(parent_);
 }
 
 void Transform::SetAsLastSibling() {
@@ -265,6 +272,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (it == from.end()) return;
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.erase(it);
+    Transform* const oldParent = parent_;
     parent_ = newParent;
     scene->SiblingList(go).push_back(std::move(owned));
 
@@ -279,6 +287,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     MarkDirty();
     if (parent_ && parent_->gameObject()->isDiscarded()) go->MarkDiscarded();
     go->UpdateActiveInHierarchy(parent_ ? parent_->gameObject()->activeInHierarchy() : true);
+    if (g_hierarchyObserver) {
+        g_hierarchyObserver(oldParent);
+        g_hierarchyObserver(parent_);
+    }
 }
 
 }  // namespace engine

@@ -103,6 +103,11 @@ public:
     /// Incremented whenever this transform's world pose may have changed (physics sync uses it).
     std::uint32_t changeStamp() const;
 
+    /// Called with the parent (nullptr for the scene's roots) each time SetParent or
+    /// SetSiblingIndex changes who is in a list of children or their order; one observer per
+    /// process (the UI uses it to lay out only the canvases whose tree changed).
+    static void SetHierarchyObserver(void (*observer)(Transform* parent));
+
 private:
     friend class GameObject;
     friend class Scene;

@@ -7,6 +7,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -22,6 +23,23 @@ namespace {
 std::uint64_t& RegistryVersionCounter() {
     static std::uint64_t version = 0;
     return version;
+}
+
+// Bumped by changes that may touch any canvas (MarkAllLayoutsChanged).
+std::uint64_t& LayoutEpoch() {
+    static std::uint64_t epoch = 1;
+    return epoch;
+}
+
+// Bumped by every SetParent / SetSiblingIndex, through the Transform's hierarchy observer.
+std::uint64_t& HierarchyCounter() {
+    static std::uint64_t version = 1;
+    return version;
+}
+
+bool SameGroups(const CanvasGroupState& a, const CanvasGroupState& b) {
+    return a.alpha == b.alpha && a.interactable == b.interactable &&
+           a.blocksRaycasts == b.blocksRaycasts;
 }
 
 // Every enabled canvas of every live world; filtered by scene when read.
@@ -61,18 +79,51 @@ Canvas::~Canvas() {
 }
 
 void Canvas::OnEnable() {
+    // Canvases learn of parent and sibling changes from the Transform; installing it here
+    // covers every scene that has UI.
+    Transform::SetHierarchyObserver(&Canvas::OnHierarchyChanged);
     auto& r = Registry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
     ++RegistryVersionCounter();
+    layoutDirty_ = true;
+    MarkLayoutChanged(transform());  // a canvas nested in another changes the outer one's lists
 }
 
 void Canvas::OnDisable() {
     std::erase(Registry(), this);
     ++RegistryVersionCounter();
+    layoutDirty_ = true;
+    MarkLayoutChanged(transform());
 }
 
 std::uint64_t Canvas::RegistryVersion() {
     return RegistryVersionCounter();
+}
+
+std::uint64_t Canvas::HierarchyVersion() {
+    return HierarchyCounter();
+}
+
+bool Canvas::MarkLayoutChanged(const Transform* t) {
+    bool found = false;
+    for (; t; t = t->parent()) {
+        const RectTransform* r = RectTransform::Find(t->gameObject());
+        Canvas* c = r ? r->ownCanvas() : nullptr;
+        if (!c) continue;
+        found = true;
+        // A canvas in its own pass is the one writing; what it writes is laid out already.
+        if (!c->inPass_) c->layoutDirty_ = true;
+    }
+    return found;
+}
+
+void Canvas::MarkAllLayoutsChanged() {
+    ++LayoutEpoch();
+}
+
+void Canvas::OnHierarchyChanged(Transform* parent) {
+    ++HierarchyCounter();
+    if (parent) MarkLayoutChanged(parent);
 }
 
 float Canvas::ComputeScaleFactor(glm::vec2 screen, glm::vec2 reference, float match) {
@@ -176,13 +227,69 @@ void Canvas::DriveRootRect() {
     }
 }
 
+Canvas::Inputs Canvas::CurrentInputs() const {
+    Inputs in;
+    in.renderMode = renderMode;
+    in.scaleMode = uiScaleMode;
+    in.referenceResolution = referenceResolution;
+    in.matchWidthOrHeight = matchWidthOrHeight;
+    in.constantScaleFactor = constantScaleFactor;
+    if (renderMode == RenderMode::ScreenSpaceOverlay) in.screen = ScreenSize();
+    in.active = isActiveAndEnabled();
+    return in;
+}
+
+CanvasGroupState Canvas::ParentGroups() const {
+    const Transform* parent = transform()->parent();
+    return parent ? CanvasGroup::Resolve(parent->gameObject()) : CanvasGroupState{};
+}
+
+bool Canvas::NeedsLayout() const {
+    if (layoutDirty_ || epochSeen_ != LayoutEpoch()) return true;
+    if (!(CurrentInputs() == inputsSeen_)) return true;
+    // The pass re-centres and rescales an overlay root that something moved (or whose parent
+    // moved); a world-space root keeps wherever it is put, which changes no rect.
+    if (renderMode == RenderMode::ScreenSpaceOverlay &&
+        transform()->changeStamp() != rootStampSeen_)
+        return true;
+    // Re-parenting somewhere may have put the canvas under other canvas groups.
+    if (hierarchySeen_ != HierarchyCounter()) {
+        if (!SameGroups(ParentGroups(), parentGroupsSeen_)) return true;
+        hierarchySeen_ = HierarchyCounter();
+    }
+    // Positions a layout group owns: a move by other code is put back by the next pass. Every
+    // object listed is alive and still in place, or a change signal has marked the canvas.
+    for (const Placed& p : placed_) {
+        const glm::vec3& lp = p.transform->localPosition();
+        if (lp.x != p.position.x || lp.y != p.position.y) return true;
+    }
+    return false;
+}
+
+void Canvas::RecordInputs() {
+    inputsSeen_ = CurrentInputs();
+    epochSeen_ = LayoutEpoch();
+    hierarchySeen_ = HierarchyCounter();
+    if (renderMode == RenderMode::ScreenSpaceOverlay) {
+        // The stamp moves only on a change made after the matrix was last read, so read it.
+        (void)transform()->localToWorldMatrix();
+        rootStampSeen_ = transform()->changeStamp();
+    }
+}
+
 void Canvas::UpdateLayout() {
     if (inPass_) return;
     if (!isRootCanvas()) {
         if (Canvas* root = rootCanvas(); root != this) root->UpdateLayout();
         return;
     }
+    UpdateRootLayout();
+}
+
+void Canvas::UpdateRootLayout() {
+    if (inPass_ || !NeedsLayout()) return;
     inPass_ = true;
+    layoutDirty_ = false;
     LayoutGroup::BeginPass();
     DriveRootRect();
     RectTransform* root = rectTransform();
@@ -190,29 +297,35 @@ void Canvas::UpdateLayout() {
     drawList_.clear();
     hitList_.clear();
     selectables_.clear();
-    if (isActiveAndEnabled()) {
-        const Transform* parent = transform()->parent();
-        Walk(root, parent ? CanvasGroup::Resolve(parent->gameObject()) : CanvasGroupState{});
-    }
+    placed_.clear();
+    parentGroupsSeen_ = ParentGroups();
+    if (isActiveAndEnabled()) Walk(root, parentGroupsSeen_);
+    RecordInputs();
     inPass_ = false;
 
     // State changes run after the walk: their handlers are free to change the UI (the next
-    // pass picks that up) without disturbing the lists being built.
+    // pass picks that up) without disturbing the lists being built. The running list is a
+    // member so that its capacity is kept from pass to pass.
     if (groupChanges_.empty()) return;
-    std::vector<std::pair<Ref<Selectable>, bool>> changes;
+    std::vector<std::pair<Ref<Selectable>, bool>> changes = std::move(groupChangesRunning_);
+    changes.clear();
     changes.swap(groupChanges_);
     for (auto& [ref, allow] : changes)
         if (Selectable* s = ref.Get()) s->NotifyGroupsAllow(allow);
+    changes.clear();
+    groupChangesRunning_ = std::move(changes);
 }
 
 void Canvas::Walk(RectTransform* rt, const CanvasGroupState& inherited) {
     CanvasGroupState state = inherited;
     if (CanvasGroup* g = rt->canvasGroup(); g && g->isActiveAndEnabled())
         state = g->Combine(inherited);
-    if (LayoutGroup* lg = rt->layoutGroup(); lg && lg->isActiveAndEnabled()) lg->SetLayout();
+    LayoutGroup* group = rt->layoutGroup();
+    if (group && !group->isActiveAndEnabled()) group = nullptr;
+    if (group) group->SetLayout();
     if (Graphic* gr = rt->graphic(); gr && gr->isActiveAndEnabled()) {
         drawList_.push_back({gr, state.alpha});
-        if (gr->raycastTarget && state.blocksRaycasts) hitList_.push_back(gr);
+        if (gr->raycastTarget() && state.blocksRaycasts) hitList_.push_back(gr);
     }
     if (Selectable* s = rt->selectable(); s && s->isActiveAndEnabled()) {
         selectables_.push_back(s);
@@ -228,6 +341,12 @@ void Canvas::Walk(RectTransform* rt, const CanvasGroupState& inherited) {
         crt->SetDrivenByCanvas(
             false);  // a canvas placed under this one is laid out like any element
         crt->Recompute(rt);
+        if (group) {
+            if (LayoutElement* le = crt->layoutElement(); !le || !le->IgnoresLayout()) {
+                const glm::vec3& lp = child->transform()->localPosition();
+                placed_.push_back({child->transform(), {lp.x, lp.y}});
+            }
+        }
         Walk(crt, state);
     }
 }
@@ -267,7 +386,7 @@ void Canvas::ForceUpdateCanvases() {
     if (!w) return;
     std::vector<Canvas*> canvases;
     CollectRootCanvases(w->scene(), canvases);
-    for (Canvas* c : canvases) c->UpdateLayout();
+    for (Canvas* c : canvases) c->UpdateRootLayout();
 }
 
 }  // namespace engine

@@ -7,10 +7,15 @@
 //
 // UpdateLayout is the layout pass: it brings every rect up to date (recomputing only what
 // changed), runs the layout groups, resolves canvas-group alpha and blocking, and rebuilds the
-// draw and hit-test lists. Hit tests and renderers run it first; it costs a walk of the tree
-// when nothing changed.
+// draw and hit-test lists. Hit tests and renderers run it first. It runs only when something
+// it reads changed since the last pass, so a frame with no UI change costs a few comparisons
+// per canvas: the UI components report their changes (RectTransform, CanvasGroup, Graphic,
+// Text, Image, layout groups and elements, activity and enabled changes, parent and sibling
+// changes), and the canvas compares what it cannot be told about (its own settings, the
+// screen size, a move of its root, moves of children a layout group places).
 
 #include "engine/core/Object.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UIBehaviour.h"
 
 #include <glm/vec2.hpp>
@@ -22,11 +27,11 @@
 namespace engine {
 
 class Camera;
-struct CanvasGroupState;
 class Graphic;
 class Scene;
 class Selectable;
 class RectTransform;
+class Transform;
 
 /// A UI root: render mode, sort order and the scaling of canvas units to screen pixels.
 class Canvas final : public UIBehaviour {
@@ -75,10 +80,25 @@ public:
     /// The current screen size, pixels.
     static glm::vec2 ScreenSize();
 
-    /// The layout pass for this canvas (for a nested canvas: of its root canvas).
+    /// The layout pass for this canvas (for a nested canvas: of its root canvas), when anything
+    /// it reads changed since the last one.
     void UpdateLayout();
-    /// Runs the layout pass of every enabled root canvas in the current world's scene.
+    /// Brings the layout of every enabled root canvas in the current world's scene up to date.
     static void ForceUpdateCanvases();
+    /// Makes the next UpdateLayout run the whole pass, for a change the canvas cannot see.
+    void SetLayoutDirty() { layoutDirty_ = true; }
+    /// True when the next UpdateLayout will run the pass (something changed since the last).
+    bool NeedsLayout() const;
+    /// Tells the canvases at and above `t` that something their layout pass reads changed
+    /// below them (a canvas in its own pass ignores it: it is the writer). False when no
+    /// canvas is at or above `t`.
+    static bool MarkLayoutChanged(const Transform* t);
+    /// Makes every canvas lay out again (the text measure function changed, for example).
+    static void MarkAllLayoutsChanged();
+    /// A number that changes whenever a list of children changes (SetParent,
+    /// SetSiblingIndex) anywhere in any scene, so a cached list of root canvases knows when
+    /// to collect again.
+    static std::uint64_t HierarchyVersion();
 
     /// True when no canvas sits above this one.
     bool isRootCanvas() const;
@@ -107,16 +127,51 @@ protected:
 
 private:
     friend class RectTransform;
+    friend class EventSystem;
 
+    // Everything the pass reads that no component reports: compared on every UpdateLayout.
+    struct Inputs {
+        RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+        ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+        glm::vec2 referenceResolution{0.0f};
+        float matchWidthOrHeight = 0.0f;
+        float constantScaleFactor = 0.0f;
+        glm::vec2 screen{0.0f};
+        bool active = false;
+        bool operator==(const Inputs&) const = default;
+    };
+    // A child a layout group placed, and the local position the pass left it at: a move of its
+    // Transform by other code is undone by the next pass, as the group owns that position.
+    struct Placed {
+        const Transform* transform = nullptr;
+        glm::vec2 position{0.0f};
+    };
+
+    /// UpdateLayout of a canvas known to be a root.
+    void UpdateRootLayout();
     /// Places and sizes the root rect from the screen (overlay canvases only).
     void DriveRootRect();
     void Walk(RectTransform* rt, const CanvasGroupState& inherited);
+    Inputs CurrentInputs() const;
+    /// The canvas-group state above the canvas's own object.
+    CanvasGroupState ParentGroups() const;
+    /// Stores what NeedsLayout compares, once a pass has run.
+    void RecordInputs();
+    static void OnHierarchyChanged(Transform* parent);
 
     std::vector<DrawItem> drawList_;
     std::vector<Graphic*> hitList_;
     std::vector<Selectable*> selectables_;
     std::vector<std::pair<Ref<Selectable>, bool>> groupChanges_;
+    std::vector<std::pair<Ref<Selectable>, bool>> groupChangesRunning_;
+    std::vector<Placed> placed_;
     bool inPass_ = false;
+    bool layoutDirty_ = true;
+    Inputs inputsSeen_;
+    std::uint64_t epochSeen_ = 0;
+    mutable std::uint64_t hierarchySeen_ = 0;
+    std::uint32_t rootStampSeen_ = 0;
+    CanvasGroupState parentGroupsSeen_;
     mutable bool warnedScreen_ = false;
 };
 

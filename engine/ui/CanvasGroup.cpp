@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -15,7 +16,33 @@ void CanvasGroup::SetAlpha(float value) {
         Log::Error("CanvasGroup '{}': ignored a non-finite alpha", gameObject()->name());
         return;
     }
-    alpha_ = std::clamp(value, 0.0f, 1.0f);
+    value = std::clamp(value, 0.0f, 1.0f);
+    if (value == alpha_) return;
+    alpha_ = value;
+    Changed();
+}
+
+void CanvasGroup::SetInteractable(bool value) {
+    if (value == interactable_) return;
+    interactable_ = value;
+    Changed();
+}
+
+void CanvasGroup::SetBlocksRaycasts(bool value) {
+    if (value == blocksRaycasts_) return;
+    blocksRaycasts_ = value;
+    Changed();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool value) {
+    if (value == ignoreParentGroups_) return;
+    ignoreParentGroups_ = value;
+    Changed();
+}
+
+void CanvasGroup::Changed() {
+    // A group on a plain object above a canvas reaches that canvas's whole tree.
+    if (!Canvas::MarkLayoutChanged(transform())) Canvas::MarkAllLayoutsChanged();
 }
 
 CanvasGroupState CanvasGroup::Combine(const CanvasGroupState& inherited) const {

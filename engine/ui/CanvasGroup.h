@@ -25,20 +25,27 @@ public:
     void SetAlpha(float value);
     /// Whether selectables below may be used. A non-interactable group still blocks the ray.
     bool interactable() const { return interactable_; }
-    void SetInteractable(bool value) { interactable_ = value; }
+    void SetInteractable(bool value);
     /// Whether graphics below take pointer hits; false lets the pointer through to what is behind.
     bool blocksRaycasts() const { return blocksRaycasts_; }
-    void SetBlocksRaycasts(bool value) { blocksRaycasts_ = value; }
+    void SetBlocksRaycasts(bool value);
     /// When true, groups above this one have no effect on this subtree.
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
-    void SetIgnoreParentGroups(bool value) { ignoreParentGroups_ = value; }
+    void SetIgnoreParentGroups(bool value);
 
     /// This group applied on top of the state inherited from above.
     CanvasGroupState Combine(const CanvasGroupState& inherited) const;
     /// The state of every active, enabled group at or above `go`, walking up the hierarchy.
     static CanvasGroupState Resolve(const GameObject* go);
 
+protected:
+    void OnEnable() override { Changed(); }
+    void OnDisable() override { Changed(); }
+
 private:
+    /// Tells the canvas below (or, above every canvas, all of them) to lay out again.
+    void Changed();
+
     float alpha_ = 1.0f;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

@@ -81,15 +81,35 @@ EventSystem* EventSystem::current() {
 }
 
 void EventSystem::SortedCanvases() {
+    // The list changes only when a canvas comes or goes, an object changes parent or sibling
+    // order, or a sorting order changes; otherwise the one collected last is still right.
+    bool stale = Canvas::RegistryVersion() != registrySeen_ ||
+                 Canvas::HierarchyVersion() != hierarchySeen_;
+    for (std::size_t i = 0; !stale && i < canvases_.size(); ++i)
+        stale = canvases_[i]->sortingOrder != sortingOrders_[i];
+    if (!stale) return;
+    registrySeen_ = Canvas::RegistryVersion();
+    hierarchySeen_ = Canvas::HierarchyVersion();
     Canvas::CollectRootCanvases(scene_, canvases_);
+    sortingOrders_.clear();
+    for (const Canvas* c : canvases_) sortingOrders_.push_back(c->sortingOrder);
 }
 
 void EventSystem::UpdateLayouts() {
-    const std::uint64_t version = Canvas::RegistryVersion();
     SortedCanvases();
-    for (Canvas* c : canvases_) c->UpdateLayout();
-    // A layout pass may run state-change code that enables or disables canvases.
-    if (Canvas::RegistryVersion() != version) SortedCanvases();
+    // A layout pass may run state-change code that enables, disables or destroys canvases:
+    // then the list is collected again and the walk starts over (passes already run cost
+    // nothing the second time).
+    for (int restarts = 0; restarts < 8; ++restarts) {
+        const std::uint64_t version = Canvas::RegistryVersion();
+        bool changed = false;
+        for (std::size_t i = 0; i < canvases_.size() && !changed; ++i) {
+            canvases_[i]->UpdateRootLayout();
+            changed = Canvas::RegistryVersion() != version;
+        }
+        SortedCanvases();
+        if (!changed) return;
+    }
 }
 
 Graphic* EventSystem::RaycastCanvases(const std::vector<Canvas*>& canvases, glm::vec2 pos,

@@ -19,6 +19,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -108,7 +109,10 @@ private:
     std::unordered_map<int, PointerState> pointers_;
     Ref<GameObject> selected_;
     bool selecting_ = false;
-    std::vector<Canvas*> canvases_;  // scratch, valid within one call
+    std::vector<Canvas*> canvases_;  // root canvases, bottom first, as collected last
+    std::vector<int> sortingOrders_;  // their sorting orders when collected
+    std::uint64_t registrySeen_ = ~0ull;
+    std::uint64_t hierarchySeen_ = ~0ull;
     Ref<Selectable> clickTarget_;
     bool clickAccepted_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/IMeshModifier.h"
 #include "engine/ui/RectTransform.h"
@@ -26,6 +27,25 @@ void Graphic::SetColor(const glm::vec4& c) {
     if (c == color_) return;
     color_ = c;
     OnColorChanged();
+}
+
+void Graphic::SetRaycastTarget(bool value) {
+    if (value == raycastTarget_) return;
+    raycastTarget_ = value;
+    Canvas::MarkLayoutChanged(transform());
+}
+
+void Graphic::LayoutSizesChanged() {
+    const RectTransform* parent = rectTransform()->parentRect();
+    if (parent && parent->layoutGroup()) Canvas::MarkLayoutChanged(transform());
+}
+
+void Graphic::OnEnable() {
+    Canvas::MarkLayoutChanged(transform());
+}
+
+void Graphic::OnDisable() {
+    Canvas::MarkLayoutChanged(transform());
 }
 
 void Graphic::SetTintColor(const glm::vec4& c) {

@@ -44,7 +44,8 @@ public:
     glm::vec4 drawColor() const { return color_ * tint_; }
 
     /// Whether the graphic takes pointer hits (and so blocks what is behind it).
-    bool raycastTarget = true;
+    bool raycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool value);
     /// Name of a custom UI material ("" for the default one).
     std::string material;
 
@@ -71,8 +72,14 @@ public:
 protected:
     /// Called after the colour changed.
     virtual void OnColorChanged() {}
+    /// Subclasses call this when what GetLayoutSizes returns changed: the canvas lays out
+    /// again when a layout group above uses the sizes.
+    void LayoutSizesChanged();
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    bool raycastTarget_ = true;
     glm::vec4 color_{1.0f};
     glm::vec4 tint_{1.0f};
     std::vector<std::pair<std::string, float>> floats_;

@@ -22,10 +22,16 @@ glm::vec2 SquareBoundary(float angle) {
 
 }  // namespace
 
+void Image::SetSprite(int id) {
+    if (id == sprite_) return;
+    sprite_ = id;
+    LayoutSizesChanged();  // the native size is the preferred size
+}
+
 bool Image::SetSprite(std::string_view name) {
     const int id = SpriteRegistry::Default().Find(name);
     if (id < 0) Log::Error("Image '{}': no sprite named '{}'", gameObject()->name(), name);
-    sprite_ = id;
+    SetSprite(id);
     return id >= 0;
 }
 

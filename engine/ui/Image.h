@@ -40,7 +40,7 @@ public:
 
     /// Sprite id in the sprite registry, -1 for none (a plain rectangle).
     int sprite() const { return sprite_; }
-    void SetSprite(int id) { sprite_ = id; }
+    void SetSprite(int id);
     /// Sets the sprite by its name in SpriteRegistry::Default(); an unknown name is logged,
     /// clears the sprite and returns false.
     bool SetSprite(std::string_view name);

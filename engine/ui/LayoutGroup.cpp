@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
@@ -41,6 +42,52 @@ struct Property {
 
 }  // namespace
 
+void LayoutGroup::Changed() {
+    Canvas::MarkLayoutChanged(transform());
+}
+
+void LayoutGroup::SetPadding(const RectOffset& value) {
+    if (value == padding_) return;
+    padding_ = value;
+    Changed();
+}
+
+void LayoutGroup::SetSpacing(float value) {
+    if (value == spacing_) return;
+    spacing_ = value;
+    Changed();
+}
+
+void LayoutGroup::SetChildAlignment(TextAnchor value) {
+    if (value == childAlignment_) return;
+    childAlignment_ = value;
+    Changed();
+}
+
+void LayoutGroup::SetChildControlWidth(bool value) {
+    if (value == childControlWidth_) return;
+    childControlWidth_ = value;
+    Changed();
+}
+
+void LayoutGroup::SetChildControlHeight(bool value) {
+    if (value == childControlHeight_) return;
+    childControlHeight_ = value;
+    Changed();
+}
+
+void LayoutGroup::SetChildForceExpandWidth(bool value) {
+    if (value == childForceExpandWidth_) return;
+    childForceExpandWidth_ = value;
+    Changed();
+}
+
+void LayoutGroup::SetChildForceExpandHeight(bool value) {
+    if (value == childForceExpandHeight_) return;
+    childForceExpandHeight_ = value;
+    Changed();
+}
+
 void LayoutGroup::BeginPass() {
     ++CurrentPass();
 }
@@ -57,9 +104,9 @@ LayoutSizes LayoutGroup::GetElementSizes(RectTransform* child, int axis) {
     if (LayoutGroup* lg = child->layoutGroup(); lg && lg->isActiveAndEnabled())
         offer(lg->GetGroupSizes(axis), 0);
     if (LayoutElement* le = child->layoutElement(); le && le->isActiveAndEnabled()) {
-        offer({axis == 0 ? le->minWidth : le->minHeight,
-               axis == 0 ? le->preferredWidth : le->preferredHeight,
-               axis == 0 ? le->flexibleWidth : le->flexibleHeight},
+        offer({axis == 0 ? le->minWidth() : le->minHeight(),
+               axis == 0 ? le->preferredWidth() : le->preferredHeight(),
+               axis == 0 ? le->flexibleWidth() : le->flexibleHeight()},
               1);
     }
     return {min.value, std::max(min.value, preferred.value), flexible.value};
@@ -99,8 +146,8 @@ void LayoutGroup::SetLayout() {
 }
 
 LayoutSizes LayoutGroup::ChildSizes(RectTransform* child, int axis) const {
-    const bool control = axis == 0 ? childControlWidth : childControlHeight;
-    const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    const bool control = axis == 0 ? childControlWidth_ : childControlHeight_;
+    const bool expand = axis == 0 ? childForceExpandWidth_ : childForceExpandHeight_;
     LayoutSizes s;
     if (control) {
         s = GetElementSizes(child, axis);
@@ -113,19 +160,19 @@ LayoutSizes LayoutGroup::ChildSizes(RectTransform* child, int axis) const {
 }
 
 float LayoutGroup::AlignmentOnAxis(int axis) const {
-    const int a = static_cast<int>(childAlignment);
+    const int a = static_cast<int>(childAlignment_);
     return axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
 }
 
 float LayoutGroup::StartOffset(int axis, float requiredWithoutPadding) const {
-    const float pad = axis == 0 ? padding.horizontal() : padding.vertical();
+    const float pad = axis == 0 ? padding_.horizontal() : padding_.vertical();
     const float available = ownRect_.size()[axis];
     const float surplus = available - (requiredWithoutPadding + pad);
-    return (axis == 0 ? padding.left : padding.top) + surplus * AlignmentOnAxis(axis);
+    return (axis == 0 ? padding_.left : padding_.top) + surplus * AlignmentOnAxis(axis);
 }
 
 void LayoutGroup::CalcAlongAxis(int axis) {
-    const float pad = axis == 0 ? padding.horizontal() : padding.vertical();
+    const float pad = axis == 0 ? padding_.horizontal() : padding_.vertical();
     // Across the flow (heights of a row) the largest child decides; along it, the sum.
     const bool across = vertical_ ^ (axis == 1);
     float totalMin = pad, totalPreferred = pad, totalFlexible = 0.0f;
@@ -136,14 +183,14 @@ void LayoutGroup::CalcAlongAxis(int axis) {
             totalPreferred = std::max(s.preferred + pad, totalPreferred);
             totalFlexible = std::max(s.flexible, totalFlexible);
         } else {
-            totalMin += s.min + spacing;
-            totalPreferred += s.preferred + spacing;
+            totalMin += s.min + spacing_;
+            totalPreferred += s.preferred + spacing_;
             totalFlexible += s.flexible;
         }
     }
     if (!across && !children_.empty()) {
-        totalMin -= spacing;
-        totalPreferred -= spacing;
+        totalMin -= spacing_;
+        totalPreferred -= spacing_;
     }
     totals_[axis] = {totalMin, std::max(totalMin, totalPreferred), totalFlexible};
 }
@@ -168,8 +215,8 @@ void SetChildAlongAxis(RectTransform* child, int axis, float pos, float size) {
 
 void LayoutGroup::SetChildrenAlongAxis(int axis) {
     const float size = ownRect_.size()[axis];
-    const bool control = axis == 0 ? childControlWidth : childControlHeight;
-    const float pad = axis == 0 ? padding.horizontal() : padding.vertical();
+    const bool control = axis == 0 ? childControlWidth_ : childControlHeight_;
+    const float pad = axis == 0 ? padding_.horizontal() : padding_.vertical();
     const float alignment = AlignmentOnAxis(axis);
     const bool across = vertical_ ^ (axis == 1);
 
@@ -191,7 +238,7 @@ void LayoutGroup::SetChildrenAlongAxis(int axis) {
     }
 
     const LayoutSizes& total = totals_[axis];
-    float pos = axis == 0 ? padding.left : padding.top;
+    float pos = axis == 0 ? padding_.left : padding_.top;
     float perFlexible = 0.0f;
     const float surplus = size - total.preferred;
     if (surplus > 0.0f) {
@@ -216,7 +263,7 @@ void LayoutGroup::SetChildrenAlongAxis(int axis) {
             const float own = child->sizeDelta()[axis];
             SetChildAlongAxis(child, axis, pos + (childSize - own) * alignment, own);
         }
-        pos += childSize + spacing;
+        pos += childSize + spacing_;
     }
 }
 

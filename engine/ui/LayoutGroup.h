@@ -22,6 +22,7 @@ struct RectOffset {
     float right = 0.0f;
     float top = 0.0f;
     float bottom = 0.0f;
+    bool operator==(const RectOffset&) const = default;
     /// left + right.
     float horizontal() const { return left + right; }
     /// top + bottom.
@@ -32,18 +33,25 @@ struct RectOffset {
 class LayoutGroup : public UIBehaviour {
 public:
     /// Space between the rect's edges and the children.
-    RectOffset padding;
+    const RectOffset& padding() const { return padding_; }
+    void SetPadding(const RectOffset& value);
     /// Gap between neighbouring children, canvas units.
-    float spacing = 0.0f;
+    float spacing() const { return spacing_; }
+    void SetSpacing(float value);
     /// Where the children sit when they do not fill the rect.
-    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    TextAnchor childAlignment() const { return childAlignment_; }
+    void SetChildAlignment(TextAnchor value);
     /// The group sets the children's width / height from their layout sizes; otherwise it only
     /// positions them and uses their current size.
-    bool childControlWidth = true;
-    bool childControlHeight = true;
+    bool childControlWidth() const { return childControlWidth_; }
+    void SetChildControlWidth(bool value);
+    bool childControlHeight() const { return childControlHeight_; }
+    void SetChildControlHeight(bool value);
     /// Children share the free space (each counts as flexible at least 1).
-    bool childForceExpandWidth = true;
-    bool childForceExpandHeight = true;
+    bool childForceExpandWidth() const { return childForceExpandWidth_; }
+    void SetChildForceExpandWidth(bool value);
+    bool childForceExpandHeight() const { return childForceExpandHeight_; }
+    void SetChildForceExpandHeight(bool value);
 
     /// True for a column.
     bool isVertical() const { return vertical_; }
@@ -61,6 +69,8 @@ public:
 
 protected:
     explicit LayoutGroup(bool vertical) : vertical_(vertical) {}
+    void OnEnable() override { Changed(); }
+    void OnDisable() override { Changed(); }
 
 private:
     struct Child {
@@ -76,6 +86,16 @@ private:
     float StartOffset(int axis, float requiredWithoutPadding) const;
     float AlignmentOnAxis(int axis) const;
 
+    /// Tells the canvas above that the layout changed.
+    void Changed();
+
+    RectOffset padding_;
+    float spacing_ = 0.0f;
+    TextAnchor childAlignment_ = TextAnchor::UpperLeft;
+    bool childControlWidth_ = true;
+    bool childControlHeight_ = true;
+    bool childForceExpandWidth_ = true;
+    bool childForceExpandHeight_ = true;
     bool vertical_;
     unsigned calculatedPass_ = 0;
     // Children and their sizes, collected once per pass (sizes depend on properties only, not

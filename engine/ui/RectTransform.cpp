@@ -105,21 +105,21 @@ void RectTransform::SetAnchorMin(glm::vec2 v) {
     if (v == anchorMin_ || !CheckFinite(this, v, "anchorMin")) return;
     SyncExternalMove();
     anchorMin_ = v;
-    dirty_ = true;
+    Changed();
 }
 
 void RectTransform::SetAnchorMax(glm::vec2 v) {
     if (v == anchorMax_ || !CheckFinite(this, v, "anchorMax")) return;
     SyncExternalMove();
     anchorMax_ = v;
-    dirty_ = true;
+    Changed();
 }
 
 void RectTransform::SetPivot(glm::vec2 v) {
     if (v == pivot_ || !CheckFinite(this, v, "pivot")) return;
     SyncExternalMove();
     pivot_ = v;
-    dirty_ = true;
+    Changed();
 }
 
 glm::vec2 RectTransform::anchoredPosition() const {
@@ -134,14 +134,27 @@ void RectTransform::SetAnchoredPosition(glm::vec2 v) {
     SyncExternalMove();
     if (v == anchoredPosition_) return;
     anchoredPosition_ = v;
+    Changed();
+}
+
+void RectTransform::Changed() {
     dirty_ = true;
+    Canvas::MarkLayoutChanged(transform());
+}
+
+void RectTransform::OnEnable() {
+    Changed();
+}
+
+void RectTransform::OnDisable() {
+    Canvas::MarkLayoutChanged(transform());
 }
 
 void RectTransform::SetSizeDelta(glm::vec2 v) {
     if (v == sizeDelta_ || !CheckFinite(this, v, "sizeDelta")) return;
     SyncExternalMove();
     sizeDelta_ = v;
-    dirty_ = true;
+    Changed();
 }
 
 glm::vec2 RectTransform::offsetMin() const {

@@ -8,7 +8,8 @@
 // Rects are computed lazily and cached: a getter brings the rect up to date through its
 // ancestors, and the canvas layout pass (Canvas::UpdateLayout) does the same top-down for a
 // whole canvas. A change marks only the element itself; children notice through the parent's
-// rect version, so a frame with no change recomputes nothing. Positions and sizes that a layout
+// rect version, so a frame with no change recomputes nothing. Every change (and the element's
+// appearing or going away) also tells the canvas above it, which then lays out again. Positions and sizes that a layout
 // group sets are written by the layout pass, so read them after Canvas::UpdateLayout.
 
 #include "engine/core/Object.h"
@@ -110,6 +111,11 @@ public:
     /// Reports a second RectTransform on the same object.
     void Awake() override;
 
+protected:
+    /// An element that appears or goes (activity, creation, destruction) changes its canvas.
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     friend class Canvas;
     friend class UIBehaviour;
@@ -126,6 +132,8 @@ private:
     /// Canvas root: the canvas places the Transform itself, so the local position is not written.
     void SetDrivenByCanvas(bool driven) { drivenByCanvas_ = driven; }
     void MarkDirty() { dirty_ = true; }
+    /// A setter changed the rect: recompute it, and tell the canvas above.
+    void Changed();
     /// Refreshes the cached world-to-local mapping when the Transform moved.
     void UpdateInverse() const;
     /// ContainsWorldPoint for a rect the layout pass has just brought up to date: skips the

@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -73,6 +74,7 @@ void Selectable::NotifyGroupsAllow(bool allow) {
 }
 
 void Selectable::OnEnable() {
+    Canvas::MarkLayoutChanged(transform());  // the canvas lists its usable selectables
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
     EventSystem* es = EventSystem::current();
     hasSelection_ = es && es->currentSelectedGameObject() == gameObject();
@@ -82,6 +84,7 @@ void Selectable::OnEnable() {
 }
 
 void Selectable::OnDisable() {
+    Canvas::MarkLayoutChanged(transform());
     pointerInside_ = false;
     pointerDown_ = false;
     hasSelection_ = false;

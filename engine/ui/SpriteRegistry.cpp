@@ -1,6 +1,7 @@
 #include "engine/ui/SpriteRegistry.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
 
 #include <cmath>
 
@@ -17,7 +18,10 @@ int SpriteRegistry::Register(std::string name, glm::vec2 size) {
         return -1;
     }
     if (auto it = byName_.find(name); it != byName_.end()) {
-        sprites_[it->second].size = size;
+        if (sprites_[it->second].size != size) {
+            sprites_[it->second].size = size;
+            Canvas::MarkAllLayoutsChanged();  // native sizes are layout sizes
+        }
         return it->second;
     }
     const int id = static_cast<int>(sprites_.size());
@@ -57,6 +61,7 @@ const SpriteInfo* SpriteRegistry::Get(int id) const {
 void SpriteRegistry::Clear() {
     sprites_.clear();
     byName_.clear();
+    Canvas::MarkAllLayoutsChanged();
 }
 
 }  // namespace engine

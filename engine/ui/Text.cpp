@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,7 @@ void Text::SetText(std::string value) {
     if (value == text_) return;
     text_ = std::move(value);
     dirty_ = true;
+    LayoutSizesChanged();
 }
 
 void Text::SetFontSize(float size) {
@@ -43,18 +45,21 @@ void Text::SetFontSize(float size) {
     if (size == fontSize_) return;
     fontSize_ = size;
     dirty_ = true;
+    LayoutSizesChanged();
 }
 
 void Text::SetRichText(bool value) {
     if (value == richText_) return;
     richText_ = value;
     dirty_ = true;
+    LayoutSizesChanged();
 }
 
 void Text::SetBold(bool value) {
     if (value == bold_) return;
     bold_ = value;
     dirty_ = true;
+    LayoutSizesChanged();
 }
 
 const std::vector<TextRun>& Text::runs() const {
@@ -98,6 +103,7 @@ glm::vec2 Text::preferredSize() const {
 void Text::SetMeasureFunction(MeasureFunction measure) {
     Measure() = std::move(measure);
     ++MeasureGeneration();
+    Canvas::MarkAllLayoutsChanged();  // every measured size may differ now
 }
 
 glm::vec2 Text::EstimateSize(const std::vector<TextRun>& runs) {

@@ -249,7 +249,7 @@ void BuildHealthBar(engine::Scene& scene, engine::Transform* parent, const glm::
         r->SetSizeDelta({0.0f, 0.0f});
         auto* image = go->AddComponent<engine::Image>();
         image->SetColor(color);
-        image->raycastTarget = false;
+        image->SetRaycastTarget(false);
         return image;
     };
     layer("Track", glm::vec4(0.1f, 0.1f, 0.12f, 0.85f));

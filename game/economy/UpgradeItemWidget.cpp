@@ -160,7 +160,7 @@ void UpgradeItemWidget::ButtonClicked() {
 }
 
 void UpgradeItemWidget::Show() {
-    if (auto* layout = layoutElement.Get()) layout->ignoreLayout = false;
+    if (auto* layout = layoutElement.Get()) layout->SetIgnoreLayout(false);
     if (auto* group = canvasGroup.Get()) {
         group->SetAlpha(1.0f);
         group->SetBlocksRaycasts(true);
@@ -169,7 +169,7 @@ void UpgradeItemWidget::Show() {
 }
 
 void UpgradeItemWidget::Hide() {
-    if (auto* layout = layoutElement.Get()) layout->ignoreLayout = true;
+    if (auto* layout = layoutElement.Get()) layout->SetIgnoreLayout(true);
     if (auto* group = canvasGroup.Get()) {
         group->SetAlpha(0.0f);
         group->SetBlocksRaycasts(false);

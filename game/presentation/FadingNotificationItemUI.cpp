@@ -39,7 +39,7 @@ void FadingNotificationItemUI::RegisterTemplate(engine::TemplateRegistry& templa
                            group->SetBlocksRaycasts(false);
                            group->SetInteractable(false);
                            auto* label = go->AddComponent<engine::Text>();
-                           label->raycastTarget = false;
+                           label->SetRaycastTarget(false);
                            label->alignment = engine::TextAnchor::MiddleCenter;
                            go->AddComponent<FadingNotificationItemUI>();
                            return go;

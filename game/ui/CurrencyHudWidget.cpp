@@ -122,7 +122,7 @@ CurrencyHudWidget::Particle* CurrencyHudWidget::TakeParticle() {
     rect->SetAnchorMax({0.5f, 0.5f});
     rect->SetSizeDelta(particleSize);
     auto* image = go->AddComponent<engine::Image>();
-    image->raycastTarget = false;
+    image->SetRaycastTarget(false);
     const int sprite = engine::SpriteRegistry::Default().Find(particleSprite);
     image->SetSprite(sprite);
     image->SetColor(sprite >= 0 ? glm::vec4(1.0f) : kCoinColorWithoutSprite);

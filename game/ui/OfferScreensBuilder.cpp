@@ -201,10 +201,10 @@ UpgradeFinishPanelStage* BuildUpgradeStage(Scene& scene, Transform* parent) {
     GameObject* upgrades = Ui::Node(scene, "UpgradesPanel", t);
     Ui::Centered(upgrades, {0.0f, 20.0f}, {1020.0f, 380.0f});
     auto* row = upgrades->AddComponent<engine::HorizontalLayoutGroup>();
-    row->spacing = 30.0f;
-    row->childAlignment = TextAnchor::MiddleCenter;
-    row->childForceExpandWidth = false;
-    row->childForceExpandHeight = false;
+    row->SetSpacing(30.0f);
+    row->SetChildAlignment(TextAnchor::MiddleCenter);
+    row->SetChildForceExpandWidth(false);
+    row->SetChildForceExpandHeight(false);
     auto* panel = upgrades->AddComponent<UpgradesPanel>();
     panel->itemsContainer = row;
     panel->upgradeItemWidgetPrefab = ScreensBuilder::kUpgradeItemWidgetTemplate;

@@ -202,8 +202,8 @@ GameObject* BuildUpgradeItemWidget(Scene& scene, Transform* parent) {
     root->AddComponent<GenericButton>();
     auto* group = root->AddComponent<engine::CanvasGroup>();
     auto* layout = root->AddComponent<engine::LayoutElement>();
-    layout->preferredWidth = 300.0f;
-    layout->preferredHeight = 360.0f;
+    layout->SetPreferredWidth(300.0f);
+    layout->SetPreferredHeight(360.0f);
     auto* widget = root->AddComponent<UpgradeItemWidget>();
 
     GameObject* inner = Ui::Node(scene, "InnerContent", root->transform());
@@ -380,10 +380,10 @@ MenuPanel* BuildMenu(Scene& scene, Transform* canvas, const ScreensConfigs& conf
     Ui::Place(upgrades, kBottom, kBottom, {0.0f, 275.0f}, {1200.0f, 380.0f});
     upgrades->transform()->SetLocalScale(glm::vec3(0.85f));
     auto* row = upgrades->AddComponent<engine::HorizontalLayoutGroup>();
-    row->spacing = 30.0f;
-    row->childAlignment = TextAnchor::MiddleCenter;
-    row->childForceExpandWidth = false;
-    row->childForceExpandHeight = false;
+    row->SetSpacing(30.0f);
+    row->SetChildAlignment(TextAnchor::MiddleCenter);
+    row->SetChildForceExpandWidth(false);
+    row->SetChildForceExpandHeight(false);
     auto* upgradesPanel = upgrades->AddComponent<UpgradesPanel>();
     upgradesPanel->itemsContainer = row;
     upgradesPanel->upgradeItemWidgetPrefab = ScreensBuilder::kUpgradeItemWidgetTemplate;

@@ -60,7 +60,7 @@ engine::Image* UiParts::AddImage(engine::GameObject* go, const char* sprite, glm
     // Rounded shapes keep their corners at any size; the rest stretch.
     if (sprite && std::string_view(sprite) == "RoundedRect") MakeRounded(*image);
     image->SetColor(color);
-    image->raycastTarget = raycast;
+    image->SetRaycastTarget(raycast);
     return image;
 }
 
@@ -72,7 +72,7 @@ engine::Text* UiParts::AddText(engine::GameObject* go, const std::string& value,
     text->SetColor(color);
     text->SetBold(bold);
     text->alignment = alignment;
-    text->raycastTarget = false;  // texts never swallow a tap meant for the scene
+    text->SetRaycastTarget(false);  // texts never swallow a tap meant for the scene
     text->fitToRect = true;       // a long label or number shrinks rather than being cut
     return text;
 }

@@ -56,7 +56,7 @@ engine::Image* AddImage(GameObject* go, const char* sprite, glm::vec4 color, boo
     auto* image = go->AddComponent<engine::Image>();
     image->SetSprite(std::string_view(sprite));
     image->SetColor(color);
-    image->raycastTarget = raycast;
+    image->SetRaycastTarget(raycast);
     return image;
 }
 
@@ -71,7 +71,7 @@ engine::Text* AddText(engine::Scene& scene, Transform* parent, const std::string
     text->SetColor(color);
     text->SetBold(true);
     text->alignment = engine::TextAnchor::MiddleCenter;
-    text->raycastTarget = false;
+    text->SetRaycastTarget(false);
     return text;
 }
 
@@ -90,7 +90,7 @@ AdPanelButton* AddButton(engine::Scene& scene, Transform* parent, const char* na
     text->SetColor(kWhite);
     text->SetBold(true);
     text->alignment = engine::TextAnchor::MiddleCenter;
-    text->raycastTarget = false;
+    text->SetRaycastTarget(false);
     return button;
 }
 

@@ -50,7 +50,7 @@ TEST(EventSystemTest, HitTestFindsTheTopMostBlockingGraphic) {
          "Child"},
         {"inactive skipped", [](Stack& s) { s.front->gameObject()->SetActive(false); }, "Back"},
         {"disabled graphic skipped", [](Stack& s) { s.front->SetEnabled(false); }, "Back"},
-        {"not a raycast target", [](Stack& s) { s.front->raycastTarget = false; }, "Back"},
+        {"not a raycast target", [](Stack& s) { s.front->SetRaycastTarget(false); }, "Back"},
         {"transparent group still blocks",
          [](Stack& s) { s.frontHolder->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0.0f); },
          "Front"},

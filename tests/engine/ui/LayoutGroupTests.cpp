@@ -22,8 +22,8 @@ Rect FromTopLeft(RectTransform* rt) {
 
 LayoutElement* Sized(RectTransform* rt, float preferredWidth, float preferredHeight) {
     auto* le = rt->gameObject()->AddComponent<LayoutElement>();
-    le->preferredWidth = preferredWidth;
-    le->preferredHeight = preferredHeight;
+    le->SetPreferredWidth(preferredWidth);
+    le->SetPreferredHeight(preferredHeight);
     return le;
 }
 
@@ -33,16 +33,16 @@ TEST(LayoutGroupTest, VerticalListSkipsIgnoredAndInactiveChildren) {
     UiWorld ui;
     RectTransform* list = ui.Element("List", nullptr, {0, 0}, {500, 1000});
     auto* group = list->gameObject()->AddComponent<VerticalLayoutGroup>();
-    group->padding = {10, 20, 30, 40};
-    group->spacing = 5;
-    group->childForceExpandHeight = false;
+    group->SetPadding({10, 20, 30, 40});
+    group->SetSpacing(5);
+    group->SetChildForceExpandHeight(false);
     RectTransform* a = ui.Element("A", list->transform());
     RectTransform* hidden = ui.Element("Hidden", list->transform(), {7, 8}, {60, 70});
     RectTransform* b = ui.Element("B", list->transform());
     RectTransform* off = ui.Element("Off", list->transform());
     Sized(a, 100, 100);
     LayoutElement* hiddenLayout = Sized(hidden, 100, 50);
-    hiddenLayout->ignoreLayout = true;
+    hiddenLayout->SetIgnoreLayout(true);
     Sized(b, 100, 200);
     off->gameObject()->SetActive(false);
     ui.canvas->UpdateLayout();
@@ -55,7 +55,7 @@ TEST(LayoutGroupTest, VerticalListSkipsIgnoredAndInactiveChildren) {
     EXPECT_EQ(group->GetGroupSizes(1).preferred, 30 + 100 + 5 + 200 + 40);
 
     // Showing the ignored child again puts it back in the flow at the next pass.
-    hiddenLayout->ignoreLayout = false;
+    hiddenLayout->SetIgnoreLayout(false);
     ui.canvas->UpdateLayout();
     EXPECT_EQ(FromTopLeft(hidden), (Rect{10, 135, 470, 50}));
     EXPECT_EQ(FromTopLeft(b), (Rect{10, 190, 470, 200}));
@@ -78,10 +78,10 @@ TEST(LayoutGroupTest, HorizontalRowSharesFreeSpace) {
         UiWorld ui;
         RectTransform* row = ui.Element("Row", nullptr, {0, 0}, {500, 100});
         auto* group = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
-        group->childForceExpandWidth = c.forceExpand;
+        group->SetChildForceExpandWidth(c.forceExpand);
         RectTransform* a = ui.Element("A", row->transform());
         RectTransform* b = ui.Element("B", row->transform());
-        Sized(a, 100, 50)->flexibleWidth = c.flexibleA;
+        Sized(a, 100, 50)->SetFlexibleWidth(c.flexibleA);
         Sized(b, 100, 50);
         ui.canvas->UpdateLayout();
         EXPECT_FLOAT_EQ(a->rect().width, c.widthA);
@@ -95,10 +95,12 @@ TEST(LayoutGroupTest, UncontrolledChildrenKeepTheirSizeAndFollowAlignment) {
     UiWorld ui;
     RectTransform* row = ui.Element("Row", nullptr, {0, 0}, {500, 200});
     auto* group = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
-    group->childControlWidth = group->childControlHeight = false;
-    group->childForceExpandWidth = group->childForceExpandHeight = false;
-    group->childAlignment = TextAnchor::MiddleCenter;
-    group->spacing = 10;
+    group->SetChildControlWidth(false);
+    group->SetChildControlHeight(false);
+    group->SetChildForceExpandWidth(false);
+    group->SetChildForceExpandHeight(false);
+    group->SetChildAlignment(TextAnchor::MiddleCenter);
+    group->SetSpacing(10);
     RectTransform* a = ui.Element("A", row->transform(), {0, 0}, {100, 40});
     RectTransform* b = ui.Element("B", row->transform(), {0, 0}, {150, 80});
     ui.canvas->UpdateLayout();
@@ -106,7 +108,7 @@ TEST(LayoutGroupTest, UncontrolledChildrenKeepTheirSizeAndFollowAlignment) {
     EXPECT_EQ(FromTopLeft(a), (Rect{120, 80, 100, 40}));
     EXPECT_EQ(FromTopLeft(b), (Rect{230, 60, 150, 80}));
 
-    group->childAlignment = TextAnchor::LowerRight;
+    group->SetChildAlignment(TextAnchor::LowerRight);
     ui.canvas->UpdateLayout();
     EXPECT_EQ(FromTopLeft(b), (Rect{350, 120, 150, 80}));
 }
@@ -115,13 +117,13 @@ TEST(LayoutGroupTest, NestedGroupsAndTextReportTheirSizes) {
     UiWorld ui;
     RectTransform* column = ui.Element("Column", nullptr, {0, 0}, {800, 1000});
     auto* outer = column->gameObject()->AddComponent<VerticalLayoutGroup>();
-    outer->childForceExpandWidth = false;
-    outer->childForceExpandHeight = false;
+    outer->SetChildForceExpandWidth(false);
+    outer->SetChildForceExpandHeight(false);
     RectTransform* row = ui.Element("Row", column->transform());
     auto* inner = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
-    inner->spacing = 20;
-    inner->childForceExpandWidth = false;
-    inner->childForceExpandHeight = false;  // otherwise the row asks for spare height too
+    inner->SetSpacing(20);
+    inner->SetChildForceExpandWidth(false);
+    inner->SetChildForceExpandHeight(false);  // otherwise the row asks for spare height too
     Sized(ui.Element("Icon", row->transform()), 120, 80);
     Sized(ui.Element("Price", row->transform()), 200, 60);
     auto* label = ui.Element("Label", column->transform())->gameObject()->AddComponent<Text>();

@@ -54,12 +54,12 @@ engine::GameObject* BuildWidget(engine::Scene& scene, engine::Transform* parent)
     widget->layoutElement = root->AddComponent<engine::LayoutElement>();
     auto text = [&](const char* name) {
         auto* t = scene.CreateGameObject(name, root->transform())->AddComponent<engine::Text>();
-        t->raycastTarget = false;
+        t->SetRaycastTarget(false);
         return t;
     };
     auto image = [&](const char* name) {
         auto* i = scene.CreateGameObject(name, root->transform())->AddComponent<engine::Image>();
-        i->raycastTarget = false;
+        i->SetRaycastTarget(false);
         return i;
     };
     widget->titleText = text("Title");
@@ -91,8 +91,8 @@ protected:
             world.scene().CreateGameObject("Items", panelObject->transform());
         engine::RectTransform::Of(list)->SetSizeDelta({1000, 1600});
         container = list->AddComponent<engine::VerticalLayoutGroup>();
-        container->childControlWidth = false;
-        container->childControlHeight = false;
+        container->SetChildControlWidth(false);
+        container->SetChildControlHeight(false);
         panel->itemsContainer = container;
         panel->upgradeItemWidgetPrefab = kWidgetTemplate;
 
@@ -142,7 +142,7 @@ TEST_F(UpgradesPanelTest, EachPanelListsTheEnabledItemsOfItsOrderHidden) {
     for (UpgradeItemWidget* w : panel->UpgradeItemWidgets()) {
         EXPECT_EQ(w->canvasGroup->alpha(), 0.0f);
         EXPECT_FALSE(w->canvasGroup->blocksRaycasts());
-        EXPECT_TRUE(w->layoutElement->ignoreLayout);
+        EXPECT_TRUE(w->layoutElement->ignoreLayout());
     }
 
     // Set up again as the finish panel: the old buttons go, the end items come.
@@ -158,7 +158,7 @@ TEST_F(UpgradesPanelTest, EachPanelListsTheEnabledItemsOfItsOrderHidden) {
         EXPECT_EQ(w->canvasGroup->alpha(), 1.0f);
         EXPECT_TRUE(w->canvasGroup->blocksRaycasts());
         EXPECT_TRUE(w->canvasGroup->interactable());
-        EXPECT_FALSE(w->layoutElement->ignoreLayout);
+        EXPECT_FALSE(w->layoutElement->ignoreLayout());
     }
 }
 
