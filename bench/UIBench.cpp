@@ -1,6 +1,7 @@
 // Costs of the UI model on a canvas of about 300 elements laid out like the game's panels:
-// the layout pass plus a hit test when nothing changed, when every rect must be recomputed
-// (screen size change), and a full pointer frame through the event system.
+// the layout pass plus a hit test when nothing changed (no pass runs), when one element moved
+// (the canvas lays out again), when every rect must be recomputed (screen size change), and a
+// full pointer frame through the event system.
 
 #include "engine/core/World.h"
 #include "engine/scene/GameObject.h"
@@ -85,6 +86,22 @@ void BM_UILayoutAndHitTest_NoChange(benchmark::State& state) {
     state.counters["elements"] = ui.elements;
 }
 BENCHMARK(BM_UILayoutAndHitTest_NoChange)->Unit(benchmark::kMicrosecond);
+
+// One element moved by a tween-like setter each frame: the canvas runs its pass again, but
+// only that element's rect is recomputed.
+void BM_UILayoutAndHitTest_OneChange(benchmark::State& state) {
+    UiScene ui;
+    RectTransform* moving = RectTransform::Find(
+        ui.canvas->transform()->GetChild(9)->Find("Close")->gameObject());
+    float x = 450.0f;
+    for (auto _ : state) {
+        x = x > 460.0f ? 440.0f : x + 1.0f;
+        moving->SetAnchoredPosition({x, 850.0f});
+        benchmark::DoNotOptimize(ui.events->Raycast({540, 900}));
+    }
+    state.counters["elements"] = ui.elements;
+}
+BENCHMARK(BM_UILayoutAndHitTest_OneChange)->Unit(benchmark::kMicrosecond);
 
 // Every rect recomputed: the screen size alternates, which rescales the whole canvas.
 void BM_UILayoutAndHitTest_AllDirty(benchmark::State& state) {
