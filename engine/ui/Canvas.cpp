@@ -340,6 +340,8 @@ void Canvas::Walk(RectTransform* rt, const CanvasGroupState& inherited) {
         if (!crt) continue;  // a plain object under a canvas is not UI, nor is anything below it
         crt->SetDrivenByCanvas(
             false);  // a canvas placed under this one is laid out like any element
+        // Should it become a root again, its own pass must run: what it recorded is stale.
+        if (Canvas* nested = crt->ownCanvas()) nested->layoutDirty_ = true;
         crt->Recompute(rt);
         if (group) {
             if (LayoutElement* le = crt->layoutElement(); !le || !le->IgnoresLayout()) {

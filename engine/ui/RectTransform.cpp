@@ -150,6 +150,11 @@ void RectTransform::OnDisable() {
     Canvas::MarkLayoutChanged(transform());
 }
 
+void RectTransform::OnDestroy() {
+    // Also for one disabled with SetEnabled, which the layout pass still places.
+    Canvas::MarkLayoutChanged(transform());
+}
+
 void RectTransform::SetSizeDelta(glm::vec2 v) {
     if (v == sizeDelta_ || !CheckFinite(this, v, "sizeDelta")) return;
     SyncExternalMove();

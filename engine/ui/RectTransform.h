@@ -115,6 +115,7 @@ protected:
     /// An element that appears or goes (activity, creation, destruction) changes its canvas.
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     friend class Canvas;

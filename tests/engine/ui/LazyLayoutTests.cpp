@@ -255,6 +255,13 @@ TEST(LazyLayoutTest, EveryKindOfChangeReachesTheNextLayout) {
              EXPECT_FLOAT_EQ(s.Y(s.list->transform()->Find("C")->GetComponent<RectTransform>()),
                              -250.0f);
          }},
+        {"bare item with a disabled rect destroyed",  // still placed, so still watched
+         [](LazyScene& s) { s.ui.Element("Bare", s.list->transform())->SetEnabled(false); },
+         [](LazyScene& s) { DestroyImmediate(s.list->transform()->Find("Bare")->gameObject()); },
+         [](LazyScene& s) {  // the sanitizer build reports a read of the freed item here
+             EXPECT_FLOAT_EQ(s.Y(s.b), -150.0f);
+             EXPECT_FALSE(s.ui.canvas->NeedsLayout());
+         }},
         {"item moved by other code is put back", none,
          [](LazyScene& s) { s.b->transform()->SetLocalPosition({90, 90, 0}); },
          [](LazyScene& s) {
