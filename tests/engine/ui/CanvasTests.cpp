@@ -76,7 +76,7 @@ struct LazyScene {
 
 }  // namespace
 
-TEST(LazyLayoutTest, EveryKindOfChangeReachesTheNextLayout) {
+TEST(CanvasTest, EveryKindOfChangeReachesTheNextLayout) {
     SpriteRegistry::Default().Register("lazy_test_wide", {300, 40});
     struct Case {
         const char* name;
@@ -301,7 +301,7 @@ TEST(LazyLayoutTest, EveryKindOfChangeReachesTheNextLayout) {
     }
 }
 
-TEST(LazyLayoutTest, NothingChangedMeansNoPass) {
+TEST(CanvasTest, NothingChangedMeansNoPass) {
     LazyScene s;
     Button* button = s.front->gameObject()->AddComponent<Button>();
     EXPECT_EQ(s.Hit({0, 0}), "Front");
@@ -329,7 +329,7 @@ TEST(LazyLayoutTest, NothingChangedMeansNoPass) {
     EXPECT_EQ(s.Hit({50, 0}), "Back");
 }
 
-TEST(LazyLayoutTest, WorldSpaceCanvasFollowsItsObjectWithoutAPass) {
+TEST(CanvasTest, WorldSpaceCanvasFollowsItsObjectWithoutAPass) {
     UiWorld ui;
     GameObject* enemy = ui.world.scene().CreateGameObject("Enemy");
     GameObject* bar = ui.world.scene().CreateGameObject("Bar", enemy->transform());
