@@ -388,7 +388,10 @@ void Canvas::ForceUpdateCanvases() {
     if (!w) return;
     std::vector<Canvas*> canvases;
     CollectRootCanvases(w->scene(), canvases);
-    for (Canvas* c : canvases) c->UpdateRootLayout();
+    for (Canvas* c : canvases) {
+        c->SetLayoutDirty();
+        c->UpdateRootLayout();
+    }
 }
 
 }  // namespace engine

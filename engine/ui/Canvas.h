@@ -83,7 +83,8 @@ public:
     /// The layout pass for this canvas (for a nested canvas: of its root canvas), when anything
     /// it reads changed since the last one.
     void UpdateLayout();
-    /// Brings the layout of every enabled root canvas in the current world's scene up to date.
+    /// Runs the whole layout pass of every enabled root canvas in the current world's scene,
+    /// changed or not.
     static void ForceUpdateCanvases();
     /// Makes the next UpdateLayout run the whole pass, for a change the canvas cannot see.
     void SetLayoutDirty() { layoutDirty_ = true; }
