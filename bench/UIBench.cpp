@@ -3,6 +3,8 @@
 // (the canvas lays out again), when every rect must be recomputed (screen size change), and a
 // full pointer frame through the event system.
 
+#include "AllocationCounter.h"
+
 #include "engine/core/World.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -18,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -80,9 +83,17 @@ struct UiScene {
     }
 };
 
+// Heap allocations per iteration since `before`.
+double AllocsPer(const benchmark::State& state, std::uint64_t before) {
+    return static_cast<double>(bench::AllocationCount() - before) /
+           static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
 void BM_UILayoutAndHitTest_NoChange(benchmark::State& state) {
     UiScene ui;
+    const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) benchmark::DoNotOptimize(ui.events->Raycast({540, 900}));
+    state.counters["allocsPerFrame"] = AllocsPer(state, before);
     state.counters["elements"] = ui.elements;
 }
 BENCHMARK(BM_UILayoutAndHitTest_NoChange)->Unit(benchmark::kMicrosecond);
@@ -123,10 +134,12 @@ void BM_UIPointerFrame(benchmark::State& state) {
     UiScene ui;
     ui.events->ProcessPointer(0, {540, 900}, true, true, false);
     float y = 200.0f;
+    const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         y = y > 1700.0f ? 200.0f : y + 37.0f;
         ui.events->ProcessPointer(0, {540, y}, false, true, false);
     }
+    state.counters["allocsPerFrame"] = AllocsPer(state, before);
     state.counters["elements"] = ui.elements;
 }
 BENCHMARK(BM_UIPointerFrame)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,7 @@
 #include "engine/ui/Toggle.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
@@ -44,17 +45,30 @@ GameObject* FindHandler(GameObject* start) {
 }
 
 // Calls fn on every handler of type T on `go`. The handlers are collected first and checked
-// again before each call, because a handler may destroy other components or the object.
+// again before each call, because a handler may destroy other components or the object. An
+// object has one or two handlers of a kind: a few fit on the stack, so delivering an event
+// allocates nothing; more go to a vector.
 template <typename T, typename F>
 void Execute(GameObject* go, F&& fn) {
     if (!go) return;
-    std::vector<Ref<Component>> targets;
-    for (const auto& c : go->components())
-        if (dynamic_cast<T*>(c.get()) && Receives(c.get())) targets.emplace_back(c.get());
-    for (auto& ref : targets) {
+    constexpr std::size_t kOnStack = 4;
+    std::array<Ref<Component>, kOnStack> first;
+    std::vector<Ref<Component>> more;
+    std::size_t count = 0;
+    for (const auto& c : go->components()) {
+        if (!dynamic_cast<T*>(c.get()) || !Receives(c.get())) continue;
+        if (count < kOnStack)
+            first[count] = Ref<Component>(c.get());
+        else
+            more.emplace_back(c.get());
+        ++count;
+    }
+    const auto call = [&](const Ref<Component>& ref) {
         Component* c = ref.Get();
         if (c && Receives(c)) fn(*dynamic_cast<T*>(c));
-    }
+    };
+    for (std::size_t i = 0; i < std::min(count, kOnStack); ++i) call(first[i]);
+    for (const Ref<Component>& ref : more) call(ref);
 }
 
 PointerEventData MakeData(int id, glm::vec2 position, glm::vec2 pressPosition, GameObject* hit,
@@ -219,10 +233,13 @@ void EventSystem::HandleRelease(int id, PointerState& p, const Ref<GameObject>& 
 
 void EventSystem::HandleEnterExit(int id, PointerState& p, GameObject* target) {
     if (target == p.enter.Get() && (target || p.hovered.empty())) return;
-    std::vector<Ref<GameObject>> chain;
-    for (GameObject* go = target; go; go = ParentOf(go)) chain.emplace_back(go);
+    // The old chain and the new one take turns in the pointer's two buffers, so moving across
+    // controls allocates nothing once they have grown. A handler may feed this pointer again,
+    // which replaces p.hovered: the enter loop reads it by index, re-checking the size.
     std::vector<Ref<GameObject>> old = std::move(p.hovered);
-    p.hovered = chain;
+    p.hovered = std::move(p.spare);
+    p.hovered.clear();
+    for (GameObject* go = target; go; go = ParentOf(go)) p.hovered.emplace_back(go);
     p.enter = Ref<GameObject>(target);
 
     auto contains = [](const std::vector<Ref<GameObject>>& list, GameObject* go) {
@@ -231,18 +248,21 @@ void EventSystem::HandleEnterExit(int id, PointerState& p, GameObject* target) {
     };
     PointerEventData data = MakeData(id, p.position, p.pressPosition, target, target, p.press.Get(),
                                      p.eligibleForClick);
-    for (auto& ref : old) {
+    for (const Ref<GameObject>& ref : old) {
         GameObject* go = ref.Get();
-        if (go && !contains(chain, go))
+        if (go && !contains(p.hovered, go))
             Execute<IPointerExitHandler>(go,
                                          [&](IPointerExitHandler& h) { h.OnPointerExit(data); });
     }
-    for (auto& ref : chain) {
+    for (std::size_t i = 0; i < p.hovered.size(); ++i) {
+        const Ref<GameObject> ref = p.hovered[i];
         GameObject* go = ref.Get();
         if (go && !contains(old, go))
             Execute<IPointerEnterHandler>(go,
                                           [&](IPointerEnterHandler& h) { h.OnPointerEnter(data); });
     }
+    old.clear();
+    p.spare = std::move(old);
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {

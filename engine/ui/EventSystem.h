@@ -90,6 +90,7 @@ private:
         Ref<GameObject> press;
         Ref<GameObject> enter;
         std::vector<Ref<GameObject>> hovered;  // enter target and its ancestors
+        std::vector<Ref<GameObject>> spare;    // the other buffer of the hover chain
         bool pressed = false;
         bool eligibleForClick = false;
     };
