@@ -24,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -406,7 +407,12 @@ struct PhysicsWorld::Impl {
     // points; Bullet's hull reduction is the dearest part of a collider, so its result is kept.
     struct HullKey {
         std::vector<glm::vec3> points;
-        bool operator==(const HullKey& o) const { return points == o.points; }
+        // Bit for bit, as the hash: -0 and 0 are different inputs to Bullet.
+        bool operator==(const HullKey& o) const {
+            return points.size() == o.points.size() &&
+                   std::memcmp(points.data(), o.points.data(),
+                               points.size() * sizeof(glm::vec3)) == 0;
+        }
     };
     struct HullKeyHash {
         std::size_t operator()(const HullKey& k) const;
