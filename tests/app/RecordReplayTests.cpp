@@ -91,8 +91,9 @@ TEST(RecordReplay, ARealClockRunReplaysFromItsFrameTimes) {
         app::GameSession session;
         std::string error;
         ASSERT_TRUE(session.Setup(world, o, error)) << error;
-        // Enough real time for the autoplayer to start the level and steer a little.
-        while (world.time().unscaledTime < 4.2 && world.time().frameCount < 100000) world.Step();
+        // Enough real time for the autoplayer to start the level and steer a little. The frame
+        // cap only guards against a clock that stands still: a menu frame can take 20 us.
+        while (world.time().unscaledTime < 4.2 && world.time().frameCount < 5000000) world.Step();
         ASSERT_TRUE(session.End(error)) << error;
         session.FillReport(first);
         first["frames"] = world.time().frameCount;
