@@ -113,6 +113,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* o)
     receivers.reserve(16);
     movingBodies.reserve(64);
     pendingMoves.reserve(16);
+    rigidSlots.reserve(64);
     layerMasks.fill(0xffffffffu);
 }
 
