@@ -113,9 +113,16 @@ void PhysicsWorld::Impl::WriteBack() {
     }
     movingBodies.clear();
 
-    for (auto& up : bodies) {
-        BodyRec* b = up.get();
-        if (!b || !b->serial || !IsRigid(b->kind)) continue;
+    if (rigidSlotsStale) {
+        rigidSlots.clear();
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            if (bodies[i] && bodies[i]->serial && IsRigid(bodies[i]->kind))
+                rigidSlots.push_back(static_cast<int>(i));
+        rigidSlotsStale = false;
+    }
+    for (int slot : rigidSlots) {
+        BodyRec* b = bodies[slot].get();
+        if (!b->serial || !IsRigid(b->kind)) continue;
         btRigidBody* body = b->rigid();
         if (b->kind != BodyKind::Dynamic || !body->isActive()) continue;
         const btTransform& tr = body->getWorldTransform();
