@@ -153,11 +153,17 @@ engine::GameObject* ExplosionSkill::TakeEffect(engine::World& world, glm::vec3& 
         if (go->scene() == &world.scene() && !go->activeSelf() && !go->isDiscarded() &&
             e.templateName == explosionParticle) {
             templateScale = e.templateScale;
+            // The ids a new instance would have taken go unused, so everything made later keeps
+            // the ids (and id-seeded particle streams, such as the scatter bombs') it had when
+            // every explosion made its own effect.
+            engine::Object::SkipInstanceIDs(e.instanceIds);
             return go;
         }
     }
+    const int firstId = engine::Object::NextInstanceID();
     engine::GameObject* effect = world.templates().Instantiate(world.scene(), explosionParticle);
     if (!effect) return nullptr;
+    const int instanceIds = engine::Object::NextInstanceID() - firstId;
     templateScale = effect->transform()->localScale();
     // Only an effect that would destroy itself when done is kept: hiding it instead leaves
     // everything else about it as the template made it.
@@ -166,7 +172,7 @@ engine::GameObject* ExplosionSkill::TakeEffect(engine::World& world, glm::vec3& 
         effects_.size() < kMaxKeptEffects) {
         ps->main.stopAction = engine::ParticleSystemStopAction::Disable;
         effects_.push_back(KeptEffect{engine::Ref<engine::GameObject>(effect), explosionParticle,
-                                      templateScale});
+                                      templateScale, instanceIds});
     }
     return effect;
 }

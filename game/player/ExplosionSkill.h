@@ -68,6 +68,7 @@ private:
         engine::Ref<engine::GameObject> object;
         std::string templateName;
         glm::vec3 templateScale{1.0f};
+        int instanceIds = 0;  // ids one instance of the template takes
     };
 
     void PlayEffect(const glm::vec3& position);

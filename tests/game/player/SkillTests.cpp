@@ -61,7 +61,8 @@ TEST_F(SkillTest, ExplosionDamageFallsOffWithDistanceAndSkipsTheHitObject) {
 }
 
 // Explosions come several a second: a finished effect hides itself and is shown again, at the
-// new place and size, instead of a new object per explosion.
+// new place and size, instead of a new object per explosion. Later objects still get the ids
+// they would have had (particle systems seed their streams from them).
 TEST_F(SkillTest, FinishedExplosionEffectsAreShownAgainForLaterExplosions) {
     game::ExplosionSkill& skill = skills.explosionSkill;
     skill.explosionParticle = game::PlayerTemplates::kExplosionEffect;
@@ -73,7 +74,10 @@ TEST_F(SkillTest, FinishedExplosionEffectsAreShownAgainForLaterExplosions) {
         return out;
     };
     game::Projectile* p = MakeProjectile(glm::vec3(0, 0.5f, 0), MakeBomb(1.0f));
+    const int firstId = engine::Object::NextInstanceID();
     skill.OnProjectileHit(nullptr, p, nullptr);
+    const int idsPerExplosion = engine::Object::NextInstanceID() - firstId;
+    EXPECT_GT(idsPerExplosion, 0);
     skill.OnProjectileHit(nullptr, p, nullptr);  // the first still plays: a second is made
     ASSERT_EQ(effects().size(), 2u);
     const glm::vec3 scale = effects()[0]->transform()->localScale();
@@ -82,7 +86,9 @@ TEST_F(SkillTest, FinishedExplosionEffectsAreShownAgainForLaterExplosions) {
 
     p->transform()->SetPosition(glm::vec3(3, 0.5f, 4));
     p->SetExplosionEffector(2.0f);
+    const int reuseId = engine::Object::NextInstanceID();
     skill.OnProjectileHit(nullptr, p, nullptr);
+    EXPECT_EQ(engine::Object::NextInstanceID() - reuseId, idsPerExplosion);
     const std::vector<engine::GameObject*> after = effects();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(skill.KeptEffectCount(), 2u);
