@@ -74,11 +74,11 @@ TEST_F(SkillTest, FinishedExplosionEffectsAreShownAgainForLaterExplosions) {
         return out;
     };
     game::Projectile* p = MakeProjectile(glm::vec3(0, 0.5f, 0), MakeBomb(1.0f));
-    const int firstId = engine::Object::NextInstanceID();
     skill.OnProjectileHit(nullptr, p, nullptr);
-    const int idsPerExplosion = engine::Object::NextInstanceID() - firstId;
-    EXPECT_GT(idsPerExplosion, 0);
+    const int secondId = engine::Object::NextInstanceID();
     skill.OnProjectileHit(nullptr, p, nullptr);  // the first still plays: a second is made
+    const int idsPerExplosion = engine::Object::NextInstanceID() - secondId;
+    EXPECT_GT(idsPerExplosion, 0);
     ASSERT_EQ(effects().size(), 2u);
     const glm::vec3 scale = effects()[0]->transform()->localScale();
     world.StepSeconds(2.0);
