@@ -12,6 +12,8 @@ GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(st
     t->gameObject_ = this;
     t->awoken_ = true;
     t->started_ = true;
+    // Room for the transform and the few components most objects get, in one allocation.
+    components_.reserve(4);
     components_.push_back(std::move(t));
 }
 
