@@ -219,7 +219,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, Collider*>> overlapScratch;
     std::vector<RaycastHit> rayScratch;
     std::vector<PairEntry> current, touching, nextTouching;
-    std::vector<ContactEvent> events;
+    std::vector<ContactEvent> events, eventScratch;
     std::vector<CollisionData> collisionData;
     std::vector<Ref<Component>> receivers;
     std::vector<int> movingBodies;

@@ -225,9 +225,14 @@ void PhysicsWorld::Impl::GatherContacts() {
     }
     while (j < touching.size()) exitIfLive(touching[j++]);
     touching.swap(nextTouching);
-    // Exits first, so leaving one band and entering the next in one step ends on the new one.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ContactEvent& x, const ContactEvent& y) { return x.type < y.type; });
+    // Exits first, so leaving one band and entering the next in one step ends on the new one;
+    // then trigger enters, then collision enters, each kind in the order it was found. One pass
+    // per kind into a kept buffer, so a step with contacts allocates nothing once it has grown.
+    eventScratch.clear();
+    for (EventType type : {EventType::TriggerExit, EventType::TriggerEnter, EventType::CollisionEnter})
+        for (const ContactEvent& e : events)
+            if (e.type == type) eventScratch.push_back(e);
+    events.swap(eventScratch);
 }
 
 void PhysicsWorld::Impl::FillCollision(const PairEntry& e, CollisionData& d) const {
