@@ -61,6 +61,22 @@ struct HullGrid {
 
 using Cell = std::array<std::int64_t, 3>;
 
+// The snapped points, kept on the stack (a hull is reduced for every new collider).
+struct Cells {
+    std::array<Cell, ConvexHullReducer::kMaxQuickPoints> at;
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
+    const Cell& operator[](std::size_t i) const { return at[i]; }
+    void push_back(const Cell& c) { at[count++] = c; }
+    const Cell* begin() const { return at.data(); }
+    const Cell* end() const { return at.data() + count; }
+};
+
+// Nearest whole number, halves away from zero (the witness only needs to be close).
+std::int64_t Round(double v) {
+    return static_cast<std::int64_t>(v < 0.0 ? v - 0.5 : v + 0.5);
+}
+
 std::int64_t Dot(const Cell& a, const Cell& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 Cell Sub(const Cell& a, const Cell& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -73,7 +89,7 @@ Cell Cross(const Cell& a, const Cell& b) {
 // guess d: where some point is not behind, d turns towards i and away from it (a perceptron,
 // which finds such a direction whenever one exists and the turns do not run out). The
 // direction is rounded to whole numbers before each check, so the verdict "ahead" is exact.
-bool StrictlyAhead(const std::vector<Cell>& g, std::size_t i, double d[3]) {
+bool StrictlyAhead(const Cells& g, std::size_t i, double d[3]) {
     constexpr int kTurns = 16;
     const double guess = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (!(guess > 0.0) || !std::isfinite(guess)) return false;
@@ -83,7 +99,7 @@ bool StrictlyAhead(const std::vector<Cell>& g, std::size_t i, double d[3]) {
         if (!(length > 0.0)) return false;
         Cell dir;
         for (int a = 0; a < 3; ++a)
-            dir[a] = static_cast<std::int64_t>(std::llround(d[a] / length * 1048576.0));
+            dir[a] = Round(d[a] / length * 1048576.0);
         const std::int64_t ahead = Dot(dir, g[i]);
         std::size_t worst = i;
         std::int64_t worstLead = 0;
@@ -106,7 +122,7 @@ bool StrictlyAhead(const std::vector<Cell>& g, std::size_t i, double d[3]) {
 }
 
 // True when some point lies off the plane of the first three that span one (the set is solid).
-bool Solid(const std::vector<Cell>& g) {
+bool Solid(const Cells& g) {
     const Cell& a = g[0];
     const Cell ab = Sub(g[1], a);  // points are distinct once each is a strict corner
     for (std::size_t c = 2; c < g.size(); ++c) {
@@ -128,12 +144,11 @@ bool ConvexHullReducer::TryAllCorners(const std::vector<glm::vec3>& points,
     for (const glm::vec3& p : points)
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
     const HullGrid grid(points);
-    std::vector<Cell> g;
-    g.reserve(n);
+    Cells g;
     Cell sum{0, 0, 0};
     for (const glm::vec3& p : points) {
         g.push_back(grid.Snap(p));
-        for (int k = 0; k < 3; ++k) sum[k] += g.back()[k];
+        for (int k = 0; k < 3; ++k) sum[k] += g[g.size() - 1][k];
     }
     // A point is a corner of the hull when some direction finds it strictly ahead of all the
     // others. The first guess is the direction from the centroid, measured in the frame where

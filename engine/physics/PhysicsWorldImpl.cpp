@@ -93,6 +93,7 @@ namespace {
 // A convex hull shape that takes an already reduced point set and the local box Bullet computed
 // for the full set, so it equals, bit for bit, one built from the full set and then reduced.
 struct ReducedHullShape : btConvexHullShape {
+    void Reserve(int count) { m_unscaledPoints.reserve(count); }
     void Adopt(const std::vector<btVector3>& points, const btVector3& aabbMin,
                const btVector3& aabbMax) {
         m_unscaledPoints.resize(0);
@@ -129,6 +130,7 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeHullShape(const Collid
         hull->Adopt(it->second.points, it->second.aabbMin, it->second.aabbMax);
         return hull;
     }
+    hull->Reserve(static_cast<int>(key.points.size()));
     for (const glm::vec3& p : key.points) hull->addPoint(Bt(p), false);
     hull->recalcLocalAabb();
     HullResult result;
