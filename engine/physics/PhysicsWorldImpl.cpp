@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/ConvexHullReducer.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -93,6 +94,7 @@ namespace {
 // A convex hull shape that takes an already reduced point set and the local box Bullet computed
 // for the full set, so it equals, bit for bit, one built from the full set and then reduced.
 struct ReducedHullShape : btConvexHullShape {
+    void Reserve(int count) { m_unscaledPoints.reserve(count); }
     void Adopt(const std::vector<btVector3>& points, const btVector3& aabbMin,
                const btVector3& aabbMax) {
         m_unscaledPoints.resize(0);
@@ -129,13 +131,23 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeHullShape(const Collid
         hull->Adopt(it->second.points, it->second.aabbMin, it->second.aabbMax);
         return hull;
     }
+    hull->Reserve(static_cast<int>(key.points.size()));
     for (const glm::vec3& p : key.points) hull->addPoint(Bt(p), false);
     hull->recalcLocalAabb();
     HullResult result;
     hull->CachedBox(result.aabbMin, result.aabbMax);
-    hull->optimizeConvexHull();
-    result.points.assign(hull->getUnscaledPoints(),
-                         hull->getUnscaledPoints() + hull->getNumPoints());
+    // A road strip or a box is all corners: its reduced hull is its points on Bullet's grid,
+    // found without building the hull (the corners keep the input order, not Bullet's).
+    std::vector<glm::vec3> corners;
+    if (ConvexHullReducer::TryAllCorners(key.points, corners)) {
+        result.points.reserve(corners.size());
+        for (const glm::vec3& c : corners) result.points.push_back(Bt(c));
+        hull->Adopt(result.points, result.aabbMin, result.aabbMax);
+    } else {
+        hull->optimizeConvexHull();
+        result.points.assign(hull->getUnscaledPoints(),
+                             hull->getUnscaledPoints() + hull->getNumPoints());
+    }
     if (hullCache.size() >= kMaxCachedHulls) hullCache.clear();
     hullCache.emplace(std::move(key), std::move(result));
     return hull;
