@@ -66,15 +66,25 @@ std::uint32_t Transform::changeStamp() const { return stamp_; }
 
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
+    // translate * rotate * scale written out: the rotation's columns scaled, the position as the
+    // last column. The same numbers as the three 4x4 products, without the work on their zeros.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
     if (parent_) {
-        world_ = parent_->localToWorldMatrix() * local;
+        // The parent's world matrix times that local matrix, whose last row is (0, 0, 0, 1).
+        const glm::mat4& pm = parent_->localToWorldMatrix();
+        for (int i = 0; i < 3; ++i) {
+            const glm::vec3 c = r[i] * localScale_[i];
+            world_[i] = pm[0] * c.x + pm[1] * c.y + pm[2] * c.z;
+        }
+        world_[3] = pm[0] * localPosition_.x + pm[1] * localPosition_.y +
+                    pm[2] * localPosition_.z + pm[3];
         worldRotation_ = parent_->rotation() * localRotation_;
     } else {
-        world_ = local;
+        for (int i = 0; i < 3; ++i) world_[i] = glm::vec4(r[i] * localScale_[i], 0.0f);
+        world_[3] = glm::vec4(localPosition_, 1.0f);
         worldRotation_ = localRotation_;
     }
+    inverseValid_ = false;
     dirty_ = false;
 }
 
@@ -82,7 +92,18 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     UpdateWorld();
     return world_;
 }
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+const glm::mat4& Transform::WorldInverse() const {
+    UpdateWorld();
+    if (!inverseValid_) {
+        // Kept until the pose changes: re-parenting and moving children ask for it every frame.
+        worldInverse_ = glm::inverse(world_);
+        inverseValid_ = true;
+    }
+    return worldInverse_;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return WorldInverse(); }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
     if (!Finite(p)) {
@@ -153,7 +174,7 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
-    const glm::vec3 local(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+    const glm::vec3 local(WorldInverse() * glm::vec4(p, 1.0f));
     if (Finite(local)) return local;
     // A scale of zero on some axis leaves the matrix without an inverse. Undo position and
     // rotation, then the scale of the axes that have one; a collapsed axis maps to 0.

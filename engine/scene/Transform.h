@@ -109,6 +109,7 @@ private:
 
     void MarkDirty();
     void UpdateWorld() const;
+    const glm::mat4& WorldInverse() const;
 
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
@@ -117,7 +118,9 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::mat4 worldInverse_{1.0f};
     mutable bool dirty_ = true;
+    mutable bool inverseValid_ = false;
     std::uint32_t stamp_ = 0;
 };
 
