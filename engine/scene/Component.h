@@ -33,8 +33,8 @@ public:
 
     /// Owning object; never null while the component is alive.
     GameObject* gameObject() const { return gameObject_; }
-    /// Transform of the owning object.
-    Transform* transform() const;
+    /// Transform of the owning object (kept here: it is asked for on every frame).
+    Transform* transform() const { return transform_; }
     /// The enabled flag set by code (an enabled component on an inactive object does not run).
     bool enabled() const { return enabled_; }
     /// Enables or disables the component, calling OnEnable / OnDisable as the state changes.
@@ -84,6 +84,7 @@ private:
     void DoDisable();
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // its object's transform, set with gameObject_
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
