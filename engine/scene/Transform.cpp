@@ -62,10 +62,7 @@ void Transform::MarkDirty() {
     for (auto& c : children_) c->transform()->MarkDirty();
 }
 
-std::uint32_t Transform::changeStamp() const { return stamp_; }
-
-void Transform::UpdateWorld() const {
-    if (!dirty_) return;
+void Transform::RecomputeWorld() const {
     // translate * rotate * scale written out: the rotation's columns scaled, the position as the
     // last column. The same numbers as the three 4x4 products, without the work on their zeros.
     const glm::mat3 r = glm::mat3_cast(localRotation_);
@@ -86,11 +83,6 @@ void Transform::UpdateWorld() const {
     }
     inverseValid_ = false;
     dirty_ = false;
-}
-
-const glm::mat4& Transform::localToWorldMatrix() const {
-    UpdateWorld();
-    return world_;
 }
 
 const glm::mat4& Transform::WorldInverse() const {
@@ -115,11 +107,15 @@ void Transform::SetLocalPosition(const glm::vec3& p) {
     MarkDirty();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
-    if (!Finite(q) || glm::length(q) < 1e-12f) {
+    const float length = glm::length(q);
+    if (!Finite(q) || length < 1e-12f) {
         Log::Error("Transform '{}': ignored a non-finite rotation", gameObject()->name());
         return;
     }
-    localRotation_ = glm::normalize(q);
+    // glm::normalize, reusing the length just taken.
+    const float oneOverLength = 1.0f / length;
+    localRotation_ = glm::quat(q.w * oneOverLength, q.x * oneOverLength, q.y * oneOverLength,
+                               q.z * oneOverLength);
     dirty_ = false;
     MarkDirty();
 }
@@ -135,17 +131,12 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
 void Transform::SetPosition(const glm::vec3& p) {
     if (!Finite(p)) {
         Log::Error("Transform '{}': ignored a non-finite position", gameObject()->name());
         return;
     }
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
-glm::quat Transform::rotation() const {
-    UpdateWorld();
-    return worldRotation_;
 }
 void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
