@@ -40,7 +40,9 @@ public:
     /// Enables or disables the component, calling OnEnable / OnDisable as the state changes.
     void SetEnabled(bool value);
     /// True when enabled and its object is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const {
+        return enabled_ && objectActive_ && *objectActive_ && !destroying_;
+    }
 
     /// Chooses which of FixedUpdate / Update / LateUpdate run (UpdateEvent bits); usually set once
     /// in the constructor. A change takes effect from the next callback of each kind.
@@ -85,6 +87,7 @@ private:
 
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // its object's transform, set with gameObject_
+    const bool* objectActive_ = nullptr;  // its object's active-in-hierarchy flag, likewise
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

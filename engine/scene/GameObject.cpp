@@ -11,6 +11,7 @@ GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(st
     transform_ = t.get();
     t->gameObject_ = this;
     t->transform_ = transform_;
+    t->objectActive_ = &activeInHierarchy_;
     t->awoken_ = true;
     t->started_ = true;
     components_.push_back(std::move(t));
@@ -27,6 +28,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     raw->transform_ = transform_;
+    raw->objectActive_ = &activeInHierarchy_;
     components_.push_back(std::move(c));
     if (!activeInHierarchy_ || destroying_) return;
     raw->DoAwake();
