@@ -92,6 +92,13 @@ public:
     /// Mask of the layers that layer meets.
     unsigned GetLayerCollisionMask(int layer) const;
 
+    /// Colliders enabled from now on wait and join the simulation together at the matching
+    /// EndColliderBatch (or at an earlier step or query), with the shape, role and pose they have
+    /// by then. Batches nest; outside one, an enabled collider joins at once.
+    void BeginColliderBatch();
+    /// Ends a batch; the outermost end adds the waiting colliders in the order they were enabled.
+    void EndColliderBatch();
+
     /// Runs one physics step as part of the frame.
     void FixedStep(float fixedDeltaSeconds) override { Step(fixedDeltaSeconds); }
     /// Syncs moved transforms, advances the simulation by dt seconds, writes poses back and

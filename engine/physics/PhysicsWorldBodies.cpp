@@ -31,6 +31,7 @@ void PhysicsWorld::RegisterRigidbody(Rigidbody* rb) {
     b.object->setUserIndex(slot);
     rb->physics_ = this;
     rb->slot_ = slot;
+    ++m.rigidObjects[rb->gameObject()];
     ++m.liveRigidbodies;
     const btTransform frame = m.FrameFromTransform(b);
     b.object->setWorldTransform(frame);
@@ -55,6 +56,10 @@ void PhysicsWorld::RegisterRigidbody(Rigidbody* rb) {
         } else {
             m.DestroyBody(rec.body);
         }
+        if (rec.shapeStale) {  // changed while waiting to join as a standalone collider
+            rec.shapeStale = false;
+            m.BuildColliderShape(rec);
+        }
         rec.serial = m.nextSerial++;  // a new role: old contacts end without callbacks
         m.Attach(slot, c->slot_);
     }
@@ -75,6 +80,8 @@ void PhysicsWorld::UnregisterRigidbody(Rigidbody* rb) {
     rb->slot_ = -1;
     if (slot < 0 || slot >= static_cast<int>(m.bodies.size())) return;
     BodyRec& b = *m.bodies[slot];
+    if (const auto it = m.rigidObjects.find(b.gameObject); it != m.rigidObjects.end())
+        if (--it->second <= 0) m.rigidObjects.erase(it);
     const btTransform frame = b.object->getWorldTransform();
     const btTransform objectFrame(
         frame.getRotation(), frame.getOrigin() - quatRotate(frame.getRotation(), Bt(b.offset)));

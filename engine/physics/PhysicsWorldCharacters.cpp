@@ -46,6 +46,7 @@ bool PhysicsWorld::SweepCharacter(const CharacterController* cc, const glm::vec3
     Impl& m = *impl_;
     const float length = glm::length(motion);
     if (cc->slot_ < 0 || length < 1e-7f) return false;
+    if (!m.pendingJoins.empty()) m.FlushJoins(false);
     const ColliderRec& rec = *m.colliders[cc->slot_];
     const auto* shape = static_cast<const btConvexShape*>(rec.shape.get());
     Impl::SweepCollector cb;
@@ -65,6 +66,7 @@ bool PhysicsWorld::SweepCharacter(const CharacterController* cc, const glm::vec3
 bool PhysicsWorld::DepenetrateCharacter(const CharacterController* cc, glm::vec3& position) {
     Impl& m = *impl_;
     if (cc->slot_ < 0) return false;
+    if (!m.pendingJoins.empty()) m.FlushJoins(false);
     const ColliderRec& rec = *m.colliders[cc->slot_];
     const BodyRec& self = *m.bodies[rec.body];
     const auto* capsule = static_cast<const btConvexShape*>(rec.shape.get());

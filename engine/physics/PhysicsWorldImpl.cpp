@@ -9,6 +9,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -71,10 +72,7 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(const ColliderSh
             return cyl;
         }
         case ShapeKind::ConvexHull: {
-            auto hull = std::make_unique<btConvexHullShape>();
-            for (const glm::vec3& p : *s.points) hull->addPoint(Bt(p * s.pointScale), false);
-            hull->recalcLocalAabb();
-            hull->optimizeConvexHull();
+            std::unique_ptr<btCollisionShape> hull = MakeHullShape(s);
             btVector3 lo, hi;
             hull->getAabb(btTransform::getIdentity(), lo, hi);
             const btVector3 ext = (hi - lo) * btScalar(0.5);
@@ -87,6 +85,59 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(const ColliderSh
             break;
     }
     return std::make_unique<btEmptyShape>();
+}
+
+namespace {
+
+// A convex hull shape that takes an already reduced point set and the local box Bullet computed
+// for the full set, so it equals, bit for bit, one built from the full set and then reduced.
+struct ReducedHullShape : btConvexHullShape {
+    void Adopt(const std::vector<btVector3>& points, const btVector3& aabbMin,
+               const btVector3& aabbMax) {
+        m_unscaledPoints.resize(0);
+        m_unscaledPoints.reserve(static_cast<int>(points.size()));
+        for (const btVector3& p : points) m_unscaledPoints.push_back(p);
+        setCachedLocalAabb(aabbMin, aabbMax);
+    }
+    void CachedBox(btVector3& aabbMin, btVector3& aabbMax) const {
+        getCachedLocalAabb(aabbMin, aabbMax);
+    }
+};
+
+}  // namespace
+
+std::size_t PhysicsWorld::Impl::HullKeyHash::operator()(const HullKey& k) const {
+    // FNV-1a over the coordinates' bits.
+    std::uint64_t h = 1469598103934665603ull;
+    for (const glm::vec3& p : k.points) {
+        for (int i = 0; i < 3; ++i) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &p[i], sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        }
+    }
+    return static_cast<std::size_t>(h);
+}
+
+std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeHullShape(const ColliderShape& s) const {
+    HullKey key;
+    key.points.reserve(s.points->size());
+    for (const glm::vec3& p : *s.points) key.points.push_back(p * s.pointScale);
+    auto hull = std::make_unique<ReducedHullShape>();
+    if (const auto it = hullCache.find(key); it != hullCache.end()) {
+        hull->Adopt(it->second.points, it->second.aabbMin, it->second.aabbMax);
+        return hull;
+    }
+    for (const glm::vec3& p : key.points) hull->addPoint(Bt(p), false);
+    hull->recalcLocalAabb();
+    HullResult result;
+    hull->CachedBox(result.aabbMin, result.aabbMax);
+    hull->optimizeConvexHull();
+    result.points.assign(hull->getUnscaledPoints(),
+                         hull->getUnscaledPoints() + hull->getNumPoints());
+    if (hullCache.size() >= kMaxCachedHulls) hullCache.clear();
+    hullCache.emplace(std::move(key), std::move(result));
+    return hull;
 }
 
 // (Re)builds a collider's Bullet shape and cached geometry from its component.
@@ -211,7 +262,7 @@ void PhysicsWorld::Impl::CreateStandalone(int cslot, int ownerBody, const btTran
         b.object->setWorldTransform(FrameFromTransform(b));
         ReadStamp(b);
     }
-    AddToWorld(b);
+    DeferJoin(bslot);
 }
 
 void PhysicsWorld::Impl::DestroyBody(int bslot) {
@@ -226,7 +277,9 @@ void PhysicsWorld::Impl::DestroyBody(int bslot) {
 // ---- rigid bodies -------------------------------------------------------------------------------
 
 Rigidbody* PhysicsWorld::Impl::FindRigidbody(const Collider* c) const {
+    if (rigidObjects.empty()) return nullptr;
     for (Transform* t = c->transform(); t; t = t->parent()) {
+        if (!rigidObjects.count(t->gameObject())) continue;
         Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>();
         if (rb && rb->physics_ == owner) return rb;
     }
@@ -354,6 +407,7 @@ void PhysicsWorld::Impl::Attach(int bslot, int cslot) {
 
 void PhysicsWorld::Impl::RebuildColliderShape(ColliderRec& rec) {
     Impl& m = *this;
+    rec.shapeStale = false;
     std::unique_ptr<btCollisionShape> old = std::move(rec.shape);
     m.BuildColliderShape(rec);
     BodyRec& b = *m.bodies[rec.body];

@@ -24,7 +24,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -95,6 +97,7 @@ struct ColliderRec {
     std::uint32_t stamp = 0;
     Transform* transform = nullptr;
     const GameObject* gameObject = nullptr;
+    bool shapeStale = false;  // changed while waiting to join: rebuilt when it joins
 };
 
 // One Bullet collision object: a static/trigger/character collider of its own, or a rigid body
@@ -318,6 +321,7 @@ struct PhysicsWorld::Impl {
     // Visits every broadphase proxy whose box meets [lo, hi], without allocating.
     template <typename F>
     void ForEachProxy(const btVector3& lo, const btVector3& hi, F&& visit) {
+        if (!pendingJoins.empty()) FlushJoins(false);
         const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
         for (const btDbvt& tree : broadphase.m_sets) {
             if (!tree.m_root) continue;
@@ -365,6 +369,61 @@ struct PhysicsWorld::Impl {
 
     // A collider's new shape or scale (PhysicsWorldImpl.cpp).
     void RebuildColliderShape(ColliderRec& rec);
+
+    // ---- joining Bullet's world late (PhysicsWorldColliders.cpp) -------------------------------
+    // Inside a collider batch, a static, trigger or character collider enabled now joins Bullet's
+    // world at the end of the batch (or the next step, transform sync or query), with the shape,
+    // role, layer and pose it has by then. Building a level sets sizes, centres and roles right
+    // after enabling each collider; joining at once would move or re-insert its broadphase entry
+    // for each of those changes.
+
+    struct PendingJoin {
+        int body = -1;
+        std::uint32_t serial = 0;
+    };
+    std::vector<PendingJoin> pendingJoins;
+    int joinBatchDepth = 0;
+    void DeferJoin(int bslot);
+    // True while the collider's object waits in a batch: shape changes then only mark it.
+    bool WaitingToJoin(const ColliderRec& rec) const {
+        return joinBatchDepth > 0 && rec.body >= 0 && !bodies[rec.body]->inWorld &&
+               !IsRigid(bodies[rec.body]->kind);
+    }
+    // Builds a shape left stale by changes made while waiting.
+    void RefreshStaleShape(ColliderRec& rec) {
+        if (rec.shapeStale) RebuildColliderShape(rec);
+    }
+    // Adds the waiting bodies in the order they were enabled. With readPoses, each first takes
+    // its transform's current pose and layer (what the next sync would give it).
+    void FlushJoins(bool readPoses);
+
+    // ---- rigid body lookup (PhysicsWorldBodies.cpp) --------------------------------------------
+    // Objects carrying a Rigidbody registered here, so finding a collider's body asks only those
+    // objects for their components.
+    std::unordered_map<const GameObject*, int> rigidObjects;
+
+    // ---- convex hulls already computed (PhysicsWorldImpl.cpp) ----------------------------------
+    // A level played again (or the same block mesh used many times) asks for the same hull
+    // points; Bullet's hull reduction is the dearest part of a collider, so its result is kept.
+    struct HullKey {
+        std::vector<glm::vec3> points;
+        // Bit for bit, as the hash: -0 and 0 are different inputs to Bullet.
+        bool operator==(const HullKey& o) const {
+            return points.size() == o.points.size() &&
+                   std::memcmp(points.data(), o.points.data(),
+                               points.size() * sizeof(glm::vec3)) == 0;
+        }
+    };
+    struct HullKeyHash {
+        std::size_t operator()(const HullKey& k) const;
+    };
+    struct HullResult {
+        std::vector<btVector3> points;  // the reduced hull
+        btVector3 aabbMin, aabbMax;     // the local box Bullet cached from the full point set
+    };
+    static constexpr std::size_t kMaxCachedHulls = 4096;
+    mutable std::unordered_map<HullKey, HullResult, HullKeyHash> hullCache;
+    std::unique_ptr<btCollisionShape> MakeHullShape(const ColliderShape& s) const;
 
     // ---- character controllers (PhysicsWorldCharacters.cpp) -------------------------------------
 

@@ -191,6 +191,7 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
     if (capacity == 0) return 0;
     Impl& m = *impl_;
     if (settings_.autoSyncTransforms) m.Sync(false);
+    if (!m.pendingJoins.empty()) m.FlushJoins(false);
     const glm::vec3 dir = glm::normalize(direction);
     const float length = ClipRay(m.broadphase, origin, dir, maxDistance);
     if (length <= 0.0f) return 0;

@@ -30,6 +30,7 @@ void PhysicsWorld::Impl::MarkMoving(BodyRec& b) {
 }
 
 void PhysicsWorld::Impl::Sync(bool forStep) {
+    if (!pendingJoins.empty()) FlushJoins(true);
     if (layersChanged) {
         // Re-judge every pair under the new matrix; bodies resting on something they no longer
         // meet must fall.

@@ -14,6 +14,8 @@ GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(st
     t->objectActive_ = &activeInHierarchy_;
     t->awoken_ = true;
     t->started_ = true;
+    // Room for the transform and the few components most objects get, in one allocation.
+    components_.reserve(4);
     components_.push_back(std::move(t));
 }
 

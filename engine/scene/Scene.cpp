@@ -215,14 +215,31 @@ void Scene::DestroyObjectNow(GameObject* go) {
         if (GameObject* next = ref.Get()) DestroyObjectNow(next);
 }
 
+void Scene::CollectForTeardown(const GameObject* go, std::vector<Component*>& out) {
+    // Every component below, inactive and discarded ones too, depth first.
+    for (const auto& c : go->components_)
+        if (!c->destroying_) out.push_back(c.get());
+    for (const auto& child : go->transform_->children_) CollectForTeardown(child.get(), out);
+}
+
+std::vector<Component*> Scene::TakeTeardownList() {
+    if (teardownLists_.empty()) return {};
+    std::vector<Component*> list = std::move(teardownLists_.back());
+    teardownLists_.pop_back();
+    return list;
+}
+
+void Scene::ReturnTeardownList(std::vector<Component*> list) {
+    list.clear();
+    teardownLists_.push_back(std::move(list));
+}
+
 void Scene::TearDown(GameObject* go) {
     BeginDestroy(go);
-    // Everything below stops running first, then learns it is going away.
-    std::vector<Component*> all;
-    go->CollectInChildren(true, true, [&](Component* c) {
-        all.push_back(c);
-        return false;
-    });
+    // Everything below stops running first, then learns it is going away. Handlers may tear
+    // down other objects meanwhile: each teardown has a list of its own.
+    std::vector<Component*> all = TakeTeardownList();
+    CollectForTeardown(go, all);
     for (Component* c : all) c->DoDisable();
     for (Component* c : all) {
         c->destroying_ = true;
@@ -233,6 +250,7 @@ void Scene::TearDown(GameObject* go) {
         for (auto& [type, ref] : singletons_)
             if (ref.Get() == c) ref.Reset();
     }
+    ReturnTeardownList(std::move(all));
     auto& list = SiblingList(go);
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == go; });
     if (it == list.end()) return;

@@ -106,6 +106,11 @@ private:
     void TearDown(GameObject* go);
     void DestroyComponentNow(Component* c);
     void BeginDestroy(GameObject* go);
+    // Teardown's list of the components below an object: the vectors are kept between
+    // teardowns (one per nesting level in use) so unloading a level does not regrow them.
+    static void CollectForTeardown(const GameObject* go, std::vector<Component*>& out);
+    std::vector<Component*> TakeTeardownList();
+    void ReturnTeardownList(std::vector<Component*> list);
     bool VisitComponents(bool includeInactive, const std::function<bool(Component*)>& visit) const;
     std::vector<std::unique_ptr<GameObject>>& SiblingList(GameObject* go);
 
@@ -118,6 +123,7 @@ private:
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<GameObject*> tearingDown_;           // objects DestroyObjectNow is working on
     std::vector<Ref<GameObject>> afterTeardown_;     // ancestors asked for meanwhile
+    std::vector<std::vector<Component*>> teardownLists_;  // spare lists for TearDown
     std::unordered_map<std::type_index, Ref<Component>> singletons_;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/JsonFieldReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/flow/GameConfigs.h"
@@ -81,10 +82,32 @@ const LevelData* LevelManager::GetCurrentLevelData(int linearLevelIndex) const {
     return &levelDatas[static_cast<std::size_t>(LevelListPosition(linearLevelIndex, n, skip))];
 }
 
+namespace {
+
+// The level's colliders join the physics world together once the level is built, instead of
+// one broadphase insert and several moves each while their sizes and roles are being set.
+class ColliderBatch {
+public:
+    explicit ColliderBatch(engine::PhysicsWorld* physics) : physics_(physics) {
+        if (physics_) physics_->BeginColliderBatch();
+    }
+    ~ColliderBatch() {
+        if (physics_) physics_->EndColliderBatch();
+    }
+    ColliderBatch(const ColliderBatch&) = delete;
+    ColliderBatch& operator=(const ColliderBatch&) = delete;
+
+private:
+    engine::PhysicsWorld* physics_;
+};
+
+}  // namespace
+
 void LevelManager::CreateLevel(int linearLevelIndex) {
     UnloadLevel();
     const LevelData* data = GetCurrentLevelData(linearLevelIndex);
     if (!data) return;
+    const ColliderBatch batch(engine::PhysicsWorld::Of(this));
 
     engine::World* world = engine::World::Current();
     engine::GameObject* levelObject =

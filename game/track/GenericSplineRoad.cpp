@@ -111,6 +111,13 @@ void GenericSplineRoad::RebuildCollision() {
     const int segments = std::max(1, static_cast<int>(std::ceil(length / step)));
     const float thickness = std::max(collisionThickness, 0.01f);
     const engine::Transform* self = transform();
+    // One inverse for all the strips' corners (the road does not move while they are made).
+    const glm::mat4 toLocal = self->worldToLocalMatrix();
+    auto local = [&](const glm::vec3& p) {
+        const glm::vec3 q(toLocal * glm::vec4(p, 1.0f));
+        if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) return q;
+        return self->InverseTransformPoint(p);  // a collapsed axis: the transform's own fallback
+    };
     // Each strip reaches a little into its neighbours so a runner never meets a seam.
     constexpr float kOverlap = 0.05f;
     for (int i = 0; i < segments; ++i) {
@@ -124,7 +131,7 @@ void GenericSplineRoad::RebuildCollision() {
             const glm::vec3 down = s.up * thickness;
             for (const glm::vec3& p : {s.position - half, s.position + half,
                                        s.position - half - down, s.position + half - down})
-                hull.push_back(self->InverseTransformPoint(p));
+                hull.push_back(local(p));
         }
         engine::GameObject* strip =
             gameObject()->scene()->CreateGameObject("RoadCollisionStrip", root);
