@@ -63,22 +63,16 @@ void Transform::MarkDirty() {
 }
 
 void Transform::RecomputeWorld() const {
-    // translate * rotate * scale written out: the rotation's columns scaled, the position as the
-    // last column. The same numbers as the three 4x4 products, without the work on their zeros.
-    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    // The three 4x4 products, kept as they are: their zeros carry signs (-0 or 0) that later
+    // steps see bit for bit (physics hulls are shared by the bits of their points).
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                            glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
     if (parent_) {
-        // The parent's world matrix times that local matrix, whose last row is (0, 0, 0, 1).
-        const glm::mat4& pm = parent_->localToWorldMatrix();
-        for (int i = 0; i < 3; ++i) {
-            const glm::vec3 c = r[i] * localScale_[i];
-            world_[i] = pm[0] * c.x + pm[1] * c.y + pm[2] * c.z;
-        }
-        world_[3] = pm[0] * localPosition_.x + pm[1] * localPosition_.y +
-                    pm[2] * localPosition_.z + pm[3];
+        world_ = parent_->localToWorldMatrix() * local;
         worldRotation_ = parent_->rotation() * localRotation_;
     } else {
-        for (int i = 0; i < 3; ++i) world_[i] = glm::vec4(r[i] * localScale_[i], 0.0f);
-        world_[3] = glm::vec4(localPosition_, 1.0f);
+        world_ = local;
         worldRotation_ = localRotation_;
     }
     inverseValid_ = false;

@@ -10,6 +10,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -27,9 +29,12 @@ glm::mat4 ReferenceWorld(const Transform* t) {
     return t->parent() ? ReferenceWorld(t->parent()) * local : local;
 }
 
+// Bit for bit: a zero's sign reaches physics (hulls are shared by the bits of their points).
 void ExpectSameMatrix(const glm::mat4& a, const glm::mat4& b, const char* what) {
     for (int c = 0; c < 4; ++c)
-        for (int r = 0; r < 4; ++r) EXPECT_EQ(a[c][r], b[c][r]) << what << " [" << c << "][" << r << "]";
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(a[c][r]), std::bit_cast<std::uint32_t>(b[c][r]))
+                << what << " [" << c << "][" << r << "] " << a[c][r] << " vs " << b[c][r];
 }
 
 struct Pose {
