@@ -57,6 +57,9 @@ TEST(TransformCache, WorldMatricesAndInversesFollowEveryChangeInTheChain) {
         {{-0.3f, 1.7f, 0.01f}, {12.5f, -33, 71}, {1, 0.5f, 3}},
         {{0, 0, 0}, {180, 0, 0}, {-1, 1, 1}},
         {{1e3f, 2e-3f, -7}, {0.1f, 359, -45}, {0.25f, 4, 1}},
+        {{-3, -0.0f, 2}, {0, 0, 0}, {1, -2, 1}},
+        {{0, -5, -0.0f}, {90, 0, 180}, {-0.5f, 1, -3}},
+        {{-0.0f, 0, 4}, {0, -90, 0}, {2, 1, 0.5f}},
     };
     const glm::vec3 probe(1.25f, -3, 0.5f);
     auto check = [&](const char* step) {
