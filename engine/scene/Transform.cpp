@@ -62,47 +62,14 @@ void Transform::MarkDirty() {
     for (auto& c : children_) c->transform()->MarkDirty();
 }
 
-namespace {
-
-// translate(p) * mat4_cast(q) * scale(s), written out with the very numbers of those three
-// products, zero signs included: a zero's sign reaches physics (hulls are shared by the bits of
-// their points). An entry whose rotation and scale are both nonzero is their product exactly;
-// only zero entries go through the products' sums of signed zeros.
-glm::mat4 LocalMatrix(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
-    const glm::mat3 r = glm::mat3_cast(q);
-    const glm::vec3 t = p + 0.0f;  // translate's last column: a -0 there comes out +0
-    // (translate * rotate): column i < 3, row j < 3.
-    glm::mat3 tr;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            tr[i][j] = r[i][j] != 0.0f ? r[i][j]
-                                       : (j == 0 ? 1.0f : 0.0f) * r[i][0] + (j == 1 ? 1.0f : 0.0f) * r[i][1] +
-                                             (j == 2 ? 1.0f : 0.0f) * r[i][2] + t[j] * 0.0f;
-    glm::mat4 m;
-    for (int i = 0; i < 3; ++i) {
-        const float zero = 0.0f * s[i];  // scale's off-diagonal entries of column i
-        for (int j = 0; j < 3; ++j) {
-            const float main = tr[i][j] * s[i];
-            m[i][j] = main != 0.0f ? main
-                                   : tr[0][j] * (i == 0 ? s[i] : zero) + tr[1][j] * (i == 1 ? s[i] : zero) +
-                                         tr[2][j] * (i == 2 ? s[i] : zero) + t[j] * zero;
-        }
-        m[i][3] = zero;
-    }
-    m[3] = glm::vec4(t, 1.0f);
-    return m;
-}
-
-}  // namespace
-
 void Transform::RecomputeWorld() const {
-    const glm::mat4 local = LocalMatrix(localPosition_, localRotation_, localScale_);
+    // The three 4x4 products, kept as they are: their zeros carry signs (-0 or 0) that later
+    // steps see bit for bit (physics hulls are shared by the bits of their points).
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                            glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
     if (parent_) {
-        // The parent's world matrix times the local one, as the 4x4 product sums it.
-        const glm::mat4& pm = parent_->localToWorldMatrix();
-        for (int i = 0; i < 4; ++i)
-            world_[i] = pm[0] * local[i][0] + pm[1] * local[i][1] + pm[2] * local[i][2] +
-                        pm[3] * local[i][3];
+        world_ = parent_->localToWorldMatrix() * local;
         worldRotation_ = parent_->rotation() * localRotation_;
     } else {
         world_ = local;
