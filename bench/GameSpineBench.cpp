@@ -1,5 +1,6 @@
 // Costs of the game spine: starting the game up to its menu, and one wallet change.
 
+#include "BenchTempFile.h"
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
 #include "engine/core/World.h"
@@ -31,7 +32,7 @@ app::AppOptions Options(const std::filesystem::path& save) {
 // From an empty world to the menu with the first level built, on the shipped assets. The
 // loading panel's 3 s wait is left out: the hand-over it makes is called directly.
 void BM_StartupToMenu(benchmark::State& state) {
-    const auto save = std::filesystem::temp_directory_path() / "blastlane-bench-startup.db";
+    const auto save = bench::BenchTempFile("startup.db");
     for (auto _ : state) {
         std::filesystem::remove(save);
         const auto start = std::chrono::steady_clock::now();
@@ -60,7 +61,7 @@ BENCHMARK(BM_StartupToMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 // is unloaded, the next one prepared and built, and the frame that follows (where the unloaded
 // objects go) is stepped. Each iteration moves on to the next level of the sequence.
 void BM_LevelHandOver(benchmark::State& state) {
-    const auto save = std::filesystem::temp_directory_path() / "blastlane-bench-handover.db";
+    const auto save = bench::BenchTempFile("handover.db");
     std::filesystem::remove(save);
     {
         engine::World world;
@@ -93,7 +94,7 @@ BENCHMARK(BM_LevelHandOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 // One change of the main wallet: the amount, its store write (SQLite) and the change event.
 void BM_WalletChange(benchmark::State& state) {
-    const auto save = std::filesystem::temp_directory_path() / "blastlane-bench-wallet.db";
+    const auto save = bench::BenchTempFile("wallet.db");
     std::filesystem::remove(save);
     engine::World world;
     app::GameSession session;
@@ -261,7 +262,7 @@ AutoplayFigures AutoplayThreeLevelsInChild(const std::filesystem::path& save) {
 // Three autoplayed levels headless: resident memory after each level, so growth per level
 // shows, and how many times faster than real time the game plays (60 frames per second).
 void BM_AutoplayThreeLevels(benchmark::State& state) {
-    const auto save = std::filesystem::temp_directory_path() / "blastlane-bench-autoplay.db";
+    const auto save = bench::BenchTempFile("autoplay.db");
     for (auto _ : state) {
         const AutoplayFigures f = AutoplayThreeLevelsInChild(save);
         if (!f.ok) {

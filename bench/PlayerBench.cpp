@@ -118,7 +118,10 @@ void BM_PlayerThrowingWithTargets(benchmark::State& state) {
     long long inFlight = 0;
     int maxInFlight = 0;
     const std::uint64_t allocationsBefore = bench::AllocationCount();
+    const int half = static_cast<int>(state.max_iterations / 2);
+    std::uint64_t allocationsAtHalf = allocationsBefore;
     for (auto _ : state) {
+        if (frames == half) allocationsAtHalf = bench::AllocationCount();
         scene.world.Step();
         const int n = scene.player->projectileThrower->ProjectilesInFlight();
         inFlight += n;
@@ -127,9 +130,14 @@ void BM_PlayerThrowingWithTargets(benchmark::State& state) {
     }
     state.counters["projectilesInFlight"] = static_cast<double>(inFlight) / std::max(frames, 1);
     state.counters["maxInFlight"] = maxInFlight;
-    // Heap allocations per frame: each throw and hit builds and frees objects.
+    // Heap allocations per frame. The pools (projectiles, explosion effects, particle lists)
+    // still grow in the first half while the number in the air climbs to its peak; the second
+    // half shows the steady state.
     state.counters["allocsPerFrame"] =
         static_cast<double>(bench::AllocationCount() - allocationsBefore) / std::max(frames, 1);
+    state.counters["allocsPerFrameSecondHalf"] =
+        static_cast<double>(bench::AllocationCount() - allocationsAtHalf) /
+        std::max(frames - half, 1);
 }
 // 60 s of game time at 60 frames per second.
 BENCHMARK(BM_PlayerThrowingWithTargets)->Iterations(3600)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // with N coins poured in at once, the busiest a board can get, and a whole Plinko level played
 // headless by the autoplayer.
 
+#include "BenchTempFile.h"
 #include "app/AppOptions.h"
 #include "app/GameSession.h"
 #include "engine/core/EngineServices.h"
@@ -185,7 +186,7 @@ BENCHMARK(BM_PlinkoShippedBoardFrame)
 // A whole Plinko level (Level13) autoplayed headless from its menu to the next menu: game
 // seconds played per second of wall time.
 void BM_AutoplayPlinkoLevel(benchmark::State& state) {
-    const auto save = std::filesystem::temp_directory_path() / "blastlane-bench-plinko.db";
+    const auto save = bench::BenchTempFile("plinko.db");
     int level = -1;
     {
         std::ifstream file(std::string(BLASTLANE_SOURCE_DIR) + "/assets/configs/levels.json");

@@ -11,4 +11,12 @@ Object::Object() : liveness_(std::make_shared<detail::Liveness>()), instanceId_(
 
 Object::~Object() { liveness_->object = nullptr; }
 
+int Object::NextInstanceID() {
+    return nextInstanceId;
+}
+
+void Object::SkipInstanceIDs(int count) {
+    if (count > 0) nextInstanceId += count;
+}
+
 }  // namespace engine

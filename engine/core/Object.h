@@ -33,6 +33,13 @@ public:
     /// The liveness block Refs share.
     const std::shared_ptr<detail::Liveness>& LivenessBlock() const { return liveness_; }
 
+    /// The id the next object made will get.
+    static int NextInstanceID();
+    /// Moves the ids on by count, as making count objects would. A pool that shows a kept object
+    /// again instead of making a new one calls it, so that later ids, and everything seeded from
+    /// them (the random streams of particle systems), stay what they would have been.
+    static void SkipInstanceIDs(int count);
+
 protected:
     /// Makes every Ref to this object read as null from now on.
     void MarkDestroyed() { liveness_->object = nullptr; }

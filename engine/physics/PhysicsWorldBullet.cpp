@@ -2,6 +2,9 @@
 // pair filter it runs with, and how touching materials combine.
 
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/TriggerPairAlgorithm.h"
+
+#include <new>
 
 namespace engine {
 namespace {
@@ -54,6 +57,23 @@ bool PhysicsWorld::Impl::Dispatcher::needsCollision(const btCollisionObject* a,
     return btCollisionDispatcher::needsCollision(a, b);
 }
 
+btCollisionAlgorithm* PhysicsWorld::Impl::Dispatcher::findAlgorithm(
+    const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+    btPersistentManifold* shared, ebtDispatcherQueryType type) {
+    btCollisionAlgorithm* inner = btCollisionDispatcher::findAlgorithm(w0, w1, shared, type);
+    if (!inner || type != BT_CONTACT_POINT_ALGORITHMS) return inner;
+    if (w0->getCollisionObject()->hasContactResponse() &&
+        w1->getCollisionObject()->hasContactResponse())
+        return inner;
+    // A compound keeps its pose while a part moves inside it; its parts' pairs come back here
+    // one by one and are wrapped instead.
+    if (w0->getCollisionShape()->isCompound() || w1->getCollisionShape()->isCompound())
+        return inner;
+    btCollisionAlgorithmConstructionInfo ci(this, 0);
+    void* mem = allocateCollisionAlgorithm(sizeof(TriggerPairAlgorithm));
+    return new (mem) TriggerPairAlgorithm(ci, inner);
+}
+
 bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
                                                              btBroadphaseProxy* p1) const {
     const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
@@ -93,6 +113,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* o)
     receivers.reserve(16);
     movingBodies.reserve(64);
     pendingMoves.reserve(16);
+    rigidSlots.reserve(64);
     layerMasks.fill(0xffffffffu);
 }
 

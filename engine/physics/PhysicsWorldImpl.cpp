@@ -36,6 +36,7 @@ int PhysicsWorld::Impl::AllocBody() {
     }
     *bodies[s] = BodyRec{};
     bodies[s]->serial = nextSerial++;
+    rigidSlotsStale = true;
     return s;
 }
 
@@ -272,6 +273,7 @@ void PhysicsWorld::Impl::DestroyBody(int bslot) {
     b.compound.reset();
     b = BodyRec{};
     freeBodies.push_back(bslot);
+    rigidSlotsStale = true;
 }
 
 // ---- rigid bodies -------------------------------------------------------------------------------

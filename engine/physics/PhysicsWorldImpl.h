@@ -168,6 +168,11 @@ struct PhysicsWorld::Impl {
     struct Dispatcher : btCollisionDispatcher {
         using btCollisionDispatcher::btCollisionDispatcher;
         bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+        // A pair with a trigger side gets its test wrapped so it is skipped while nothing moves.
+        btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* w0,
+                                            const btCollisionObjectWrapper* w1,
+                                            btPersistentManifold* shared,
+                                            ebtDispatcherQueryType type) override;
     };
 
     // Decides which pairs the broadphase keeps: the layer matrix, no pairs inside one body,
@@ -214,11 +219,15 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<int, Collider*>> overlapScratch;
     std::vector<RaycastHit> rayScratch;
     std::vector<PairEntry> current, touching, nextTouching;
-    std::vector<ContactEvent> events;
+    std::vector<ContactEvent> events, eventScratch;
     std::vector<CollisionData> collisionData;
     std::vector<Ref<Component>> receivers;
     std::vector<int> movingBodies;
     std::vector<int> pendingMoves;
+    // The slots of rigid bodies, in slot order, so writing poses back skips every other object;
+    // rebuilt after a body slot is taken or freed.
+    std::vector<int> rigidSlots;
+    bool rigidSlotsStale = true;
 
     // ---- lookups --------------------------------------------------------------------------------
 

@@ -113,9 +113,16 @@ void PhysicsWorld::Impl::WriteBack() {
     }
     movingBodies.clear();
 
-    for (auto& up : bodies) {
-        BodyRec* b = up.get();
-        if (!b || !b->serial || !IsRigid(b->kind)) continue;
+    if (rigidSlotsStale) {
+        rigidSlots.clear();
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            if (bodies[i] && bodies[i]->serial && IsRigid(bodies[i]->kind))
+                rigidSlots.push_back(static_cast<int>(i));
+        rigidSlotsStale = false;
+    }
+    for (int slot : rigidSlots) {
+        BodyRec* b = bodies[slot].get();
+        if (!b->serial || !IsRigid(b->kind)) continue;
         btRigidBody* body = b->rigid();
         if (b->kind != BodyKind::Dynamic || !body->isActive()) continue;
         const btTransform& tr = body->getWorldTransform();
@@ -218,9 +225,14 @@ void PhysicsWorld::Impl::GatherContacts() {
     }
     while (j < touching.size()) exitIfLive(touching[j++]);
     touching.swap(nextTouching);
-    // Exits first, so leaving one band and entering the next in one step ends on the new one.
-    std::stable_sort(events.begin(), events.end(),
-                     [](const ContactEvent& x, const ContactEvent& y) { return x.type < y.type; });
+    // Exits first, so leaving one band and entering the next in one step ends on the new one;
+    // then trigger enters, then collision enters, each kind in the order it was found. One pass
+    // per kind into a kept buffer, so a step with contacts allocates nothing once it has grown.
+    eventScratch.clear();
+    for (EventType type : {EventType::TriggerExit, EventType::TriggerEnter, EventType::CollisionEnter})
+        for (const ContactEvent& e : events)
+            if (e.type == type) eventScratch.push_back(e);
+    events.swap(eventScratch);
 }
 
 void PhysicsWorld::Impl::FillCollision(const PairEntry& e, CollisionData& d) const {

@@ -170,8 +170,14 @@ void ParticleSystem::ForEachSystem(bool withChildren, void (ParticleSystem::*fn)
         return;
     }
     // Inactive children too, so a stopped hierarchy stays stopped when parts of it are shown later.
-    for (ParticleSystem* ps : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
-        (ps->*fn)();
+    // The list is kept between calls (a bomb stops its effects on every throw); a call made from
+    // inside fn finds it taken and uses a list of its own.
+    static std::vector<ParticleSystem*> kept;
+    std::vector<ParticleSystem*> systems;
+    systems.swap(kept);
+    gameObject()->GetComponentsInChildren<ParticleSystem>(systems, true);
+    for (ParticleSystem* ps : systems) (ps->*fn)();
+    if (systems.capacity() > kept.capacity()) systems.swap(kept);
 }
 
 void ParticleSystem::Play(bool withChildren) {

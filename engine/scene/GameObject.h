@@ -88,6 +88,15 @@ public:
         });
         return out;
     }
+    /// Same, into out (cleared first), so a caller that asks often can reuse its storage.
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren(includeInactive, [&](Component* c) {
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            return false;
+        });
+    }
     /// All components, in the order they were added (the transform first).
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 

@@ -31,6 +31,11 @@ constexpr const char* kCreateTable =
 constexpr const char* kSetSql =
     "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+// A key that keeps its type only needs its value replaced. The row's type stays as it is, so
+// SQLite skips the table's type check, which it runs through a temporary table of the three type
+// names on every insert or type change (that check costs most of a set's time). ?2 is unused: the
+// value binds as ?3 in both statements.
+constexpr const char* kUpdateValueSql = "UPDATE kv SET value = ?3 WHERE key = ?1";
 constexpr const char* kLoadSql = "SELECT key, type, value FROM kv";
 constexpr const char* kDeleteSql = "DELETE FROM kv WHERE key = ?1";
 constexpr const char* kDeleteAllSql = "DELETE FROM kv";
@@ -137,7 +142,7 @@ SqliteKeyValueStore::SqliteKeyValueStore(fs::path path, sqlite3* db)
 SqliteKeyValueStore::~SqliteKeyValueStore() {
     // A last try; the program's exit (app::WritePendingSave) is where a loss is reported.
     if (HasPending()) FlushPendingWrites(0);
-    for (sqlite3_stmt* s : {set_, delete_, deleteAll_}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {set_, updateValue_, delete_, deleteAll_}) sqlite3_finalize(s);
     sqlite3_close_v2(db_);
     if (lockFd_ >= 0) ::close(lockFd_);
 }
@@ -304,7 +309,8 @@ bool SqliteKeyValueStore::PrepareStatements(std::string& error) {
         const char* sql;
     };
     for (const Entry& e :
-         {Entry{&set_, kSetSql}, Entry{&delete_, kDeleteSql}, Entry{&deleteAll_, kDeleteAllSql}}) {
+         {Entry{&set_, kSetSql}, Entry{&updateValue_, kUpdateValueSql}, Entry{&delete_, kDeleteSql},
+          Entry{&deleteAll_, kDeleteAllSql}}) {
         if (sqlite3_prepare_v3(db_, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.target, nullptr) !=
             SQLITE_OK) {
             error = std::string("preparing a statement failed: ") + sqlite3_errmsg(db_);
@@ -414,16 +420,33 @@ bool SqliteKeyValueStore::Write(std::string_view key, const char* type, BindValu
         FlushPendingWrites(0);
         return true;
     }
-    StatementUse use(set_);
-    int rc = BindText(set_, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_text(set_, 2, type, -1, SQLITE_STATIC);
-    if (rc == SQLITE_OK) rc = bindValue(set_);
-    if (rc != SQLITE_OK) {
-        Log::Error("Save store: writing key '{}' in '{}' failed: {}", key, path_.string(),
-                   sqlite3_errstr(rc));
-        return false;
+    // With nothing waiting the copy holds what the file holds, so a key whose copy has this
+    // type has a row of this type.
+    auto cached = values_.find(key);
+    const bool sameType = cached != values_.end() && cached->second.index() == value.index();
+    sqlite3_stmt* statement = sameType ? updateValue_ : set_;
+    int rc = SQLITE_OK;
+    {
+        StatementUse use(statement);
+        rc = BindText(statement, 1, key);
+        if (rc == SQLITE_OK && !sameType)
+            rc = sqlite3_bind_text(statement, 2, type, -1, SQLITE_STATIC);
+        if (rc == SQLITE_OK) rc = bindValue(statement);
+        if (rc != SQLITE_OK) {
+            Log::Error("Save store: writing key '{}' in '{}' failed: {}", key, path_.string(),
+                       sqlite3_errstr(rc));
+            return false;
+        }
+        rc = sqlite3_step(statement);
     }
-    rc = sqlite3_step(set_);
+    // The row went missing under the copy (only another writer could do that): write it whole.
+    if (sameType && rc == SQLITE_DONE && sqlite3_changes(db_) == 0) {
+        StatementUse use(set_);
+        rc = BindText(set_, 1, key);
+        if (rc == SQLITE_OK) rc = sqlite3_bind_text(set_, 2, type, -1, SQLITE_STATIC);
+        if (rc == SQLITE_OK) rc = bindValue(set_);
+        if (rc == SQLITE_OK) rc = sqlite3_step(set_);
+    }
     if (IsBusy(rc)) {
         Queue(key, std::move(value));
         ReportBusy();
@@ -434,8 +457,12 @@ bool SqliteKeyValueStore::Write(std::string_view key, const char* type, BindValu
                    sqlite3_errmsg(db_));
         return false;
     }
-    // The copy changes only once the file has: a failed write leaves both as they were.
-    values_.insert_or_assign(std::string(key), std::move(value));
+    // The copy changes only once the file has: a failed write leaves both as they were. A key
+    // already in the copy is changed in place (no new key text to allocate).
+    if (cached != values_.end())
+        cached->second = std::move(value);
+    else
+        values_.emplace(std::string(key), std::move(value));
     return true;
 }
 

@@ -111,6 +111,7 @@ private:
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
+    sqlite3_stmt* updateValue_ = nullptr;  // a key keeping its type: only the value changes
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     std::map<std::string, Value, std::less<>> values_;

@@ -394,14 +394,14 @@ bool Autoplayer::AimOffset(float& offset) const {
     // Obstacles first: the spans across the road of the nearest obstacles ahead (those about
     // as far as the nearest, so two barriers side by side count together). A runner on a free
     // line holds it until they are passed; otherwise it heads for the nearest free line.
-    struct Span {
-        float lo, hi;
-    };
-    std::vector<Span> spans;
+    using Span = AimSpan;
+    std::vector<Span>& spans = aimSpans_;
+    spans.clear();
     float nearestObstacle = avoidLookAhead;
     ObstacleManager* obstacles = avoidObstacles ? level->GetManager<ObstacleManager>() : nullptr;
     if (obstacles) {
-        std::vector<std::pair<float, Span>> found;
+        std::vector<std::pair<float, Span>>& found = aimFound_;
+        found.clear();
         for (const auto& o : obstacles->Obstacles) {
             ObstacleBase* obstacle = o.Get();
             if (!obstacle || !obstacle->gameObject()->activeInHierarchy()) continue;
@@ -412,8 +412,8 @@ bool Autoplayer::AimOffset(float& offset) const {
             if (ahead < -0.5f || ahead > avoidLookAhead) continue;
             // The part that touches: the trigger, wherever it has moved or turned to.
             Span span{1e9f, -1e9f};
-            for (engine::Collider* c :
-                 obstacle->gameObject()->GetComponentsInChildren<engine::Collider>()) {
+            obstacle->gameObject()->GetComponentsInChildren<engine::Collider>(aimColliders_);
+            for (engine::Collider* c : aimColliders_) {
                 if (!c->isTrigger()) continue;
                 const engine::Bounds b = c->bounds();
                 float half = 0.0f;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -230,6 +231,13 @@ private:
     int mistakePanel_ = -1;          // its panel aimed at by mistake, -1: none
     engine::Subscription gameplayFinished_;
     engine::Subscription stateChanged_;
+    // AimOffset's lists, kept between frames so that steering allocates nothing.
+    struct AimSpan {
+        float lo, hi;
+    };
+    mutable std::vector<AimSpan> aimSpans_;
+    mutable std::vector<std::pair<float, AimSpan>> aimFound_;
+    mutable std::vector<engine::Collider*> aimColliders_;
 };
 
 }  // namespace game

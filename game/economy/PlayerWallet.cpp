@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/flow/PersistentStore.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -169,6 +170,13 @@ std::string PlayerWallet::KiloFormatNumber(int number) {
     if (number >= 1'000'000) return engine::Format::Number(n / 1'000'000.0, "0.##M");
     if (number >= 100'000) return engine::Format::Number(n / 1000.0, "0.#k");
     if (number >= 1000) return engine::Format::Number(n / 1000.0, "0.##k");
+    // Below a thousand either way there is no group separator: the plain digits, written
+    // without the general formatter's working strings (the coin counter shows every step).
+    if (number > -1000) {
+        char digits[8];
+        const auto written = std::to_chars(digits, digits + sizeof digits, number);
+        return std::string(digits, written.ptr);
+    }
     return engine::Format::Number(number, "#,0");
 }
 

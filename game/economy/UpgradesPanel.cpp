@@ -74,10 +74,13 @@ void UpgradesPanel::Show() {
 }
 
 void UpgradesPanel::RefreshWidgetsActivity() {
+    // Runs on every change of the wallet (each coin of a pickup): straight over the widgets,
+    // without collecting the live ones first.
     const game::UpgradesController* controller = upgradesController_.Get();
-    for (UpgradeItemWidget* widget : UpgradeItemWidgets())
-        widget->SetInteractable(controller &&
-                                controller->CanLevelUpUpgradeItem(widget->UpgradeItem()));
+    for (const auto& w : widgets_)
+        if (UpgradeItemWidget* widget = w.Get())
+            widget->SetInteractable(controller &&
+                                    controller->CanLevelUpUpgradeItem(widget->UpgradeItem()));
 }
 
 void UpgradesPanel::UpgradeButton_OnClick(UpgradeItemWidget* widget) {

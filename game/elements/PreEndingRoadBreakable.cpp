@@ -64,8 +64,13 @@ void PreEndingRoadBreakable::TakeDamage(int damage) {
     if (_currentHealth <= 0) Kill();
 }
 
+const engine::TweenId& PreEndingRoadBreakable::SinkTween() {
+    if (sinkTween_.IsNone()) sinkTween_ = engine::TweenId(SinkTweenId());
+    return sinkTween_;
+}
+
 void PreEndingRoadBreakable::Sink() {
-    const std::string id = SinkTweenId();
+    const engine::TweenId& id = SinkTween();
     engine::Tweens::Kill(id);
     engine::MeshRenderer* renderer = breakableRenderer.Get();
     if (!renderer) return;
@@ -77,9 +82,11 @@ void PreEndingRoadBreakable::Sink() {
     const float y = _rendererHeight * share - _rendererHeight;
     engine::DOLocalMoveY(renderer->transform(), y, kSinkSeconds)
         .SetId(id)
-        .OnComplete([ref = engine::Ref<PreEndingRoadBreakable>(this)] {
-            PreEndingRoadBreakable* self = ref.Get();
-            if (self && self->_currentHealth <= 0) engine::Destroy(self->gameObject());
+        // Linked to the block, the tween dies with it, so the callback holds only the pointer
+        // (stored without an allocation).
+        .SetLink(gameObject())
+        .OnComplete([this] {
+            if (_currentHealth <= 0) engine::Destroy(gameObject());
         });
 }
 
@@ -95,7 +102,7 @@ void PreEndingRoadBreakable::Kill() {
     if (engine::ParticleSystem* particles = destroyParticle.Get()) particles->PlayDetached();
     AudioManager::PlaySound(SoundID::Break, true, 1.0f, false);
     ScreenShakes::Play(ShakeEvent::BlockBreak);
-    engine::Tweens::Kill(SinkTweenId());
+    engine::Tweens::Kill(SinkTween());
     engine::Destroy(gameObject());
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+#include "engine/tween/TweenId.h"
 #include "game/player/IDamagable.h"
 #include "game/player/IPreEndingBreakable.h"
 
@@ -75,6 +76,8 @@ public:
 
 private:
     void ShowHealth();
+    /// SinkTweenId as a tween id, made once: a hit then builds no id text.
+    const engine::TweenId& SinkTween();
     void Sink();
     void Kill();
 
@@ -83,6 +86,7 @@ private:
     float _moneyReward = 0.0f;
     float _rendererHeight = 0.0f;
     bool isInitialized_ = false;
+    engine::TweenId sinkTween_;
 };
 
 }  // namespace game

@@ -134,7 +134,12 @@ void YearItem::Kill() {
     for (auto& p : pieces)
         if (engine::Transform* t = p.Get())
             shrink.Insert(kPieceShrinkDelay, engine::DOScale(t, 0.0f, kPieceShrinkSeconds));
-    shrink.SetUpdate(true).SetLink(gameObject());
+    // Shrunk to nothing, a piece would fall through the road for the rest of the level, costing
+    // a simulated body every step: it leaves the scene instead, hidden as before the break.
+    shrink.SetUpdate(true).SetLink(gameObject()).OnComplete([pieces] {
+        for (const auto& p : pieces)
+            if (engine::Transform* t = p.Get()) t->gameObject()->SetActive(false);
+    });
 
     engine::Random& random = engine::Random::Global();
     engine::Sequence drop = engine::Tweens::Sequence();

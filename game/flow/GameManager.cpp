@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DebugConsole.h"
 #include "engine/platform/RemoteConfigStore.h"
 #include "engine/render/Shader.h"
@@ -18,6 +19,7 @@
 #include "game/flow/GameplayController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PersistentStore.h"
+#include "game/flow/TagsAndLayers.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/FadingNotificationCreator.h"
 #include "game/presentation/HapticManager.h"
@@ -76,6 +78,9 @@ GameManager::~GameManager() = default;
 
 void GameManager::SingletonAwake() {
     backgroundDesaturationId_ = engine::Shader::PropertyToID(BackgroundDesaturationProperty);
+    // The layer matrix holds for the whole run, in place before any level object joins.
+    if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(this))
+        TagsAndLayers::ApplyLayerCollisions(*physics);
     // While the console's panel is open the game stands still; closing it resumes at full speed.
     if (auto* console = engine::World::Service<engine::DebugConsole>()) {
         debugPanelVisibility_ = console->OnPanelVisibilityChanged.Subscribe([](bool visible) {

@@ -1,6 +1,7 @@
 #include "game/flow/TagsAndLayers.h"
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Layers.h"
 
 namespace game {
@@ -78,6 +79,22 @@ int TagsAndLayers::RoadLayerIndex() {
 }
 int TagsAndLayers::PlinkoLayerIndex() {
     return Indices().Plinko;
+}
+
+void TagsAndLayers::ApplyLayerCollisions(engine::PhysicsWorld& physics) {
+    // Layers whose colliders never touch the road. Their triggers only care about the player:
+    // obstacles, enemies, gate and panel triggers, year rows, pre-ending blocks, mini-game
+    // containers and blockers react to the "MainPlayer" layer alone, projectiles find them by
+    // overlap queries (which ignore this matrix), and no rigid body lives on them (broken
+    // panels' shards and year-item pieces are on the default layer and still land on the road).
+    // Their contacts with the road strips were tested every step to be thrown away.
+    const int road = RoadLayerIndex();
+    if (road < 0) return;
+    for (const int layer : {ObstacleLayerIndex(), EnemyLayerIndex(), MathGateLayerIndex(),
+                            MathGateSubLayerIndex(), YearItemLayerIndex(),
+                            PreEndingBreakableLayerIndex(), MiniGameItemLayerIndex(),
+                            ProjectileBlockerLayerIndex()})
+        if (layer >= 0) physics.SetLayerCollision(layer, road, false);
 }
 
 }  // namespace game

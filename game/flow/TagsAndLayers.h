@@ -4,6 +4,10 @@
 
 #include <string_view>
 
+namespace engine {
+class PhysicsWorld;
+}
+
 namespace game {
 
 /// Tag and layer names with their indices, looked up once in the engine's layer table at first
@@ -66,6 +70,10 @@ public:
     static int RoadLayerIndex();
     /// Index of the "Plinko" layer.
     static int PlinkoLayerIndex();
+
+    /// Applies the game's layer collision matrix to a physics world (the pairs nothing needs
+    /// are switched off; every other pair keeps meeting). Layers missing from the table are skipped.
+    static void ApplyLayerCollisions(engine::PhysicsWorld& physics);
 };
 
 }  // namespace game

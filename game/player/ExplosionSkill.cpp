@@ -4,8 +4,10 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "game/flow/TagsAndLayers.h"
 #include "game/player/HealthSystem.h"
@@ -123,15 +125,56 @@ void ExplosionSkill::HoldResults(int found) {
     }
 }
 
+ExplosionSkill::~ExplosionSkill() {
+    for (const KeptEffect& e : effects_)
+        if (engine::GameObject* go = e.object.Get(); go && go->scene()) go->scene()->Destroy(go);
+}
+
 void ExplosionSkill::PlayEffect(const glm::vec3& position) {
     if (explosionParticle.empty()) return;
     engine::World* world = engine::World::Current();
     if (!world) return;
-    engine::GameObject* effect = world->templates().Instantiate(world->scene(), explosionParticle);
+    glm::vec3 templateScale(1.0f);
+    engine::GameObject* effect = TakeEffect(*world, templateScale);
     if (!effect) return;
     effect->transform()->SetPosition(position);
-    if (useExplosionRadiusOnParticleSize)
-        effect->transform()->SetLocalScale(effect->transform()->localScale() * currentRadius_);
+    effect->transform()->SetLocalScale(
+        useExplosionRadiusOnParticleSize ? templateScale * currentRadius_ : templateScale);
+    // A kept effect plays again as a new one does: its effects start when it is shown.
+    if (!effect->activeSelf()) effect->SetActive(true);
+}
+
+engine::GameObject* ExplosionSkill::TakeEffect(engine::World& world, glm::vec3& templateScale) {
+    // Explosions come several a second while throwing: a finished effect hides itself (its stop
+    // action) and is shown again for a later one, instead of a new object each time.
+    std::erase_if(effects_, [](const KeptEffect& e) { return !e.object.Get(); });
+    for (const KeptEffect& e : effects_) {
+        engine::GameObject* go = e.object.Get();
+        if (go->scene() == &world.scene() && !go->activeSelf() && !go->isDiscarded() &&
+            e.templateName == explosionParticle) {
+            templateScale = e.templateScale;
+            // The ids a new instance would have taken go unused, so everything made later keeps
+            // the ids (and id-seeded particle streams, such as the scatter bombs') it had when
+            // every explosion made its own effect.
+            engine::Object::SkipInstanceIDs(e.instanceIds);
+            return go;
+        }
+    }
+    const int firstId = engine::Object::NextInstanceID();
+    engine::GameObject* effect = world.templates().Instantiate(world.scene(), explosionParticle);
+    if (!effect) return nullptr;
+    const int instanceIds = engine::Object::NextInstanceID() - firstId;
+    templateScale = effect->transform()->localScale();
+    // Only an effect that would destroy itself when done is kept: hiding it instead leaves
+    // everything else about it as the template made it.
+    auto* ps = effect->GetComponent<engine::ParticleSystem>();
+    if (ps && ps->main.stopAction == engine::ParticleSystemStopAction::Destroy &&
+        effects_.size() < kMaxKeptEffects) {
+        ps->main.stopAction = engine::ParticleSystemStopAction::Disable;
+        effects_.push_back(KeptEffect{engine::Ref<engine::GameObject>(effect), explosionParticle,
+                                      templateScale, instanceIds});
+    }
+    return effect;
 }
 
 void ExplosionSkill::VisitFields(engine::FieldVisitor& v) {

@@ -4,12 +4,18 @@
 
 #include "game/player/SkillBase.h"
 
+#include "engine/core/Object.h"
+
 #include <glm/vec3.hpp>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace engine {
 class Collider;
+class GameObject;
+class World;
 }
 
 namespace game {
@@ -17,6 +23,12 @@ namespace game {
 /// The explosion skill (reacts to the hits of every projectile).
 class ExplosionSkill : public SkillBase {
 public:
+    /// Most finished effects kept for the next explosions.
+    static constexpr std::size_t kMaxKeptEffects = 16;
+
+    /// Destroys the effects kept for reuse.
+    ~ExplosionSkill() override;
+
     /// Radius of the splash, world units (times the projectile's ExplosionEffector).
     float explosionRadius = 2.0f;
     /// Damage at the centre; it falls linearly to 0 at the radius.
@@ -47,10 +59,24 @@ public:
     void CustomExplode(const glm::vec3& position, float radius, unsigned layers);
     /// Radius of the latest explosion, world units.
     float CurrentRadius() const { return currentRadius_; }
+    /// Effects made so far that are kept for reuse (playing or waiting).
+    std::size_t KeptEffectCount() const { return effects_.size(); }
 
 private:
+    /// An effect made from a template, hidden when it finishes instead of destroyed.
+    struct KeptEffect {
+        engine::Ref<engine::GameObject> object;
+        std::string templateName;
+        glm::vec3 templateScale{1.0f};
+        int instanceIds = 0;  // ids one instance of the template takes
+    };
+
     void PlayEffect(const glm::vec3& position);
+    /// A finished effect of explosionParticle in the scene, shown again; or a new one.
+    engine::GameObject* TakeEffect(engine::World& world, glm::vec3& templateScale);
     void HoldResults(int found);
+
+    std::vector<KeptEffect> effects_;
 
     std::vector<engine::Collider*> buffer_;
     std::vector<engine::Ref<engine::Collider>> held_;

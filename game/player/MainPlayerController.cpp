@@ -166,17 +166,17 @@ void MainPlayerController::Thrower_OnBeforeShoot(ProjectileThrower* thrower) {
     thrower->SetBomb(bomb);
     if (engine::Transform* palm = palmTransform.Get()) bomb->transform()->SetParent(palm, true);
     seq.Append(engine::DOLocalMove(bomb->transform(), glm::vec3(0.0f), kBombMoveDuration));
-    engine::Ref<Bomb> thrown(bomb);
-    engine::Ref<MainPlayerController> self(this);
-    seq.OnComplete([self, thrown] {
-        MainPlayerController* me = self.Get();
-        Bomb* b = thrown.Get();
-        if (!me || !b) return;
-        if (BombStackController* s = me->bombStackController.Get()) s->DeactivateTargetBombVisual();
-        if (ProjectileThrower* t = me->projectileThrower.Get()) {
+    // The callback holds two plain pointers, which it stores without allocating: the sequence
+    // dies with the bomb (its link) and with this controller (OnDestroy kills the throws that
+    // are still running).
+    std::erase_if(throwSequences_, [](const engine::Sequence& s) { return !s.IsActive(); });
+    throwSequences_.push_back(seq);
+    seq.OnComplete([this, bomb] {
+        if (BombStackController* s = bombStackController.Get()) s->DeactivateTargetBombVisual();
+        if (ProjectileThrower* t = projectileThrower.Get()) {
             // At a rate above one throw per move time the next throw has already handed the gun
             // its bomb; the projectile must carry the bomb that reached the hand.
-            t->SetBomb(b);
+            t->SetBomb(bomb);
             t->ShootWithTRS();
         }
     });
@@ -341,6 +341,8 @@ int MainPlayerController::ActiveHandVisualIndex() const {
 
 void MainPlayerController::OnDestroy() {
     PlayerControllerBase::OnDestroy();
+    for (engine::Sequence& s : throwSequences_) s.Kill();
+    throwSequences_.clear();
     throwerSubscriptions_.Clear();
     allRoadFinishedSubscription_.Reset();
     OnLevelFinished.Clear();

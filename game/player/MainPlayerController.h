@@ -5,6 +5,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/tween/Sequence.h"
 #include "game/economy/ModifierValue.h"
 #include "game/flow/GameplayStage.h"
 #include "game/player/PlayerControllerBase.h"
@@ -113,6 +114,8 @@ private:
 
     std::shared_ptr<ModifierValue::ModifierBase> speedBandModifier_;
     engine::SubscriptionBag throwerSubscriptions_;
+    // Throws between the hand and the shot; their callbacks point at this controller.
+    std::vector<engine::Sequence> throwSequences_;
     engine::Subscription allRoadFinishedSubscription_;
     bool levelFinishedRaised_ = false;
 };

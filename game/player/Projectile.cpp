@@ -81,9 +81,10 @@ void Projectile::BuildVanishTween() {
                        .SetEase(vanishEase)
                        .SetAutoKill(false)
                        .SetLink(gameObject())
-                       .OnComplete([ref = engine::Ref<Projectile>(this)] {
-                           if (Projectile* p = ref.Get()) p->Kill();
-                       })
+                       // The link kills the tween with this projectile, so the callback holds
+                       // only the pointer (stored without an allocation; the tween is rebuilt
+                       // for every flight that follows a forced stop).
+                       .OnComplete([this] { Kill(); })
                        .Pause();
 }
 
@@ -105,9 +106,9 @@ void Projectile::Prepare(float value, float travelSpeed, const glm::vec3& travel
     if (!vanishTween_.IsActive()) BuildVanishTween();  // a forced stop of the last flight killed it
     if (engine::TimerService* timers = Timers()) {
         timers->Cancel(aliveTimer_);
-        aliveTimer_ = timers->Start(travelDuration_, [ref = engine::Ref<Projectile>(this)] {
-            if (Projectile* p = ref.Get()) p->vanishTween_.Restart();
-        }, false, this);
+        // The timer is owned by this projectile (dropped unfired once it is destroyed), so the
+        // callback holds only the pointer, which the callback stores without allocating.
+        aliveTimer_ = timers->Start(travelDuration_, [this] { vanishTween_.Restart(); }, false, this);
     } else {
         engine::Log::Warning(
             "Projectile: no timer service; the projectile never runs out of range");

@@ -159,8 +159,11 @@ void ProjectileThrower::FireProjectile(const glm::vec3& position, const glm::vec
     projectile->SetBomb(bomb);
     SkillBase* skill = bomb ? bomb->Skill() : nullptr;
     const SkillConfigs* skills = SkillConfigs::Instance();
-    const std::string visual =
-        skill ? skill->bombVisual : (skills ? skills->DefaultBombVisual : std::string());
+    // By reference: a template name copied per shot would allocate once it outgrows the
+    // string's inline buffer.
+    static const std::string kNoVisual;
+    const std::string& visual =
+        skill ? skill->bombVisual : (skills ? skills->DefaultBombVisual : kNoVisual);
     if (!visual.empty()) projectile->SetVisual(visual);
     projectile->transform()->SetPosition(position);
     projectile->SetTravelDirection(direction);

@@ -80,9 +80,11 @@ struct Shot {
 
 /// Plays `frames` frames in a window of the given size on a fresh save and keeps the last one.
 Shot Take(const std::string& tag, int width, int height, int frames, const std::string& extra) {
-    const std::string shot = testing::TempDir() + "/blastlane_" + tag + ".png";
-    const std::string report = testing::TempDir() + "/blastlane_" + tag + ".json";
-    const std::string save = testing::TempDir() + "/blastlane_" + tag + ".db";
+    // The process id keeps two test runs sharing one temporary folder off each other's files.
+    const std::string base = testing::TempDir() + "/blastlane_" + tag + "_" + std::to_string(getpid());
+    const std::string shot = base + ".png";
+    const std::string report = base + ".json";
+    const std::string save = base + ".db";
     std::remove(shot.c_str());
     std::remove(save.c_str());
     Shot result;

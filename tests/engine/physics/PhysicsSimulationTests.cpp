@@ -450,3 +450,95 @@ TEST_F(PhysicsTest, RigidbodyRefusesBadInput) {
     EXPECT_FLOAT_EQ(body->mass(), 1.0f);
     EXPECT_EQ(body->velocity(), glm::vec3(0.0f));
 }
+
+namespace {
+
+// What changes after a trigger pair has sat still for a while.
+enum class StillPairChange { TriggerLeaves, TriggerGrows, CompoundChildSlidesIn, BodyTurnsIn };
+
+class StillTriggerPairTest : public PhysicsTest,
+                             public ::testing::WithParamInterface<StillPairChange> {};
+
+}  // namespace
+
+// A trigger pair whose sides have not moved is not tested again; every kind of change must still
+// be seen on the step it happens.
+TEST_P(StillTriggerPairTest, ChangeAfterRestIsSeenAtOnce) {
+    const StillPairChange change = GetParam();
+    SphereCollider* probe = nullptr;
+    Transform* changed = nullptr;
+    switch (change) {
+        case StillPairChange::TriggerLeaves:
+        case StillPairChange::TriggerGrows: {
+            Box("wall", {0, 0, 0}, {1, 1, 1});
+            // Moved once, so it counts as a moving trigger and meets the wall.
+            probe = Sphere("probe", {5, 0, 0}, 0.5f, true);
+            world.Step();
+            const bool inside = change == StillPairChange::TriggerLeaves;
+            probe->transform()->SetPosition({inside ? 0.8f : 1.2f, 0, 0});
+            changed = probe->transform();
+            break;
+        }
+        case StillPairChange::CompoundChildSlidesIn: {
+            probe = Sphere("probe", {2, 0, 0}, 0.5f, true);
+            GameObject* carrier = Make("carrier", {0, 0, 0});
+            carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
+            GameObject* arm = world.scene().CreateGameObject("arm", carrier->transform());
+            arm->AddComponent<BoxCollider>();
+            // A second part far above the probe stretches the body's box over it, so the pair
+            // exists (and rests) before the arm slides in.
+            GameObject* mast = world.scene().CreateGameObject("mast", carrier->transform());
+            mast->transform()->SetLocalPosition({2, 3, 0});
+            mast->AddComponent<BoxCollider>();
+            changed = arm->transform();
+            break;
+        }
+        case StillPairChange::BodyTurnsIn: {
+            // The turned bar's box covers the probe, which it misses by a unit until it turns.
+            probe = Sphere("probe", {1, -1, 0}, 0.3f, true);
+            BoxCollider* bar = Box("bar", {0, 0, 0}, {4, 0.2f, 0.2f});
+            bar->transform()->SetRotation(glm::angleAxis(glm::quarter_pi<float>(), glm::vec3(0, 0, 1)));
+            bar->gameObject()->AddComponent<Rigidbody>()->SetIsKinematic(true);
+            changed = bar->transform();
+            break;
+        }
+    }
+    Record(probe);
+    world.StepFrames(30);
+    const Journal rested = journal;
+    if (change == StillPairChange::TriggerLeaves) {
+        ASSERT_EQ(rested, (Journal{"probe:enter:wall"}));  // and stays inside while resting
+    } else {
+        ASSERT_TRUE(rested.empty());
+    }
+    journal.clear();
+    switch (change) {
+        case StillPairChange::TriggerLeaves:
+            // Out of touch, but the two boxes still overlap, so the pair itself stays.
+            changed->SetPosition({1.02f, 0, 0});
+            break;
+        case StillPairChange::TriggerGrows:
+            changed->SetLocalScale(glm::vec3(2.0f));
+            break;
+        case StillPairChange::CompoundChildSlidesIn:
+            changed->SetLocalPosition({1.5f, 0, 0});
+            break;
+        case StillPairChange::BodyTurnsIn:
+            changed->SetRotation(glm::angleAxis(-glm::quarter_pi<float>(), glm::vec3(0, 0, 1)));
+            break;
+    }
+    world.Step();
+    const std::string other = change == StillPairChange::CompoundChildSlidesIn ? "arm"
+                              : change == StillPairChange::BodyTurnsIn        ? "bar"
+                                                                              : "wall";
+    const char* what = change == StillPairChange::TriggerLeaves ? ":exit:" : ":enter:";
+    EXPECT_EQ(journal, (Journal{"probe" + std::string(what) + other}));
+    world.StepFrames(5);
+    EXPECT_EQ(journal.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, StillTriggerPairTest,
+                         ::testing::Values(StillPairChange::TriggerLeaves,
+                                           StillPairChange::TriggerGrows,
+                                           StillPairChange::CompoundChildSlidesIn,
+                                           StillPairChange::BodyTurnsIn));

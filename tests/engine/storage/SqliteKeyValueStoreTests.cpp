@@ -128,6 +128,36 @@ TEST_F(SqliteStoreTest, FileHasTheFixedFormatAndSetsAreCommittedAtOnce) {
               "string:it's; DROP TABLE kv; --");
 }
 
+// A key set again keeps its one row: the value alone changes while the type stays, the whole row
+// when the type changes, and another connection sees each change as soon as the set returns.
+TEST_F(SqliteStoreTest, SettingAKeyAgainCommitsItsNewValueAndTypeAtOnce) {
+    auto store = OpenStore();
+    RawDb raw(path_);
+    auto row = [&] {
+        return raw.Text(
+            "SELECT count(*) || ':' || type || ':' || typeof(value) || ':' || value FROM kv "
+            "WHERE key = 'K'");
+    };
+    ASSERT_TRUE(store->SetInt("K", 1));
+    ASSERT_TRUE(store->SetInt("K", 2));
+    EXPECT_EQ(row(), "1:int:integer:2");
+    ASSERT_TRUE(store->SetFloat("K", 2.5f));
+    EXPECT_EQ(row(), "1:float:real:2.5");
+    ASSERT_TRUE(store->SetFloat("K", 3.5f));
+    EXPECT_EQ(row(), "1:float:real:3.5");
+    ASSERT_TRUE(store->SetString("K", "x"));
+    ASSERT_TRUE(store->SetString("K", "yz"));
+    EXPECT_EQ(row(), "1:string:text:yz");
+    ASSERT_TRUE(store->SetInt("K", 7));
+    EXPECT_EQ(row(), "1:int:integer:7");
+    // A row another program removed while the store was open is written whole again.
+    ASSERT_EQ(raw.Exec("DELETE FROM kv WHERE key = 'K'"), SQLITE_OK);
+    ASSERT_TRUE(store->SetInt("K", 8));
+    EXPECT_EQ(row(), "1:int:integer:8");
+    store.reset();
+    EXPECT_EQ(OpenStore()->GetInt("K"), 8);
+}
+
 TEST_F(SqliteStoreTest, ReadsRowsWrittenByOtherToolsAndReportsMalformedOnesOnce) {
     { auto store = OpenStore(); }
     {

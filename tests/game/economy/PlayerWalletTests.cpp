@@ -3,6 +3,8 @@
 
 #include "game/economy/PlayerWallet.h"
 
+#include "engine/core/Format.h"
+
 #include "EconomyTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +202,10 @@ TEST(PlayerWalletTextTest, KiloFormat) {
              {-5'000'000, "-5,000,000"},
          })
         EXPECT_EQ(PlayerWallet::KiloFormatNumber(number), text) << number;
+    // Small amounts take a shorter way; they read exactly as the general pattern writes them.
+    for (int number = -1000; number < 1000; ++number)
+        ASSERT_EQ(PlayerWallet::KiloFormatNumber(number), engine::Format::Number(number, "#,0"))
+            << number;
 }
 
 }  // namespace

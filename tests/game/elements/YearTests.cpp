@@ -2,6 +2,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/TemplateRegistry.h"
@@ -216,6 +217,25 @@ TEST_F(YearRowTest, OnlyTheFrontItemTakesDamageAndNothingCarriesOver) {
     EXPECT_EQ(row->FrontItem(), nullptr);
     EXPECT_FALSE(row->bCollider->enabled());
     row->Damage(5.0f);
+}
+
+TEST_F(YearRowTest, BrokenPiecesFallThenLeaveOnceShrunkToNothing) {
+    YearItemController* row = AddRow(1, {1.0f});
+    Ready(level);
+    YearItem* item = row->Items()[0];
+    ASSERT_FALSE(item->pieceRigidBodies.empty());
+    row->Damage(1.0f);
+    for (const auto& piece : item->pieceRigidBodies) {
+        ASSERT_TRUE(piece.Get());
+        EXPECT_TRUE(piece->gameObject()->activeInHierarchy());
+        EXPECT_TRUE(piece->useGravity());
+    }
+    Seconds(YearItem::kPieceShrinkDelay + YearItem::kPieceShrinkSeconds + 0.1);
+    for (const auto& piece : item->pieceRigidBodies) {
+        ASSERT_TRUE(piece.Get());
+        EXPECT_FALSE(piece->gameObject()->activeSelf());
+        EXPECT_NEAR(piece->transform()->localScale().x, 0.0f, 1e-6f);
+    }
 }
 
 TEST_F(YearRowTest, TheColliderCoversTheLivingItemsEvenForOneItem) {

@@ -1,11 +1,18 @@
 #include "game/player/PlayerTestWorld.h"
 
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/tween/Tweens.h"
+#include "game/player/PlayerTemplates.h"
 #include "game/player/MainPlayerController.h"
 #include "game/player/ProjectileThrower.h"
 #include "game/player/SkillManager.h"
 
 #include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <vector>
 
 namespace player_test {
 namespace {
@@ -51,6 +58,49 @@ TEST_F(SkillTest, ExplosionDamageFallsOffWithDistanceAndSkipsTheHitObject) {
     EXPECT_FLOAT_EQ(health->CurrentHealth(), 3.0f - 0.125f);
     ASSERT_EQ(late->hits.size(), 1u);
     EXPECT_FLOAT_EQ(late->hits[0], 1.5f / 2.0f * 0.5f);
+}
+
+// Explosions come several a second: a finished effect hides itself and is shown again, at the
+// new place and size, instead of a new object per explosion. Later objects still get the ids
+// they would have had (particle systems seed their streams from them).
+TEST_F(SkillTest, FinishedExplosionEffectsAreShownAgainForLaterExplosions) {
+    game::ExplosionSkill& skill = skills.explosionSkill;
+    skill.explosionParticle = game::PlayerTemplates::kExplosionEffect;
+    skill.Initialize();
+    auto effects = [&] {
+        std::vector<engine::GameObject*> out;
+        for (const auto& root : world.scene().roots())
+            if (root->name() == game::PlayerTemplates::kExplosionEffect) out.push_back(root.get());
+        return out;
+    };
+    game::Projectile* p = MakeProjectile(glm::vec3(0, 0.5f, 0), MakeBomb(1.0f));
+    skill.OnProjectileHit(nullptr, p, nullptr);
+    const int secondId = engine::Object::NextInstanceID();
+    skill.OnProjectileHit(nullptr, p, nullptr);  // the first still plays: a second is made
+    const int idsPerExplosion = engine::Object::NextInstanceID() - secondId;
+    EXPECT_GT(idsPerExplosion, 0);
+    ASSERT_EQ(effects().size(), 2u);
+    const glm::vec3 scale = effects()[0]->transform()->localScale();
+    world.StepSeconds(2.0);
+    for (engine::GameObject* e : effects()) EXPECT_FALSE(e->activeSelf()) << "hidden when done";
+
+    p->transform()->SetPosition(glm::vec3(3, 0.5f, 4));
+    p->SetExplosionEffector(2.0f);
+    const int reuseId = engine::Object::NextInstanceID();
+    skill.OnProjectileHit(nullptr, p, nullptr);
+    EXPECT_EQ(engine::Object::NextInstanceID() - reuseId, idsPerExplosion);
+    const std::vector<engine::GameObject*> after = effects();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(skill.KeptEffectCount(), 2u);
+    const auto shown = std::find_if(after.begin(), after.end(),
+                                    [](engine::GameObject* e) { return e->activeSelf(); });
+    ASSERT_NE(shown, after.end());
+    EXPECT_EQ((*shown)->transform()->position(), glm::vec3(3, 0.5f, 4));
+    EXPECT_EQ((*shown)->transform()->localScale(), scale * 2.0f);  // sized by the new radius
+    world.StepSeconds(0.1);
+    auto* ps = (*shown)->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(ps, nullptr);
+    EXPECT_GT(ps->particleCount(), 0) << "it plays again";
 }
 
 TEST_F(SkillTest, TheEffectorWidensTheExplosion) {
