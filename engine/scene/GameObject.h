@@ -93,7 +93,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         out.clear();
         CollectInChildren(includeInactive, [&](Component* c) {
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = CastCache::Cast<T>(c)) out.push_back(t);
             return false;
         });
     }
