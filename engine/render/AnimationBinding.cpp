@@ -66,9 +66,17 @@ void AnimationBinding::Bind(Transform& root, std::span<const AnimationClip* cons
     for (const AnimationClip* clip : clips) {
         clips_.push_back(clip);
         auto& map = curveChannels_.emplace_back();
+        auto& fixed = fixed_.emplace_back();
+        fixedRevision_.push_back(clip ? clip->curvesRevision() : 0);
         if (!clip) continue;
-        for (const TransformCurve& curve : clip->curves())
+        for (const TransformCurve& curve : clip->curves()) {
             map.push_back(FindOrAddChannel(root, curve.path, curve.property, clip->name()));
+            Fixed& f = fixed.emplace_back();
+            if (curve.keys.size() > 1) continue;
+            f.constant = true;
+            f.vector = curve.Evaluate(0.0f);
+            if (curve.property == AnimatedProperty::LocalEulerAngles) f.rotation = FromEuler(f.vector);
+        }
     }
     for (const std::string& path : extraRotationPaths)
         FindOrAddChannel(root, path, AnimatedProperty::LocalEulerAngles, "IK");
@@ -79,6 +87,8 @@ void AnimationBinding::Clear() {
     channels_.clear();
     clips_.clear();
     curveChannels_.clear();
+    fixed_.clear();
+    fixedRevision_.clear();
     bound_ = false;
 }
 
@@ -103,11 +113,24 @@ void AnimationBinding::Sample(int clipIndex, float time, AnimationPose& pose) co
         return;
     const auto& curves = clips_[static_cast<std::size_t>(clipIndex)]->curves();
     const auto& map = curveChannels_[static_cast<std::size_t>(clipIndex)];
+    const AnimationClip& clip = *clips_[static_cast<std::size_t>(clipIndex)];
+    const auto& fixed = fixed_[static_cast<std::size_t>(clipIndex)];
+    // A curve added or replaced since binding: the values kept then may be stale.
+    const bool useFixed = clip.curvesRevision() == fixedRevision_[static_cast<std::size_t>(clipIndex)];
     for (std::size_t c = 0; c < curves.size() && c < map.size(); ++c) {
         const int ch = map[c];
         if (ch < 0) continue;
+        const bool rotation = curves[c].property == AnimatedProperty::LocalEulerAngles;
+        if (useFixed && fixed[c].constant) {
+            if (rotation) {
+                pose.rotations[static_cast<std::size_t>(ch)] = fixed[c].rotation;
+            } else {
+                pose.vectors[static_cast<std::size_t>(ch)] = fixed[c].vector;
+            }
+            continue;
+        }
         const glm::vec3 v = curves[c].Evaluate(time);
-        if (curves[c].property == AnimatedProperty::LocalEulerAngles) {
+        if (rotation) {
             pose.rotations[static_cast<std::size_t>(ch)] = FromEuler(v);
         } else {
             pose.vectors[static_cast<std::size_t>(ch)] = v;

@@ -10,6 +10,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -72,6 +73,15 @@ private:
     std::vector<Channel> channels_;
     std::vector<const AnimationClip*> clips_;
     std::vector<std::vector<int>> curveChannels_;  // per clip, per curve: channel index or -1
+    // Per clip, per curve: the value of a curve with at most one key (the same at every time),
+    // converted once at bind time; a held pose then costs no conversion per frame.
+    struct Fixed {
+        bool constant = false;
+        glm::vec3 vector{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    std::vector<std::vector<Fixed>> fixed_;
+    std::vector<std::uint32_t> fixedRevision_;  // per clip: its curvesRevision when bound
     bool bound_ = false;
 };
 

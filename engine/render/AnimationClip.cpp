@@ -90,6 +90,7 @@ bool AnimationClip::AddCurve(std::string path, AnimatedProperty property,
     std::stable_sort(keys.begin(), keys.end(),
                      [](const Vector3Key& a, const Vector3Key& b) { return a.time < b.time; });
     TransformCurve curve{std::move(path), property, std::move(keys), interpolation};
+    ++curvesRevision_;
     for (auto& c : curves_) {
         if (c.path != curve.path || c.property != curve.property) continue;
         c = std::move(curve);

@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,6 +95,8 @@ public:
 
     /// The curves.
     const std::vector<TransformCurve>& curves() const { return curves_; }
+    /// Changes each time a curve is added or replaced (bindings keep values derived from curves).
+    std::uint32_t curvesRevision() const { return curvesRevision_; }
     /// The events, sorted by time.
     const std::vector<AnimationEvent>& events() const { return events_; }
 
@@ -102,6 +105,7 @@ private:
     std::vector<TransformCurve> curves_;
     std::vector<AnimationEvent> events_;
     float length_ = -1.0f;
+    std::uint32_t curvesRevision_ = 0;
     bool loop_ = false;
 };
 

@@ -425,9 +425,11 @@ void Animator::Step(float dt) {
 
     // Handlers may change or destroy this animator: keep what the due events point into.
     const Ref<Animator> self(this);
-    const AnimatorControllerPtr keep = controller_;
     std::vector<DueEvent> events;
     events.swap(due_);
+    // Only due events point into the clips; without any there is nothing to keep alive.
+    AnimatorControllerPtr keep;
+    if (!events.empty()) keep = controller_;
     OnAnimatorIK.Invoke(0);
     if (!self) return;
     SolveIK();

@@ -148,6 +148,12 @@ void ParticleSystem::OnDestroy() {
 }
 
 void ParticleSystem::LateUpdate() {
+    // An idle system (stopped, nothing alive, nothing pending) has nothing to step: skip the
+    // clock and the simulation. What Step would do here is clear the bounds, unless paused.
+    if (!autoPlayPending_ && !playing_ && !stopActionPending_ && particles_.empty()) {
+        if (!paused_) localBounds_ = {};
+        return;
+    }
     if (autoPlayPending_) {
         autoPlayPending_ = false;
         if (main.playOnAwake && !playing_) DoPlay();
@@ -408,8 +414,10 @@ void ParticleSystem::Simulate(float dt) {
     const glm::mat3 toWorld3(toWorld);
     const float det = glm::determinant(toWorld3);
     const bool invertible = std::abs(det) > 1e-12f;
-    const glm::mat3 fromWorld3 = invertible ? glm::inverse(toWorld3) : glm::mat3(0.0f);
-    const glm::mat4 fromWorld = invertible ? glm::inverse(toWorld) : glm::mat4(0.0f);
+    // World-space systems need no inverse; the full one only when a particle touches the ground.
+    const glm::mat3 fromWorld3 = local && invertible ? glm::inverse(toWorld3) : glm::mat3(0.0f);
+    glm::mat4 fromWorld(0.0f);
+    bool haveFromWorld = false;
 
     // Gravity pulls down in the world whatever the system's orientation.
     const glm::vec3 worldGravity(0.0f, -kGravity * main.gravityModifier, 0.0f);
@@ -470,6 +478,8 @@ void ParticleSystem::Simulate(float dt) {
                     p.grounded = false;  // lifted off (the plane or the system moved)
                 }
                 if (local) {
+                    if (!haveFromWorld && invertible) fromWorld = glm::inverse(toWorld);
+                    haveFromWorld = true;
                     p.position = glm::vec3(fromWorld * glm::vec4(wp, 1.0f));
                     p.velocity = fromWorld3 * wv;
                 } else {

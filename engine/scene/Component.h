@@ -33,14 +33,16 @@ public:
 
     /// Owning object; never null while the component is alive.
     GameObject* gameObject() const { return gameObject_; }
-    /// Transform of the owning object.
-    Transform* transform() const;
+    /// Transform of the owning object (kept here: it is asked for on every frame).
+    Transform* transform() const { return transform_; }
     /// The enabled flag set by code (an enabled component on an inactive object does not run).
     bool enabled() const { return enabled_; }
     /// Enables or disables the component, calling OnEnable / OnDisable as the state changes.
     void SetEnabled(bool value);
     /// True when enabled and its object is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const {
+        return enabled_ && objectActive_ && *objectActive_ && !destroying_;
+    }
 
     /// Chooses which of FixedUpdate / Update / LateUpdate run (UpdateEvent bits); usually set once
     /// in the constructor. A change takes effect from the next callback of each kind.
@@ -84,6 +86,8 @@ private:
     void DoDisable();
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // its object's transform, set with gameObject_
+    const bool* objectActive_ = nullptr;  // its object's active-in-hierarchy flag, likewise
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -10,6 +10,8 @@ GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(st
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;
+    t->transform_ = transform_;
+    t->objectActive_ = &activeInHierarchy_;
     t->awoken_ = true;
     t->started_ = true;
     // Room for the transform and the few components most objects get, in one allocation.
@@ -27,6 +29,8 @@ GameObject::~GameObject() {
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    raw->transform_ = transform_;
+    raw->objectActive_ = &activeInHierarchy_;
     components_.push_back(std::move(c));
     if (!activeInHierarchy_ || destroying_) return;
     raw->DoAwake();
@@ -100,8 +104,8 @@ bool GameObject::CollectInChildren(bool includeInactive, bool includeDiscarded,
 
 bool IsDiscarded(const Object* object) {
     if (!object) return false;
-    if (const auto* go = dynamic_cast<const GameObject*>(object)) return go->isDiscarded();
-    const auto* c = dynamic_cast<const Component*>(object);
+    if (const auto* go = CastCache::Cast<const GameObject>(object)) return go->isDiscarded();
+    const auto* c = CastCache::Cast<const Component>(object);
     return c && c->gameObject() && c->gameObject()->isDiscarded();
 }
 

@@ -2,6 +2,7 @@
 // A named node of the scene: one Transform plus owned components.
 
 #include "engine/core/Object.h"
+#include "engine/scene/CastCache.h"
 #include "engine/scene/Component.h"
 
 #include <functional>
@@ -62,14 +63,14 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) return t;
+            if (auto* t = CastCache::Cast<T>(c.get()); t && !c->destroying_) return t;
         return nullptr;
     }
     /// Every component of type T on this object.
     template <typename T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroying_) out.push_back(t);
+            if (auto* t = CastCache::Cast<T>(c.get()); t && !c->destroying_) out.push_back(t);
     }
     /// T on this object, else on the nearest ancestor, else nullptr.
     template <typename T>
@@ -82,7 +83,7 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         CollectInChildren(includeInactive, [&](Component* c) {
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = CastCache::Cast<T>(c)) out.push_back(t);
             return false;
         });
         return out;
@@ -92,7 +93,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         out.clear();
         CollectInChildren(includeInactive, [&](Component* c) {
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = CastCache::Cast<T>(c)) out.push_back(t);
             return false;
         });
     }
@@ -157,7 +158,7 @@ template <typename T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
     T* found = nullptr;
     CollectInChildren(includeInactive, [&](Component* c) {
-        found = dynamic_cast<T*>(c);
+        found = CastCache::Cast<T>(c);
         return found != nullptr;
     });
     return found;

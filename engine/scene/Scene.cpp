@@ -35,7 +35,7 @@ std::vector<std::unique_ptr<GameObject>>& Scene::SiblingList(GameObject* go) {
 GameObject* Scene::Find(const std::string& name) const {
     GameObject* found = nullptr;
     VisitComponents(true, [&](Component* c) {
-        if (dynamic_cast<Transform*>(c) && c->gameObject()->name() == name) found = c->gameObject();
+        if (CastCache::Cast<Transform>(c) && c->gameObject()->name() == name) found = c->gameObject();
         return found != nullptr;
     });
     return found;

@@ -2,6 +2,7 @@
 // The one live scene: root objects, the per-frame component lists and deferred destruction.
 
 #include "engine/core/Object.h"
+#include "engine/scene/CastCache.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,7 +41,7 @@ public:
     T* FindObjectOfType(bool includeInactive = false) const {
         T* found = nullptr;
         VisitComponents(includeInactive, [&](Component* c) {
-            found = dynamic_cast<T*>(c);
+            found = CastCache::Cast<T>(c);
             return found != nullptr;
         });
         return found;
@@ -50,7 +51,7 @@ public:
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         VisitComponents(includeInactive, [&](Component* c) {
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = CastCache::Cast<T>(c)) out.push_back(t);
             return false;
         });
         return out;

@@ -62,18 +62,18 @@ void Transform::MarkDirty() {
     for (auto& c : children_) c->transform()->MarkDirty();
 }
 
-std::uint32_t Transform::changeStamp() const { return stamp_; }
-
 namespace {
 void (*g_hierarchyObserver)(Transform*) = nullptr;
 }  // namespace
 
 void Transform::SetHierarchyObserver(void (*observer)(Transform* parent)) { g_hierarchyObserver = observer; }
 
-void Transform::UpdateWorld() const {
-    if (!dirty_) return;
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
+void Transform::RecomputeWorld() const {
+    // The three 4x4 products, kept as they are: their zeros carry signs (-0 or 0) that later
+    // steps see bit for bit (physics hulls are shared by the bits of their points).
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                            glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
     if (parent_) {
         world_ = parent_->localToWorldMatrix() * local;
         worldRotation_ = parent_->rotation() * localRotation_;
@@ -81,14 +81,21 @@ void Transform::UpdateWorld() const {
         world_ = local;
         worldRotation_ = localRotation_;
     }
+    inverseValid_ = false;
     dirty_ = false;
 }
 
-const glm::mat4& Transform::localToWorldMatrix() const {
+const glm::mat4& Transform::WorldInverse() const {
     UpdateWorld();
-    return world_;
+    if (!inverseValid_) {
+        // Kept until the pose changes: re-parenting and moving children ask for it every frame.
+        worldInverse_ = glm::inverse(world_);
+        inverseValid_ = true;
+    }
+    return worldInverse_;
 }
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::mat4 Transform::worldToLocalMatrix() const { return WorldInverse(); }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
     if (!Finite(p)) {
@@ -100,11 +107,15 @@ void Transform::SetLocalPosition(const glm::vec3& p) {
     MarkDirty();
 }
 void Transform::SetLocalRotation(const glm::quat& q) {
-    if (!Finite(q) || glm::length(q) < 1e-12f) {
+    const float length = glm::length(q);
+    if (!Finite(q) || length < 1e-12f) {
         Log::Error("Transform '{}': ignored a non-finite rotation", gameObject()->name());
         return;
     }
-    localRotation_ = glm::normalize(q);
+    // glm::normalize, reusing the length just taken.
+    const float oneOverLength = 1.0f / length;
+    localRotation_ = glm::quat(q.w * oneOverLength, q.x * oneOverLength, q.y * oneOverLength,
+                               q.z * oneOverLength);
     dirty_ = false;
     MarkDirty();
 }
@@ -120,17 +131,12 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
 void Transform::SetPosition(const glm::vec3& p) {
     if (!Finite(p)) {
         Log::Error("Transform '{}': ignored a non-finite position", gameObject()->name());
         return;
     }
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
-glm::quat Transform::rotation() const {
-    UpdateWorld();
-    return worldRotation_;
 }
 void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -159,7 +165,7 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
 }
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
-    const glm::vec3 local(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+    const glm::vec3 local(WorldInverse() * glm::vec4(p, 1.0f));
     if (Finite(local)) return local;
     // A scale of zero on some axis leaves the matrix without an inverse. Undo position and
     // rotation, then the scale of the axes that have one; a collapsed axis maps to 0.

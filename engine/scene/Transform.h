@@ -58,10 +58,16 @@ public:
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
     /// World position, world units.
-    glm::vec3 position() const;
+    glm::vec3 position() const {
+        UpdateWorld();
+        return glm::vec3(world_[3]);
+    }
     void SetPosition(const glm::vec3& p);
     /// World rotation.
-    glm::quat rotation() const;
+    glm::quat rotation() const {
+        UpdateWorld();
+        return worldRotation_;
+    }
     void SetRotation(const glm::quat& q);
     /// World rotation as Euler angles in degrees.
     glm::vec3 eulerAngles() const;
@@ -79,7 +85,10 @@ public:
     void SetForward(const glm::vec3& direction);
 
     /// Local-to-world matrix.
-    const glm::mat4& localToWorldMatrix() const;
+    const glm::mat4& localToWorldMatrix() const {
+        UpdateWorld();
+        return world_;
+    }
     /// World-to-local matrix.
     glm::mat4 worldToLocalMatrix() const;
     /// Local point to world space.
@@ -101,7 +110,7 @@ public:
     void Rotate(const glm::vec3& eulerDegrees);
 
     /// Incremented whenever this transform's world pose may have changed (physics sync uses it).
-    std::uint32_t changeStamp() const;
+    std::uint32_t changeStamp() const { return stamp_; }
 
     /// Called with the parent (nullptr for the scene's roots) each time SetParent or
     /// SetSiblingIndex changes who is in a list of children or their order; one observer per
@@ -113,7 +122,11 @@ private:
     friend class Scene;
 
     void MarkDirty();
-    void UpdateWorld() const;
+    void UpdateWorld() const {
+        if (dirty_) RecomputeWorld();
+    }
+    void RecomputeWorld() const;
+    const glm::mat4& WorldInverse() const;
 
     Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
@@ -122,7 +135,9 @@ private:
     glm::vec3 localScale_{1.0f};
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::mat4 worldInverse_{1.0f};
     mutable bool dirty_ = true;
+    mutable bool inverseValid_ = false;
     std::uint32_t stamp_ = 0;
 };
 

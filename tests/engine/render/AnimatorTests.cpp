@@ -294,3 +294,32 @@ TEST(AnimationTest, PlaysANamedClipAtItsSpeedOnce) {
     EXPECT_FALSE(anim->Play("Missing"));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
 }
+
+// A one-key curve holds its value at every time; the pose it gives must be exactly the one a
+// moving curve gives at that value, and a curve replaced after binding must take over at once.
+TEST(AnimationBindingTest, HeldCurvesPoseExactlyAsMovingOnesAndFollowAReplacedCurve) {
+    World world{WorldDef{0.01}};
+    GameObject* root = world.scene().CreateGameObject("Root");
+    GameObject* held = world.scene().CreateGameObject("Held", root->transform());
+    GameObject* moving = world.scene().CreateGameObject("Moving", root->transform());
+    const glm::vec3 euler(12.5f, -40.0f, 71.0f), offset(0.25f, 1.5f, -2.0f);
+    auto clip = AnimationClip::Create("Pose", true);
+    clip->AddCurve("Held", AnimatedProperty::LocalEulerAngles, {{0.0f, euler}});
+    clip->AddCurve("Held", AnimatedProperty::LocalPosition, {{0.3f, offset}});
+    clip->AddCurve("Moving", AnimatedProperty::LocalEulerAngles,
+                   {{0.0f, glm::vec3(0.0f)}, {0.5f, euler}, {1.0f, euler}}, CurveInterpolation::Linear);
+    clip->AddCurve("Moving", AnimatedProperty::LocalPosition,
+                   {{0.0f, glm::vec3(0.0f)}, {0.5f, offset}, {1.0f, offset}}, CurveInterpolation::Linear);
+    auto controller = AnimatorController::Create("PoseController");
+    controller->AddState("Pose", clip);
+    auto* animator = root->AddComponent<Animator>();
+    animator->SetRuntimeAnimatorController(controller);
+
+    animator->Step(0.75f);  // "Moving" sits on its last two keys, at the held values
+    EXPECT_EQ(held->transform()->localRotation(), moving->transform()->localRotation());
+    EXPECT_EQ(held->transform()->localPosition(), moving->transform()->localPosition());
+
+    clip->AddCurve("Held", AnimatedProperty::LocalPosition, {{0.0f, glm::vec3(3, 3, 3)}});
+    animator->Step(0.01f);
+    EXPECT_EQ(held->transform()->localPosition(), glm::vec3(3, 3, 3));
+}

@@ -249,3 +249,34 @@ TEST_F(ParticleTest, HandlerMayDestroyTheSystemDuringCollisions) {
     EXPECT_EQ(calls, 1) << "nothing is delivered from a destroyed system";
     EXPECT_TRUE(RenderRegistry::particleSystems().empty());
 }
+
+// A stopped system with nothing alive skips its frame; whatever gives it work must wake it.
+TEST_F(ParticleTest, AnIdleSystemWakesForEmitAndStillRunsAPendingStopAction) {
+    ParticleSystem* ps = MakeBurst("idle", 3);
+    ps->main.playOnAwake = false;
+    ps->main.gravityModifier = 1.0f;
+    ps->main.stopAction = ParticleSystemStopAction::Callback;
+    int stopped = 0;
+    ps->OnParticleSystemStopped.SubscribeForever([&](ParticleSystem*) { ++stopped; });
+    world.StepFrames(3);
+    EXPECT_TRUE(ps->isStopped());
+    EXPECT_EQ(ps->particleCount(), 0);
+
+    // Emitted by hand while stopped: the particles still fall.
+    ps->Emit(2);
+    glm::vec3 before[2], after[2];
+    ASSERT_EQ(ps->GetParticleWorldPositions(before, 2), 2);
+    world.StepFrames(5);
+    ASSERT_EQ(ps->GetParticleWorldPositions(after, 2), 2);
+    EXPECT_LT(after[0].y, before[0].y);
+    EXPECT_GT(ps->bounds().extents.x, 0.0f);
+
+    // Cleared from a playing state: the stop action is due on the next frame, once.
+    ps->Play();
+    world.StepFrames(1);
+    ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
+    EXPECT_EQ(stopped, 0);
+    world.StepFrames(3);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(ps->bounds().extents, glm::vec3(0.0f));
+}
