@@ -11,6 +11,13 @@
 
 namespace engine {
 
+template <typename T>
+void CanvasGroup::Set(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    Changed();
+}
+
 void CanvasGroup::SetAlpha(float value) {
     if (!std::isfinite(value)) {
         Log::Error("CanvasGroup '{}': ignored a non-finite alpha", gameObject()->name());
@@ -23,21 +30,15 @@ void CanvasGroup::SetAlpha(float value) {
 }
 
 void CanvasGroup::SetInteractable(bool value) {
-    if (value == interactable_) return;
-    interactable_ = value;
-    Changed();
+    Set(interactable_, value);
 }
 
 void CanvasGroup::SetBlocksRaycasts(bool value) {
-    if (value == blocksRaycasts_) return;
-    blocksRaycasts_ = value;
-    Changed();
+    Set(blocksRaycasts_, value);
 }
 
 void CanvasGroup::SetIgnoreParentGroups(bool value) {
-    if (value == ignoreParentGroups_) return;
-    ignoreParentGroups_ = value;
-    Changed();
+    Set(ignoreParentGroups_, value);
 }
 
 void CanvasGroup::Changed() {

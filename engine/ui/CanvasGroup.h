@@ -44,6 +44,8 @@ protected:
 
 private:
     /// Tells the canvas below (or, above every canvas, all of them) to lay out again.
+    template <typename T>
+    void Set(T& field, const T& value);
     void Changed();
 
     float alpha_ = 1.0f;

@@ -46,46 +46,39 @@ void LayoutGroup::Changed() {
     Canvas::MarkLayoutChanged(transform());
 }
 
-void LayoutGroup::SetPadding(const RectOffset& value) {
-    if (value == padding_) return;
-    padding_ = value;
+template <typename T>
+void LayoutGroup::Set(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
     Changed();
+}
+
+void LayoutGroup::SetPadding(const RectOffset& value) {
+    Set(padding_, value);
 }
 
 void LayoutGroup::SetSpacing(float value) {
-    if (value == spacing_) return;
-    spacing_ = value;
-    Changed();
+    Set(spacing_, value);
 }
 
 void LayoutGroup::SetChildAlignment(TextAnchor value) {
-    if (value == childAlignment_) return;
-    childAlignment_ = value;
-    Changed();
+    Set(childAlignment_, value);
 }
 
 void LayoutGroup::SetChildControlWidth(bool value) {
-    if (value == childControlWidth_) return;
-    childControlWidth_ = value;
-    Changed();
+    Set(childControlWidth_, value);
 }
 
 void LayoutGroup::SetChildControlHeight(bool value) {
-    if (value == childControlHeight_) return;
-    childControlHeight_ = value;
-    Changed();
+    Set(childControlHeight_, value);
 }
 
 void LayoutGroup::SetChildForceExpandWidth(bool value) {
-    if (value == childForceExpandWidth_) return;
-    childForceExpandWidth_ = value;
-    Changed();
+    Set(childForceExpandWidth_, value);
 }
 
 void LayoutGroup::SetChildForceExpandHeight(bool value) {
-    if (value == childForceExpandHeight_) return;
-    childForceExpandHeight_ = value;
-    Changed();
+    Set(childForceExpandHeight_, value);
 }
 
 void LayoutGroup::BeginPass() {

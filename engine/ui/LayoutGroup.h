@@ -87,6 +87,8 @@ private:
     float AlignmentOnAxis(int axis) const;
 
     /// Tells the canvas above that the layout changed.
+    template <typename T>
+    void Set(T& field, const T& value);
     void Changed();
 
     RectOffset padding_;
