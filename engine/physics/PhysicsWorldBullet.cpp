@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/TriggerPairAlgorithm.h"
 
+#include <algorithm>
 #include <new>
 
 namespace engine {
@@ -81,6 +82,13 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
     const BodyRec* a = impl->BodyOf(o0);
     const BodyRec* b = impl->BodyOf(o1);
     return a && b && impl->ShouldPair(*a, *b);
+}
+
+btDefaultCollisionConstructionInfo PhysicsWorld::Impl::ConfigurationInfo() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_customCollisionAlgorithmMaxElementSize =
+        static_cast<int>(std::max(sizeof(TriggerPairAlgorithm), sizeof(ParallelCylinderAlgorithm)));
+    return info;
 }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld* o)

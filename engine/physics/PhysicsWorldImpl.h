@@ -189,8 +189,12 @@ struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld* o);
     ~Impl();
 
+    // Bullet hands pair algorithms out of a pool whose slots fit its own largest algorithm; the
+    // slots are made large enough for ours too (on 32-bit targets Bullet's are the smaller).
+    static btDefaultCollisionConstructionInfo ConfigurationInfo();
+
     PhysicsWorld* owner;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{ConfigurationInfo()};
     ParallelCylinderAlgorithm::CreateFunc cylinders;
     ParallelCylinderAlgorithm::CreateFunc cylinderBox, boxCylinder;
     Dispatcher dispatcher;

@@ -1,13 +1,9 @@
 #include "engine/physics/TriggerPairAlgorithm.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
-#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <btBulletCollisionCommon.h>
 
 namespace engine::physics_internal {
-
-// Bullet hands out algorithm memory from a pool sized for its own largest pair algorithm.
-static_assert(sizeof(TriggerPairAlgorithm) <= sizeof(btCompoundCompoundCollisionAlgorithm));
 
 namespace {
 void PoseOf(const btTransform& t, float* out) {
