@@ -29,6 +29,25 @@ app::AppOptions Options(const std::filesystem::path& save) {
     return o;
 }
 
+// Starts the shipped game on `save`; false (the benchmark marked skipped) if it cannot.
+bool StartSession(engine::World& world, app::GameSession& session, const std::filesystem::path& save,
+                  benchmark::State& state) {
+    std::string error;
+    if (session.Setup(world, Options(save), error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
+// Steps the loading frame and makes the hand-over the loading panel makes after its wait: the
+// menu with the first level built.
+game::GameManager* ToFirstLevel(engine::World& world) {
+    world.Step();  // GameManager's first frame: Loading
+    game::GameManager* manager = game::GameManager::InstanceIfExists();
+    manager->InitializeAfterLoading();
+    manager->PrepareGameplay();
+    return manager;
+}
+
 // From an empty world to the menu with the first level built, on the shipped assets. The
 // loading panel's 3 s wait is left out: the hand-over it makes is called directly.
 void BM_StartupToMenu(benchmark::State& state) {
@@ -39,15 +58,8 @@ void BM_StartupToMenu(benchmark::State& state) {
         {
             engine::World world;
             app::GameSession session;
-            std::string error;
-            if (!session.Setup(world, Options(save), error)) {
-                state.SkipWithError(error.c_str());
-                return;
-            }
-            world.Step();  // GameManager's first frame: Loading
-            game::GameManager* manager = game::GameManager::InstanceIfExists();
-            manager->InitializeAfterLoading();
-            manager->PrepareGameplay();
+            if (!StartSession(world, session, save, state)) return;
+            game::GameManager* manager = ToFirstLevel(world);
             const auto ready = std::chrono::steady_clock::now();
             state.SetIterationTime(std::chrono::duration<double>(ready - start).count());
             benchmark::DoNotOptimize(manager->CurrentGameState());
@@ -66,15 +78,8 @@ void BM_LevelHandOver(benchmark::State& state) {
     {
         engine::World world;
         app::GameSession session;
-        std::string error;
-        if (!session.Setup(world, Options(save), error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        world.Step();
-        game::GameManager* manager = game::GameManager::InstanceIfExists();
-        manager->InitializeAfterLoading();
-        manager->PrepareGameplay();
+        if (!StartSession(world, session, save, state)) return;
+        game::GameManager* manager = ToFirstLevel(world);
         world.Step();
         double slowest = 0.0;
         for (auto _ : state) {
@@ -98,11 +103,7 @@ void BM_WalletChange(benchmark::State& state) {
     std::filesystem::remove(save);
     engine::World world;
     app::GameSession session;
-    std::string error;
-    if (!session.Setup(world, Options(save), error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!StartSession(world, session, save, state)) return;
     world.Step();
     game::PlayerWallet* wallet = game::GameManager::InstanceIfExists()->MainWallet();
     int events = 0;
