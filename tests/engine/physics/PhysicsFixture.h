@@ -6,6 +6,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/CylinderCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -67,6 +68,23 @@ protected:
         s->SetRadius(radius);
         s->SetIsTrigger(trigger);
         return s;
+    }
+    /// A cylinder whose axis runs along z (a Plinko pin or coin lying in the x-y plane).
+    engine::CylinderCollider* CylinderZ(const std::string& name, const glm::vec3& position,
+                                        float radius, float height) {
+        auto* c = Make(name, position)->AddComponent<engine::CylinderCollider>();
+        c->SetRadius(radius);
+        c->SetHeight(height);
+        c->SetDirection(2);
+        return c;
+    }
+    /// A falling coin (radius 0.35, thickness 0.1) locked to the x-y plane, as on the board.
+    engine::CylinderCollider* PlaneCoin(const std::string& name, const glm::vec3& position) {
+        engine::CylinderCollider* coin = CylinderZ(name, position, 0.35f, 0.1f);
+        coin->gameObject()->AddComponent<engine::Rigidbody>()->SetConstraints(
+            engine::RigidbodyConstraints::FreezePositionZ | engine::RigidbodyConstraints::FreezeRotationX |
+            engine::RigidbodyConstraints::FreezeRotationY);
+        return coin;
     }
     ContactRecorder* Record(engine::Component* c) {
         auto* r = c->gameObject()->AddComponent<ContactRecorder>();

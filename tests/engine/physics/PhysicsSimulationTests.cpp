@@ -268,20 +268,10 @@ TEST_F(PhysicsTest, DisablingInsideATriggerSendsNoExitAndReenablingEntersAgain) 
 
 TEST_F(PhysicsTest, ConstrainedCoinStaysInItsPlane) {
     // A pin tilted out of the x-y plane would push a free coin sideways and tip it over.
-    auto* pin = Make("pin", {0.15f, 0, 0})->AddComponent<CylinderCollider>();
-    pin->SetRadius(0.1f);
-    pin->SetHeight(1.0f);
-    pin->SetDirection(2);
+    auto* pin = CylinderZ("pin", {0.15f, 0, 0}, 0.1f, 1.0f);
     pin->transform()->SetRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 1, 0)));
     Box("floor", {0, -3, 0}, {14, 0.2f, 2});
-    auto* coin = Make("coin", {0, 2, 0})->AddComponent<CylinderCollider>();
-    coin->SetRadius(0.35f);
-    coin->SetHeight(0.1f);
-    coin->SetDirection(2);
-    auto* body = coin->gameObject()->AddComponent<Rigidbody>();
-    body->SetConstraints(RigidbodyConstraints::FreezePositionZ |
-                         RigidbodyConstraints::FreezeRotationX |
-                         RigidbodyConstraints::FreezeRotationY);
+    auto* coin = PlaneCoin("coin", {0, 2, 0});
     float maxZ = 0.0f, maxTilt = 0.0f;
     for (int i = 0; i < 150; ++i) {
         world.Step();
@@ -300,20 +290,11 @@ TEST_F(PhysicsTest, CoinRestsInACradleOfTwoPins) {
     // Side-by-side cylinders with parallel axes: the coin settles where it touches both pins,
     // its centre sqrt((0.35 + 0.1)^2 - 0.3^2) above theirs.
     for (float x : {-0.3f, 0.3f}) {
-        auto* pin = Make("pin", {x, 0, 0})->AddComponent<CylinderCollider>();
-        pin->SetRadius(0.1f);
-        pin->SetHeight(1.0f);
-        pin->SetDirection(2);
+        auto* pin = CylinderZ("pin", {x, 0, 0}, 0.1f, 1.0f);
         Record(pin);
     }
-    auto* coin = Make("coin", {0.02f, 1.5f, 0})->AddComponent<CylinderCollider>();
-    coin->SetRadius(0.35f);
-    coin->SetHeight(0.1f);
-    coin->SetDirection(2);
-    auto* body = coin->gameObject()->AddComponent<Rigidbody>();
-    body->SetConstraints(RigidbodyConstraints::FreezePositionZ |
-                         RigidbodyConstraints::FreezeRotationX |
-                         RigidbodyConstraints::FreezeRotationY);
+    auto* coin = PlaneCoin("coin", {0.02f, 1.5f, 0});
+    auto* body = coin->gameObject()->GetComponent<Rigidbody>();
     ContactRecorder* rec = Record(coin);
     world.StepSeconds(3.0);
     const glm::vec3 p = coin->transform()->position();
@@ -336,14 +317,7 @@ TEST_F(PhysicsTest, DeeplyOverlappingCoinsInOnePlaneArePushedApartInThatPlane) {
     physics->SetGravity({0, 0, 0});
     std::vector<Transform*> coins;
     for (float x : {-0.15f, 0.15f}) {
-        auto* coin = Make("coin", {x, 0, 0})->AddComponent<CylinderCollider>();
-        coin->SetRadius(0.35f);
-        coin->SetHeight(0.1f);
-        coin->SetDirection(2);
-        auto* body = coin->gameObject()->AddComponent<Rigidbody>();
-        body->SetConstraints(RigidbodyConstraints::FreezePositionZ |
-                             RigidbodyConstraints::FreezeRotationX |
-                             RigidbodyConstraints::FreezeRotationY);
+        auto* coin = PlaneCoin("coin", {x, 0, 0});
         coins.push_back(coin->transform());
     }
     world.StepSeconds(2.0);
@@ -359,14 +333,7 @@ TEST_F(PhysicsTest, CoinInItsPlaneRestsOnABoxAndLeavesAWallItOverlaps) {
     // sideways from a wall it starts deep inside (through the nearer face).
     Box("floor", {0, 0, 0}, {10, 1, 2});
     Box("wall", {2, 2, 0}, {0.2f, 3, 2});
-    auto* coin = Make("coin", {1.95f, 1.0f, 0})->AddComponent<CylinderCollider>();
-    coin->SetRadius(0.35f);
-    coin->SetHeight(0.1f);
-    coin->SetDirection(2);
-    auto* body = coin->gameObject()->AddComponent<Rigidbody>();
-    body->SetConstraints(RigidbodyConstraints::FreezePositionZ |
-                         RigidbodyConstraints::FreezeRotationX |
-                         RigidbodyConstraints::FreezeRotationY);
+    auto* coin = PlaneCoin("coin", {1.95f, 1.0f, 0});
     world.StepSeconds(3.0);
     const glm::vec3 p = coin->transform()->position();
     EXPECT_NEAR(p.y, 0.5f + 0.35f, 0.02f);
@@ -377,10 +344,7 @@ TEST_F(PhysicsTest, CoinInItsPlaneRestsOnABoxAndLeavesAWallItOverlaps) {
 TEST_F(PhysicsTest, CoinTurnsFromKinematicTriggerIntoAFallingBody) {
     Box("floor", {0, 0, 0}, {10, 1, 2});
     Record(Box("slot", {0, 2, 0}, {2, 2, 2}, true));
-    auto* coin = Make("coin", {0, 2, 0})->AddComponent<CylinderCollider>();
-    coin->SetRadius(0.35f);
-    coin->SetHeight(0.1f);
-    coin->SetDirection(2);
+    auto* coin = CylinderZ("coin", {0, 2, 0}, 0.35f, 0.1f);
     auto* body = coin->gameObject()->AddComponent<Rigidbody>();
     // Physics off: kinematic body, trigger collider.
     body->SetIsKinematic(true);
