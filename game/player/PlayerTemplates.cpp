@@ -7,7 +7,6 @@
 #include "engine/render/Animator.h"
 #include "engine/render/AnimatorController.h"
 #include "engine/render/Mesh.h"
-#include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh3D.h"
@@ -42,10 +41,6 @@ glm::vec4 Rgb(float r, float g, float b) {
     return {r, g, b, 1.0f};
 }
 
-engine::MeshPtr LowPoly(engine::MeshData data, const char* name) {
-    return engine::Mesh::Create(engine::MeshPrimitives::Flatten(data), name);
-}
-
 engine::GameObject* Part(engine::Scene& scene, engine::Transform* parent, const char* name,
                          const engine::MeshPtr& mesh, const engine::MaterialPtr& material,
                          const glm::vec3& localPosition,
@@ -60,14 +55,11 @@ engine::GameObject* Empty(engine::Scene& scene, engine::Transform* parent, const
     return go;
 }
 
-/// Shared meshes and materials, made once at registration.
+/// Shared meshes and materials, made once at registration; the meshes are the figures' own.
 struct Assets {
-    engine::MeshPtr sphere = LowPoly(engine::MeshPrimitives::Sphere(0.5f, 10), "PlayerSphere");
-    engine::MeshPtr capsule =
-        LowPoly(engine::MeshPrimitives::Capsule(0.35f, 1.3f, 10), "PlayerCapsule");
-    engine::MeshPtr box = LowPoly(engine::MeshPrimitives::Box(), "PlayerBox");
-    engine::MeshPtr cylinder =
-        LowPoly(engine::MeshPrimitives::Cylinder(0.5f, 1.0f, 8), "PlayerCylinder");
+    engine::MeshPtr sphere = HumanoidFigure::Meshes().sphere;
+    engine::MeshPtr box = HumanoidFigure::Meshes().box;
+    engine::MeshPtr cylinder = HumanoidFigure::Meshes().cylinder;
     engine::MaterialPtr fuse = engine::Material::Create("BombFuse", Rgb(0.95f, 0.90f, 0.70f));
     engine::MaterialPtr spark = engine::Material::Create("BombSpark", Rgb(1.0f, 0.85f, 0.25f));
     engine::MaterialPtr fire = engine::Material::Create("ExplosionFire", Rgb(1.0f, 0.50f, 0.12f));

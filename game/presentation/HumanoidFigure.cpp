@@ -22,20 +22,6 @@ engine::MeshPtr LowPoly(engine::MeshData data, const char* name) {
     return engine::Mesh::Create(engine::MeshPrimitives::Flatten(data), name);
 }
 
-/// Meshes shared by every figure, made on first use.
-struct FigureMeshes {
-    engine::MeshPtr sphere = LowPoly(engine::MeshPrimitives::Sphere(0.5f, 10), "HumanoidSphere");
-    engine::MeshPtr capsule =
-        LowPoly(engine::MeshPrimitives::Capsule(0.35f, 1.3f, 10), "HumanoidCapsule");
-    engine::MeshPtr box = LowPoly(engine::MeshPrimitives::Box(), "HumanoidBox");
-    engine::MeshPtr cylinder =
-        LowPoly(engine::MeshPrimitives::Cylinder(0.5f, 1.0f, 8), "HumanoidCylinder");
-};
-
-const FigureMeshes& Meshes() {
-    static const FigureMeshes meshes;
-    return meshes;
-}
 
 /// Skin shared by every look, so faces and hands of all figures draw together.
 const engine::MaterialPtr& Skin() {
@@ -68,6 +54,16 @@ glm::vec3 Roll(float degrees) {
 
 }  // namespace
 
+const HumanoidMeshes& HumanoidFigure::Meshes() {
+    static const HumanoidMeshes meshes{
+        LowPoly(engine::MeshPrimitives::Sphere(0.5f, 10), "HumanoidSphere"),
+        LowPoly(engine::MeshPrimitives::Capsule(0.35f, 1.3f, 10), "HumanoidCapsule"),
+        LowPoly(engine::MeshPrimitives::Box(), "HumanoidBox"),
+        LowPoly(engine::MeshPrimitives::Cylinder(0.5f, 1.0f, 8), "HumanoidCylinder"),
+    };
+    return meshes;
+}
+
 const HumanoidLook& HumanoidFigure::RunnerLook() {
     static const HumanoidLook look{
         engine::Material::Create("PlayerBody", Rgb(0.16f, 0.56f, 1.0f)), Skin(),
@@ -88,7 +84,7 @@ const HumanoidLook& HumanoidFigure::EnemyLook() {
 
 HumanoidParts HumanoidFigure::Build(engine::Scene& scene, engine::Transform* root,
                                     const HumanoidLook& look) {
-    const FigureMeshes& m = Meshes();
+    const HumanoidMeshes& m = Meshes();
     HumanoidParts parts;
     parts.torso = Part(scene, root, "Torso", m.capsule, look.shirt, glm::vec3(0.0f, 1.25f, 0.0f),
                        glm::vec3(0.9f, 0.7f, 0.65f));

@@ -31,6 +31,18 @@ struct HumanoidLook {
     engine::MaterialPtr shoe;
 };
 
+/// Low-poly meshes shared by every figure and by the props built onto it.
+struct HumanoidMeshes {
+    /// Unit-diameter sphere.
+    engine::MeshPtr sphere;
+    /// Capsule of radius 0.35 and height 1.3.
+    engine::MeshPtr capsule;
+    /// Unit cube.
+    engine::MeshPtr box;
+    /// Unit-diameter cylinder of height 1.
+    engine::MeshPtr cylinder;
+};
+
 /// The parts of a built figure that callers attach things to.
 struct HumanoidParts {
     /// The torso (its renderer takes a whole-body material change).
@@ -46,6 +58,8 @@ public:
     /// Height of the head's centre above the feet.
     static constexpr float kHeadY = 1.95f;
 
+    /// The shared meshes, made on first use.
+    static const HumanoidMeshes& Meshes();
     /// The runner's look: blue shirt, dark trousers, white shoes.
     static const HumanoidLook& RunnerLook();
     /// The enemies' look: the same family in red, with dark trousers and shoes.
