@@ -271,6 +271,12 @@ bool JsonFieldReader::LoadText(const std::string& text, const std::string& sourc
         error = sourceName + ": malformed JSON at " + problem;
         return false;
     }
+    return LoadValue(root, sourceName, visit, error);
+}
+
+bool JsonFieldReader::LoadValue(const json& root, const std::string& sourceName,
+                                const std::function<void(FieldVisitor&)>& visit,
+                                std::string& error) {
     if (!root.is_object()) {
         error = sourceName + ": $: expected an object";
         return false;

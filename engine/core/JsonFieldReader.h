@@ -5,6 +5,8 @@
 
 #include "engine/core/FieldVisitor.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 #include <string>
 
@@ -20,6 +22,10 @@ public:
     /// Same for JSON text; sourceName stands for the file in messages.
     static bool LoadText(const std::string& text, const std::string& sourceName,
                          const std::function<void(FieldVisitor&)>& visit, std::string& error);
+
+    /// Same for an already parsed JSON value (which must be an object).
+    static bool LoadValue(const nlohmann::json& value, const std::string& sourceName,
+                          const std::function<void(FieldVisitor&)>& visit, std::string& error);
 
     /// Convenience for objects with a VisitFields(FieldVisitor&) member.
     template <typename T>

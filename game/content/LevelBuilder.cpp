@@ -70,12 +70,13 @@ void ApplyValues(const LevelDescription& level, const LevelObjectDescription& en
     const std::string source = level.source + ": " + entry.path + ".values";
     // Every component describes its fields to the one reader, so a value none of them names is
     // reported as unknown.
-    const bool ok = engine::JsonFieldReader::LoadText(
-        entry.valuesJson, source,
-        [&](engine::FieldVisitor& v) {
-            for (IRunnerLevelObjectValues* t : targets) t->VisitLevelValues(v);
-        },
-        error);
+    const auto visit = [&](engine::FieldVisitor& v) {
+        for (IRunnerLevelObjectValues* t : targets) t->VisitLevelValues(v);
+    };
+    // The file's reader keeps the parsed object: no second parse on every build of the level.
+    const bool ok =
+        entry.values ? engine::JsonFieldReader::LoadValue(*entry.values, source, visit, error)
+                     : engine::JsonFieldReader::LoadText(entry.valuesJson, source, visit, error);
     if (!ok) engine::Log::Error("Level: {}", error);
 }
 

@@ -3,7 +3,9 @@
 // the objects placed along the chain. LevelFile reads it, LevelBuilder turns it into objects.
 
 #include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,9 @@ struct LevelObjectDescription {
     float offset = 0.0f;
     /// The entry's "values" object as JSON text ("" when it has none).
     std::string valuesJson;
+    /// The same object as parsed when the file was read (null when it has none, or when only
+    /// the text was given), so building a level does not parse it again.
+    std::shared_ptr<const nlohmann::json> values;
     /// Where the entry is in its file ("$.managers[0].objects[3]").
     std::string path;
 };

@@ -278,6 +278,7 @@ public:
         if (auto v = json.find("values"); v != json.end()) {
             if (!v->is_object()) return Fail(path + ".values", "expected an object");
             object.valuesJson = v->dump();
+            object.values = std::make_shared<const Json>(*v);
         }
         return true;
     }

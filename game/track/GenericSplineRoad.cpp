@@ -64,12 +64,18 @@ void GenericSplineRoad::CopyMeshToRenderer() {
 }
 
 void GenericSplineRoad::RefreshMesh() {
+    RefreshShape(true);
+}
+
+void GenericSplineRoad::RefreshShape(bool withMesh) {
     engine::SplineComputer* spline = RoadSpline();
     if (!spline) return;
-    spline->Rebuild();
-    // Placing the roads of a level refreshes every road several times; a mesh whose spline
-    // and settings did not change since its last build is kept, so it is built once.
-    if (engine::SplineMesh* mesh = RoadSplineMesh()) {
+    // No forced rebuild of the curve: it rebuilds itself on its next query whenever its points
+    // or its transform changed, and the chain placing a level refreshes every road several
+    // times over an unchanged curve.
+    // A mesh whose spline and settings did not change since its last build is kept, so it is
+    // built once.
+    if (engine::SplineMesh* mesh = withMesh ? RoadSplineMesh() : nullptr) {
         if (mesh->NeedsRebuild()) {
             mesh->Rebuild();
         } else {

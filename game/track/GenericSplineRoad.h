@@ -50,12 +50,15 @@ public:
     /// Recomputes the cached length.
     void OnRoadRebuild() override;
 
-    /// Rebuilds the spline and its mesh now and refreshes the cached length.
+    /// Rebuilds the mesh when its spline or settings changed, and refreshes the cached length
+    /// and the collision strips.
     void RefreshMesh();
     /// The spline, or null (logged once) when the object has none.
     engine::SplineComputer* RoadSpline() const;
 
 protected:
+    /// RefreshMesh, leaving the drawn mesh as it is when withMesh is false.
+    void RefreshShape(bool withMesh);
     /// The spline-mesh component on the spline's object, or null.
     engine::SplineMesh* RoadSplineMesh();
     /// Sample at a percent as a point of this road with the given distance.

@@ -41,6 +41,12 @@ void PreEndingSplineRoad::OnInitialize() {
     GeneratePath();
 }
 
+void PreEndingSplineRoad::OnRunnerLevelCreate() {
+    // Until it is initialised the road has its template length; stretching it builds the mesh
+    // for the final one. Length and collision stay as every other road's.
+    RefreshShape(IsInitialized());
+}
+
 void PreEndingSplineRoad::GeneratePath() {
     StretchenRoad(roadStartGap_ + rowZDistanceBetweenBreakables_ * static_cast<float>(depthCount_));
     const int perRow = rowBreakableCount;

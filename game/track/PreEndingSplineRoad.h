@@ -40,6 +40,9 @@ public:
     /// Refreshes the shape, sizes the rows from the configuration and the progress, stretches
     /// the road to hold them and creates the blocks.
     void OnInitialize() override;
+    /// Refreshes the shape after the chain placed the piece; its mesh is built only once the
+    /// road is stretched (the unstretched one would be replaced in the same frame).
+    void OnRunnerLevelCreate() override;
     /// Whether a depth could be computed for a chain distance; depthIndex is the number of rows
     /// whose centre lies at least half a row spacing behind it (0 when not in a chain).
     bool TryGetDepthIndexForRoadDistance(float roadDistance, int& depthIndex) const;
