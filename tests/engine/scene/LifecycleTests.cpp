@@ -97,6 +97,30 @@ TEST_F(SceneTest, RefsReadNullAfterDestruction) {
     EXPECT_EQ(baseRef.Get(), nullptr);
 }
 
+TEST_F(SceneTest, RefsStayRightWhileFreedLivenessBlocksAreReused) {
+    // A destroyed object whose last Ref is gone gives its liveness block back and the next
+    // objects take it; a Ref still held to an earlier destroyed object must keep reading null.
+    GameObject* kept = world.scene().CreateGameObject("kept");
+    const Ref<GameObject> stale(kept);
+    world.scene().DestroyImmediate(kept);
+    ASSERT_FALSE(stale);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<GameObject*> made;
+        for (int i = 0; i < 40; ++i) made.push_back(world.scene().CreateGameObject("x"));
+        std::vector<Ref<Transform>> refs;
+        for (GameObject* go : made) {
+            EXPECT_FALSE(go->IsDestroyed());
+            refs.emplace_back(go->transform());
+        }
+        for (std::size_t i = 0; i < made.size(); ++i) EXPECT_EQ(refs[i].Get(), made[i]->transform());
+        for (GameObject* go : made) world.scene().DestroyImmediate(go);
+        for (const Ref<Transform>& r : refs) EXPECT_FALSE(r);
+        const Ref<GameObject> copy = stale;
+        EXPECT_FALSE(stale);
+        EXPECT_FALSE(copy);
+    }
+}
+
 TEST_F(SceneTest, DestroyingDuringUpdateDoesNotDisturbTheLoop) {
     struct Killer : Component {
         Ref<GameObject> victim;
