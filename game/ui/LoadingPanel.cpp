@@ -14,10 +14,14 @@ void LoadingPanel::OnShowPanel() {
     elapsed_ = 0.0f;
     oneFrameOnly_ = skipInEditor && IsRunningInEditor();
     if (engine::Image* bar = progressFill.Get()) bar->SetFillAmount(0.0f);
+    SetUpdateEventMask(engine::kUseUpdate);
 }
 
 void LoadingPanel::Update() {
-    if (!loading_) return;
+    if (!loading_) {
+        SetUpdateEventMask(engine::kUseNoUpdate);
+        return;
+    }
     elapsed_ += engine::Time::DeltaTime();
     const bool done = oneFrameOnly_ || elapsed_ >= loadingDuration;
     if (engine::Image* bar = progressFill.Get())
@@ -25,6 +29,9 @@ void LoadingPanel::Update() {
                                                   : 1.0f);
     if (!done) return;
     loading_ = false;
+    // Nothing to wait for until the panel is shown again: stop the per-frame call for the
+    // rest of the run.
+    SetUpdateEventMask(engine::kUseNoUpdate);
     OnLoadingFinished();
 }
 

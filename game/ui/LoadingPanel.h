@@ -15,7 +15,8 @@ namespace game {
 /// Loading panel.
 class LoadingPanel final : public UIPanelBase {
 public:
-    /// Asks for the per-frame callbacks it overrides.
+    /// Asks for the per-frame update while it waits: from construction and from every show
+    /// until the wait is over.
     LoadingPanel() { SetUpdateEventMask(engine::kUseUpdate); }
     /// Seconds of game time the panel waits before loading counts as finished.
     float loadingDuration = 3.0f;
@@ -35,6 +36,7 @@ public:
     /// Raised once per show, when the wait is over.
     engine::Event<> OnLoadingFinished;
 
+    /// Advances the wait and the bar; once the wait is over, stops asking for updates.
     void Update() override;
 
 protected:

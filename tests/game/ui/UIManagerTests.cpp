@@ -70,6 +70,21 @@ TEST_F(UIManagerTest, LoadingHandsOverAfterThreeSecondsOfGameTime) {
     EXPECT_EQ(states, (std::vector<GameState>{GameState::Loading, GameState::Menu}));
 }
 
+TEST_F(UIManagerTest, TheLoadingPanelTicksOnlyWhileItWaits) {
+    BuildGame();
+    game::LoadingPanel* loading = ui->loadingPanel.Get();
+    world.StepSeconds(3.1);
+    ASSERT_EQ(manager->CurrentGameState(), GameState::Menu);
+    EXPECT_EQ(loading->updateEventMask(), unsigned{engine::kUseNoUpdate});
+
+    // Shown again, it waits (and ticks) afresh.
+    loading->ShowPanel();
+    EXPECT_EQ(loading->updateEventMask(), unsigned{engine::kUseUpdate});
+    world.StepSeconds(1.0);
+    EXPECT_TRUE(loading->IsLoading());
+    EXPECT_NEAR(loading->Elapsed(), 1.0f, 0.05f);
+}
+
 TEST_F(UIManagerTest, ScreensMadeAfterTheFirstFrameStillShowLoading) {
     BuildGame();
     ui->gameObject()->SetActive(false);
