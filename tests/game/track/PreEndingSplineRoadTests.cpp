@@ -1,6 +1,9 @@
 #include "TrackTestWorld.h"
 
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/TemplateRegistry.h"
+#include "engine/spline/SplineMesh.h"
 #include "game/elements/PreEndingRoadBreakable.h"
 #include "game/flow/GameplayController.h"
 #include "game/track/CenteredEndingArea.h"
@@ -72,6 +75,27 @@ TEST_F(PreEndingTest, StretchingMovesTheFollowingPiecesAndTheTotal) {
     EXPECT_NEAR(road->GetLength(0.0f), 35.0f, 1e-2f);
     EXPECT_TRUE(Near(ending->GetEntryPoint().Position, glm::vec3(0.0f, 0.0f, 55.0f), 1e-2f));
     EXPECT_NEAR(level->roadManager->TotalRoadLength(), 20.0f + 35.0f + 12.0f, 1e-2f);
+}
+
+TEST_F(PreEndingTest, TheDrawnMeshIsBuiltOnceForTheStretchedLength) {
+    // The chain places the road before it is stretched; its mesh must still end up built for
+    // the final length, on the renderer too, and not first for the template's length.
+    ASSERT_TRUE(store->SetInt(game::GameplayController::FullyCompletedLevelCountKey, 0));
+    level = MakeLevel();
+    game::RoadManager* roads = level->roadManager.Get();
+    AddStraight(roads, 20.0f);
+    road = AddRoad<PreEndingSplineRoad>(roads, {glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 10.0f)},
+                                        6.0f);
+    road->breakablePrefab = "TestBlock";
+    auto* mesh = road->gameObject()->AddComponent<engine::SplineMesh>();
+    auto* renderer = road->gameObject()->AddComponent<engine::MeshRenderer>();
+    Ready(level);
+    EXPECT_NEAR(road->GetLength(0.0f), 35.0f, 1e-2f);
+    EXPECT_EQ(mesh->meshVersion(), 1u);
+    EXPECT_NEAR(mesh->bounds().max().z, 35.0f, 1e-2f);
+    ASSERT_NE(renderer->sharedMesh(), nullptr);
+    EXPECT_NEAR(renderer->sharedMesh()->bounds().max().z, 35.0f, 1e-2f);
+    EXPECT_FALSE(mesh->NeedsRebuild());
 }
 
 TEST_F(PreEndingTest, BlocksAreSpreadEvenlyAcrossTheRow) {
