@@ -1,10 +1,33 @@
 #include "engine/scene/GameObject.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
+
+namespace {
+
+BlockPool& GameObjectPool() {
+    static BlockPool& pool = *new BlockPool(sizeof(GameObject));  // outlives every object
+    return pool;
+}
+
+}  // namespace
+
+void* GameObject::operator new(std::size_t size) {
+    static_assert(alignof(GameObject) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    return size == sizeof(GameObject) ? GameObjectPool().Allocate() : ::operator new(size);
+}
+
+void GameObject::operator delete(void* p, std::size_t size) {
+    if (size == sizeof(GameObject)) {
+        GameObjectPool().Free(p);
+    } else {
+        ::operator delete(p);
+    }
+}
 
 GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {
     auto t = std::make_unique<Transform>();

@@ -5,6 +5,7 @@
 #include "engine/scene/CastCache.h"
 #include "engine/scene/Component.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ public:
     /// Use Scene::CreateGameObject (or engine::CreateGameObject) to make one.
     GameObject(Scene* scene, std::string name);
     ~GameObject() override;
+    /// Game objects come from a recycling pool of blocks: a level makes and drops thousands.
+    static void* operator new(std::size_t size);
+    /// Gives the block back to the pool.
+    static void operator delete(void* p, std::size_t size);
 
     /// Object name.
     const std::string& name() const { return name_; }

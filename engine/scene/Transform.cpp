@@ -1,5 +1,6 @@
 #include "engine/scene/Transform.h"
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -54,6 +55,28 @@ glm::vec3 ToEuler(const glm::quat& q) {
 }  // namespace
 
 Transform::~Transform() = default;
+
+namespace {
+
+BlockPool& TransformPool() {
+    static BlockPool& pool = *new BlockPool(sizeof(Transform));  // outlives every object
+    return pool;
+}
+
+}  // namespace
+
+void* Transform::operator new(std::size_t size) {
+    static_assert(alignof(Transform) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    return size == sizeof(Transform) ? TransformPool().Allocate() : ::operator new(size);
+}
+
+void Transform::operator delete(void* p, std::size_t size) {
+    if (size == sizeof(Transform)) {
+        TransformPool().Free(p);
+    } else {
+        ::operator delete(p);
+    }
+}
 
 void Transform::MarkDirty() {
     if (dirty_) return;  // a dirty transform's descendants are dirty already

@@ -9,6 +9,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,10 @@ class Transform final : public Component {
 public:
     Transform() = default;
     ~Transform() override;
+    /// Transforms come from a recycling pool of blocks, as their game objects do.
+    static void* operator new(std::size_t size);
+    /// Gives the block back to the pool.
+    static void operator delete(void* p, std::size_t size);
 
     /// Parent transform, or nullptr for a root object.
     Transform* parent() const { return parent_; }
