@@ -23,6 +23,15 @@ glm::vec3 SafeNormalize(const glm::vec3& v) {
     return len > kEpsilon ? v / len : glm::vec3(0.0f);
 }
 
+// World rotation of t. The chain's upper and middle bones (which a solve turns) are composed
+// from their parents' world rotation and their local one, as Transform does; any other bone is
+// asked directly.
+glm::quat ChainRotation(const Transform& t, const Transform* upper, const Transform* middle) {
+    if (&t != upper && &t != middle) return t.rotation();
+    const Transform* parent = t.parent();
+    return parent ? ChainRotation(*parent, upper, middle) * t.localRotation() : t.localRotation();
+}
+
 }  // namespace
 
 int Animator::StringToHash(std::string_view name) {
@@ -538,8 +547,18 @@ void Animator::SolveGoal(const IKGoal& g) {
             end->SetPosition(target);
         }
     }
-    if (g.rotationWeight > 0.0f)
-        end->SetRotation(glm::slerp(end->rotation(), g.rotation, g.rotationWeight));
+    if (g.rotationWeight > 0.0f) {
+        // The end bone's world rotation and its parent's, built from local rotations the way a
+        // transform builds them: the same values as asking the bones, without rebuilding the
+        // world matrices of the chain that the swing above just invalidated.
+        const Transform* parent = end->parent();
+        const glm::quat parentRotation =
+            parent ? ChainRotation(*parent, upper, middle) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        const glm::quat endRotation =
+            parent ? parentRotation * end->localRotation() : end->localRotation();
+        const glm::quat wanted = glm::slerp(endRotation, g.rotation, g.rotationWeight);
+        end->SetLocalRotation(parent ? glm::inverse(parentRotation) * wanted : wanted);
+    }
 }
 
 }  // namespace engine

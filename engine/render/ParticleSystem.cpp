@@ -111,6 +111,17 @@ Emitted SampleShape(const ShapeModule& s, Random& random) {
     return e;
 }
 
+// True when adding a vector of signed zeros might change a velocity's bits: a component is -0
+// (+0 would turn it into +0) or not a number.
+bool AnyVelocityMovedByZero(const std::vector<Particle>& particles) {
+    for (const Particle& p : particles)
+        for (int c = 0; c < 3; ++c) {
+            const float v = p.velocity[c];
+            if (v != v || (v == 0.0f && std::signbit(v))) return true;
+        }
+    return false;
+}
+
 float MeanScale(const glm::mat3& m) {
     return (glm::length(m[0]) + glm::length(m[1]) + glm::length(m[2])) / 3.0f;
 }
@@ -410,22 +421,31 @@ void ParticleSystem::Simulate(float dt) {
         return;
     }
     const bool local = main.simulationSpace == ParticleSystemSimulationSpace::Local && transform();
-    const glm::mat4 toWorld = local ? transform()->localToWorldMatrix() : glm::mat4(1.0f);
+    // Gravity pulls down in the world whatever the system's orientation.
+    const glm::vec3 worldGravity(0.0f, -kGravity * main.gravityModifier, 0.0f);
+    // A local system reads its world matrix for gravity and collisions only. Without either the
+    // gravity step is a vector of signed zeros, and adding one changes no velocity unless a
+    // component is -0 (or not a number): then, and only then, the matrix is still needed, so
+    // that the step's zeros carry the same signs. Skipping the matrix otherwise spares the
+    // world pose of a moving emitter (a bomb's spark) from being rebuilt each frame.
+    const bool needsFrame = local && (collision.enabled || worldGravity.y != 0.0f ||
+                                      AnyVelocityMovedByZero(particles_));
+    const bool applyGravity = !local || needsFrame;
+    const glm::mat4 toWorld = needsFrame ? transform()->localToWorldMatrix() : glm::mat4(1.0f);
     const glm::mat3 toWorld3(toWorld);
-    const float det = glm::determinant(toWorld3);
+    const float det = needsFrame ? glm::determinant(toWorld3) : 1.0f;
     const bool invertible = std::abs(det) > 1e-12f;
     // World-space systems need no inverse; the full one only when a particle touches the ground.
-    const glm::mat3 fromWorld3 = local && invertible ? glm::inverse(toWorld3) : glm::mat3(0.0f);
+    const glm::mat3 fromWorld3 =
+        needsFrame && invertible ? glm::inverse(toWorld3) : glm::mat3(0.0f);
     glm::mat4 fromWorld(0.0f);
     bool haveFromWorld = false;
 
-    // Gravity pulls down in the world whatever the system's orientation.
-    const glm::vec3 worldGravity(0.0f, -kGravity * main.gravityModifier, 0.0f);
     const glm::vec3 gravity = local ? fromWorld3 * worldGravity : worldGravity;
     const glm::vec3 gravityStep = gravity * dt;
 
     const bool collide = collision.enabled && (!local || invertible);
-    const float radiusToWorld = local ? MeanScale(toWorld3) : 1.0f;
+    const float radiusToWorld = local && collide ? MeanScale(toWorld3) : 1.0f;
     // Slower rebounds than this settle at once: otherwise a bouncing particle would raise a
     // collision for every ever smaller hop.
     const float restSpeed = std::max(0.1f, 2.0f * std::abs(worldGravity.y) * dt);
@@ -439,7 +459,7 @@ void ParticleSystem::Simulate(float dt) {
         p.remainingLifetime -= dt;
         bool dead = p.remainingLifetime <= 0.0f;
         if (!dead) {
-            p.velocity += gravityStep;
+            if (applyGravity) p.velocity += gravityStep;
             p.position += p.velocity * dt;
             p.rotation += p.angularVelocity * dt;
             const float r = p.size * 0.5f * collision.radiusScale * radiusToWorld;
