@@ -4,14 +4,29 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace engine {
 namespace {
+
+// glm::angleAxis, without the sine and cosine of a zero angle (1 and the zero itself, sign
+// included): most swings turn about one or two axes only.
+glm::quat AxisTurn(float angle, const glm::vec3& axis) {
+    const float half = angle * 0.5f;
+    if (half == 0.0f) return glm::quat(1.0f, axis * half);
+    return glm::quat(std::cos(half), axis * std::sin(half));
+}
 
 // The Transform's Euler order: roll about Z, then pitch about X, then yaw about Y.
 glm::quat FromEuler(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return AxisTurn(r.y, glm::vec3(0, 1, 0)) * AxisTurn(r.x, glm::vec3(1, 0, 0)) *
+           AxisTurn(r.z, glm::vec3(0, 0, 1));
+}
+
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 }  // namespace
@@ -72,7 +87,10 @@ void AnimationBinding::Bind(Transform& root, std::span<const AnimationClip* cons
         for (const TransformCurve& curve : clip->curves()) {
             map.push_back(FindOrAddChannel(root, curve.path, curve.property, clip->name()));
             Fixed& f = fixed.emplace_back();
-            if (curve.keys.size() > 1) continue;
+            if (curve.keys.size() > 1) {
+                if (curve.interpolation == CurveInterpolation::Smooth) f.slopes = curve.Slopes();
+                continue;
+            }
             f.constant = true;
             f.vector = curve.Evaluate(0.0f);
             if (curve.property == AnimatedProperty::LocalEulerAngles) f.rotation = FromEuler(f.vector);
@@ -114,7 +132,7 @@ void AnimationBinding::Sample(int clipIndex, float time, AnimationPose& pose) co
     const auto& curves = clips_[static_cast<std::size_t>(clipIndex)]->curves();
     const auto& map = curveChannels_[static_cast<std::size_t>(clipIndex)];
     const AnimationClip& clip = *clips_[static_cast<std::size_t>(clipIndex)];
-    const auto& fixed = fixed_[static_cast<std::size_t>(clipIndex)];
+    auto& fixed = fixed_[static_cast<std::size_t>(clipIndex)];
     // A curve added or replaced since binding: the values kept then may be stale.
     const bool useFixed = clip.curvesRevision() == fixedRevision_[static_cast<std::size_t>(clipIndex)];
     for (std::size_t c = 0; c < curves.size() && c < map.size(); ++c) {
@@ -129,9 +147,24 @@ void AnimationBinding::Sample(int clipIndex, float time, AnimationPose& pose) co
             }
             continue;
         }
-        const glm::vec3 v = curves[c].Evaluate(time);
+        if (!useFixed) {
+            const glm::vec3 v = curves[c].Evaluate(time);
+            if (rotation) {
+                pose.rotations[static_cast<std::size_t>(ch)] = FromEuler(v);
+            } else {
+                pose.vectors[static_cast<std::size_t>(ch)] = v;
+            }
+            continue;
+        }
+        Fixed& f = fixed[c];
+        const glm::vec3 v = curves[c].Evaluate(time, f.slopes, f.segment);
         if (rotation) {
-            pose.rotations[static_cast<std::size_t>(ch)] = FromEuler(v);
+            if (!f.haveLast || !SameBits(v, f.lastEuler)) {
+                f.lastEuler = v;
+                f.lastRotation = FromEuler(v);
+                f.haveLast = true;
+            }
+            pose.rotations[static_cast<std::size_t>(ch)] = f.lastRotation;
         } else {
             pose.vectors[static_cast<std::size_t>(ch)] = v;
         }
