@@ -462,49 +462,51 @@ void ParticleSystem::Simulate(float dt) {
             if (applyGravity) p.velocity += gravityStep;
             p.position += p.velocity * dt;
             p.rotation += p.angularVelocity * dt;
-            const float r = p.size * 0.5f * collision.radiusScale * radiusToWorld;
-            const float floor = collision.planeHeight + r;
-            // Cheap test on the world height first: most particles are in the air.
-            const float worldY = local
-                                     ? toWorld[0][1] * p.position.x + toWorld[1][1] * p.position.y +
-                                           toWorld[2][1] * p.position.z + toWorld[3][1]
-                                     : p.position.y;
-            if (collide && (worldY < floor || p.grounded)) {
-                glm::vec3 wp =
-                    local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
-                glm::vec3 wv = local ? toWorld3 * p.velocity : p.velocity;
-                if (wp.y < floor && wv.y <= 0.0f) {
-                    wp.y = floor;
-                    if (p.grounded) {
-                        wv.y = 0.0f;
-                    } else {
-                        wv.y = -wv.y * std::clamp(collision.bounce, 0.0f, 1.0f);
-                        wv *= 1.0f - std::clamp(collision.dampen, 0.0f, 1.0f);
-                        if (wv.y < restSpeed) {
+            if (collide) {
+                const float r = p.size * 0.5f * collision.radiusScale * radiusToWorld;
+                const float floor = collision.planeHeight + r;
+                // Cheap test on the world height first: most particles are in the air.
+                const float worldY = local ? toWorld[0][1] * p.position.x +
+                                                 toWorld[1][1] * p.position.y +
+                                                 toWorld[2][1] * p.position.z + toWorld[3][1]
+                                           : p.position.y;
+                if (worldY < floor || p.grounded) {
+                    glm::vec3 wp =
+                        local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
+                    glm::vec3 wv = local ? toWorld3 * p.velocity : p.velocity;
+                    if (wp.y < floor && wv.y <= 0.0f) {
+                        wp.y = floor;
+                        if (p.grounded) {
                             wv.y = 0.0f;
-                            p.grounded = true;
+                        } else {
+                            wv.y = -wv.y * std::clamp(collision.bounce, 0.0f, 1.0f);
+                            wv *= 1.0f - std::clamp(collision.dampen, 0.0f, 1.0f);
+                            if (wv.y < restSpeed) {
+                                wv.y = 0.0f;
+                                p.grounded = true;
+                            }
+                            p.remainingLifetime -=
+                                p.startLifetime * std::max(0.0f, collision.lifetimeLoss);
+                            dead = p.remainingLifetime <= 0.0f ||
+                                   glm::length(wv) < collision.minKillSpeed;
+                            if (collision.sendCollisionMessages)
+                                collisions_.push_back({{wp.x, collision.planeHeight, wp.z},
+                                                       {0.0f, 1.0f, 0.0f},
+                                                       wv,
+                                                       dead});
                         }
-                        p.remainingLifetime -=
-                            p.startLifetime * std::max(0.0f, collision.lifetimeLoss);
-                        dead =
-                            p.remainingLifetime <= 0.0f || glm::length(wv) < collision.minKillSpeed;
-                        if (collision.sendCollisionMessages)
-                            collisions_.push_back({{wp.x, collision.planeHeight, wp.z},
-                                                   {0.0f, 1.0f, 0.0f},
-                                                   wv,
-                                                   dead});
+                    } else if (p.grounded && (wp.y > floor + 1e-3f || wv.y > 0.0f)) {
+                        p.grounded = false;  // lifted off (the plane or the system moved)
                     }
-                } else if (p.grounded && (wp.y > floor + 1e-3f || wv.y > 0.0f)) {
-                    p.grounded = false;  // lifted off (the plane or the system moved)
-                }
-                if (local) {
-                    if (!haveFromWorld && invertible) fromWorld = glm::inverse(toWorld);
-                    haveFromWorld = true;
-                    p.position = glm::vec3(fromWorld * glm::vec4(wp, 1.0f));
-                    p.velocity = fromWorld3 * wv;
-                } else {
-                    p.position = wp;
-                    p.velocity = wv;
+                    if (local) {
+                        if (!haveFromWorld && invertible) fromWorld = glm::inverse(toWorld);
+                        haveFromWorld = true;
+                        p.position = glm::vec3(fromWorld * glm::vec4(wp, 1.0f));
+                        p.velocity = fromWorld3 * wv;
+                    } else {
+                        p.position = wp;
+                        p.velocity = wv;
+                    }
                 }
             }
         }
@@ -513,9 +515,11 @@ void ParticleSystem::Simulate(float dt) {
             particles_.pop_back();
             continue;
         }
-        const float age = p.normalizedAge();
-        if (tint) p.color = p.startColor * colorOverLifetime.color.Evaluate(age);
-        if (grow) p.size = p.startSize * sizeOverLifetime.size.Evaluate(age);
+        if (tint || grow) {
+            const float age = p.normalizedAge();
+            if (tint) p.color = p.startColor * colorOverLifetime.color.Evaluate(age);
+            if (grow) p.size = p.startSize * sizeOverLifetime.size.Evaluate(age);
+        }
         if (i == 0) lo = hi = p.position;
         lo = glm::min(lo, p.position);
         hi = glm::max(hi, p.position);

@@ -334,9 +334,8 @@ TEST(AnimationBindingTest, SampledRotationsAreTheAxisAngleProductAndFollowHeldKe
     GameObject* root = world.scene().CreateGameObject("Root");
     GameObject* bone = world.scene().CreateGameObject("Bone", root->transform());
     GameObject* expectedBone = world.scene().CreateGameObject("Expected");
-    const std::vector<Vector3Key> keys = {{0.0f, {30, 0, 0}},
-                                          {0.5f, {0, -0.0f, 45}},
-                                          {0.75f, {-0.0f, 12, -0.0f}}};
+    const std::vector<Vector3Key> keys = {
+        {0.0f, {30, 0, 0}}, {0.5f, {0, -0.0f, 45}}, {0.75f, {-0.0f, 12, -0.0f}}};
     auto clip = AnimationClip::Create("Steps", true);
     clip->AddCurve("Bone", AnimatedProperty::LocalEulerAngles, keys, CurveInterpolation::Constant);
     clip->SetLength(1.0f);
@@ -365,7 +364,8 @@ TEST(AnimationBindingTest, SampledRotationsAreTheAxisAngleProductAndFollowHeldKe
 TEST(IKShoulderHandTest, HandTakesTheGoalRotationUnderAMovingBody) {
     World world{WorldDef{0.02}};
     GameObject* body = world.scene().CreateGameObject("Body");
-    Transform* shoulder = world.scene().CreateGameObject("Shoulder", body->transform())->transform();
+    Transform* shoulder =
+        world.scene().CreateGameObject("Shoulder", body->transform())->transform();
     shoulder->SetLocalPosition({0.3f, 1.5f, 0});
     Transform* hand = world.scene().CreateGameObject("Hand", shoulder)->transform();
     hand->SetLocalPosition({0, -0.6f, 0.1f});
@@ -387,7 +387,8 @@ TEST(IKShoulderHandTest, HandTakesTheGoalRotationUnderAMovingBody) {
             {frame * 0.7f, 0, frame * 1.3f},
             glm::angleAxis(glm::radians(25.0f * frame), glm::vec3(0, 1, 0)));
         target = body->transform()->TransformPoint({0.2f, 1.2f, 0.6f});
-        goal = glm::angleAxis(glm::radians(40.0f * frame + 10.0f), glm::normalize(glm::vec3(1, 2, 0)));
+        goal =
+            glm::angleAxis(glm::radians(40.0f * frame + 10.0f), glm::normalize(glm::vec3(1, 2, 0)));
         world.Step();
         EXPECT_GT(std::abs(glm::dot(hand->rotation(), goal)), 0.99999f) << "frame " << frame;
         const glm::vec3 toHand = glm::normalize(hand->position() - shoulder->position());

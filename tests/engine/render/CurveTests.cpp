@@ -65,9 +65,13 @@ TEST(GradientTest, ColourAndAlphaKeysBlendIndependently) {
 // A clip's curve sampled through a kept segment hint and precomputed slopes must give exactly
 // the values of a fresh search, whether time moves forward, jumps back or skips segments.
 TEST(TransformCurveTest, SegmentHintAndSlopesGiveTheFreshValues) {
-    TransformCurve curve{"Arm", AnimatedProperty::LocalEulerAngles,
-                         {{0.0f, {0, 0, 0}}, {0.25f, {40, 5, 0}}, {0.5f, {0, -3, 0}},
-                          {0.75f, {-40, 5, 0}}, {1.0f, {0, 0, 0}}},
+    TransformCurve curve{"Arm",
+                         AnimatedProperty::LocalEulerAngles,
+                         {{0.0f, {0, 0, 0}},
+                          {0.25f, {40, 5, 0}},
+                          {0.5f, {0, -3, 0}},
+                          {0.75f, {-40, 5, 0}},
+                          {1.0f, {0, 0, 0}}},
                          CurveInterpolation::Smooth};
     const std::vector<glm::vec3> slopes = curve.Slopes();
     std::size_t hint = 0;
