@@ -56,7 +56,26 @@ struct Emitted {
     glm::vec3 direction;
 };
 
-Emitted SampleShape(const ShapeModule& s, Random& random) {
+// What SampleShape derives from the shape's settings alone, worked out once per spawn call
+// instead of once per particle (a burst emits dozens with the same settings).
+struct ShapeConstants {
+    float arc = 0.0f;     // radians
+    float spread = 0.0f;  // cone: tangent of its angle
+    bool rotated = false;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+ShapeConstants ShapeConstantsOf(const ShapeModule& s) {
+    ShapeConstants k;
+    k.arc = glm::radians(std::clamp(s.arc, 0.0f, 360.0f));
+    if (s.shapeType == ParticleSystemShapeType::Cone)
+        k.spread = std::tan(glm::radians(std::clamp(s.angle, 0.0f, 89.9f)));
+    k.rotated = s.rotation != glm::vec3(0.0f);
+    if (k.rotated) k.rotation = EulerToQuat(s.rotation);
+    return k;
+}
+
+Emitted SampleShape(const ShapeModule& s, const ShapeConstants& k, Random& random) {
     Emitted e{glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f)};
     if (!s.enabled) return e;
     const float radius = std::max(0.0f, s.radius);
@@ -74,13 +93,11 @@ Emitted SampleShape(const ShapeModule& s, Random& random) {
         case ParticleSystemShapeType::Cone: {
             // Points on the base disc lean outward with their distance from the axis, so the
             // spray opens at the cone's angle; a point-sized base sprays randomly within it.
-            const float arc = glm::radians(std::clamp(s.arc, 0.0f, 360.0f));
-            const float a = random.Range(0.0f, arc);
+            const float a = random.Range(0.0f, k.arc);
             const float f = ShellFraction(random, s.radiusThickness, 2);
             const glm::vec2 onDisc(std::cos(a) * f, std::sin(a) * f);
-            const float spread = std::tan(glm::radians(std::clamp(s.angle, 0.0f, 89.9f)));
             e.position = glm::vec3(onDisc * radius, 0.0f);
-            e.direction = glm::normalize(glm::vec3(onDisc * spread, 1.0f));
+            e.direction = glm::normalize(glm::vec3(onDisc * k.spread, 1.0f));
             break;
         }
         case ParticleSystemShapeType::Box:
@@ -89,7 +106,7 @@ Emitted SampleShape(const ShapeModule& s, Random& random) {
                          s.boxSize;
             break;
         case ParticleSystemShapeType::Circle: {
-            const float a = random.Range(0.0f, glm::radians(std::clamp(s.arc, 0.0f, 360.0f)));
+            const float a = random.Range(0.0f, k.arc);
             const glm::vec3 d(std::cos(a), std::sin(a), 0.0f);
             e.position = d * radius * ShellFraction(random, s.radiusThickness, 2);
             e.direction = d;
@@ -102,10 +119,9 @@ Emitted SampleShape(const ShapeModule& s, Random& random) {
         const float len = glm::length(mixed);
         if (len > 1e-6f) e.direction = mixed / len;
     }
-    if (s.rotation != glm::vec3(0.0f)) {
-        const glm::quat q = EulerToQuat(s.rotation);
-        e.position = q * e.position;
-        e.direction = q * e.direction;
+    if (k.rotated) {
+        e.position = k.rotation * e.position;
+        e.direction = k.rotation * e.direction;
     }
     e.position += s.position;
     return e;
@@ -381,8 +397,9 @@ void ParticleSystem::SpawnParticles(int count) {
     const glm::quat rotation =
         world && transform() ? transform()->rotation() : glm::quat(1, 0, 0, 0);
     particles_.reserve(particles_.size() + static_cast<std::size_t>(count));
+    const ShapeConstants constants = ShapeConstantsOf(shape);
     for (int i = 0; i < count; ++i) {
-        const Emitted e = SampleShape(shape, random_);
+        const Emitted e = SampleShape(shape, constants, random_);
         Particle p;
         p.startLifetime = main.startLifetime.Evaluate(random_);
         const float speed = main.startSpeed.Evaluate(random_);
