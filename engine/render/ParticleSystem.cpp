@@ -470,9 +470,12 @@ void ParticleSystem::Simulate(float dt) {
     const bool tint = colorOverLifetime.enabled, grow = sizeOverLifetime.enabled;
     glm::vec3 lo(0.0f), hi(0.0f);
     float maxSize = 0.0f;
+    // A plain array walk; a particle that dies takes the last one's place, as swap-and-pop.
+    Particle* const data = particles_.data();
+    std::size_t count = particles_.size();
     std::size_t i = 0;
-    while (i < particles_.size()) {
-        Particle& p = particles_[i];
+    while (i < count) {
+        Particle& p = data[i];
         p.remainingLifetime -= dt;
         bool dead = p.remainingLifetime <= 0.0f;
         if (!dead) {
@@ -528,8 +531,7 @@ void ParticleSystem::Simulate(float dt) {
             }
         }
         if (dead) {
-            p = particles_.back();
-            particles_.pop_back();
+            p = data[--count];
             continue;
         }
         if (tint || grow) {
@@ -543,6 +545,7 @@ void ParticleSystem::Simulate(float dt) {
         maxSize = std::max(maxSize, std::abs(p.size));
         ++i;
     }
+    particles_.resize(count);
     localBounds_ = particles_.empty()
                        ? Bounds{}
                        : Bounds::FromMinMax(lo - maxSize * 0.5f, hi + maxSize * 0.5f);
