@@ -9,7 +9,9 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -371,6 +373,7 @@ void Animator::Unbind() {
         binding_.Apply(pose_);
     }
     binding_.Clear();
+    sampled_.valid = false;
 }
 
 void Animator::EnsureBound() {
@@ -421,14 +424,26 @@ void Animator::Step(float dt) {
         if (next_.state >= 0) CollectEvents(next_);
     }
 
-    binding_.RestPose(pose_);
-    binding_.Sample(current_.state, ClipTime(current_), pose_);
+    // A state held at the same clip time (a finished death fall, a paused game) gives the pose
+    // it gave last frame: keep it instead of sampling again. The pose is still applied, since
+    // IK and gameplay may have moved the bones since.
+    const float clipTime = ClipTime(current_);
+    const auto& clip = controller_->states()[static_cast<std::size_t>(current_.state)].clip;
+    const std::uint32_t revision = clip ? clip->curvesRevision() : 0;
+    if (!(sampled_.valid && sampled_.state == current_.state &&
+          std::bit_cast<std::uint32_t>(sampled_.time) == std::bit_cast<std::uint32_t>(clipTime) &&
+          sampled_.revision == revision)) {
+        binding_.RestPose(pose_);
+        binding_.Sample(current_.state, clipTime, pose_);
+        sampled_ = {current_.state, clipTime, revision, true};
+    }
     if (next_.state >= 0) {
         binding_.RestPose(nextPose_);
         binding_.Sample(next_.state, ClipTime(next_), nextPose_);
         AnimationBinding::Blend(
             pose_, nextPose_,
             transitionDuration_ > 0.0f ? transitionTime_ / transitionDuration_ : 1.0f);
+        sampled_.valid = false;  // the pose is a blend now
     }
     binding_.Apply(pose_);
 

@@ -396,3 +396,45 @@ TEST(IKShoulderHandTest, HandTakesTheGoalRotationUnderAMovingBody) {
         EXPECT_GT(glm::dot(toHand, toTarget), 0.9999f) << "frame " << frame;
     }
 }
+
+// A finished clip holds its last pose without being sampled again; the held pose must still be
+// written over bones moved since, follow a replaced curve and a new state, and survive a rebind
+// (which puts the model back in its rest pose).
+TEST(AnimatorHeldPoseTest, AFinishedClipKeepsItsPoseThroughMovesEditsAndRebinds) {
+    World world{WorldDef{0.01}};
+    GameObject* root = world.scene().CreateGameObject("Root");
+    Transform* bone = world.scene().CreateGameObject("Bone", root->transform())->transform();
+    auto fall = AnimationClip::Create("Fall");
+    fall->AddCurve("Bone", AnimatedProperty::LocalPosition,
+                   {{0.0f, {0, 0, 0}}, {0.5f, {0, -1, 0}}});
+    auto stand = AnimationClip::Create("Stand");
+    stand->AddCurve("Bone", AnimatedProperty::LocalPosition, {{0.0f, {0, 2, 0}}});
+    auto controller = AnimatorController::Create("FallController");
+    controller->AddState("Fall", fall);
+    controller->AddState("Stand", stand);
+    auto* animator = root->AddComponent<Animator>();
+    animator->SetRuntimeAnimatorController(controller);
+
+    animator->Step(1.0f);
+    EXPECT_EQ(bone->localPosition(), glm::vec3(0, -1, 0));
+    bone->SetLocalPosition({5, 5, 5});
+    animator->Step(0.1f);
+    EXPECT_EQ(bone->localPosition(), glm::vec3(0, -1, 0)) << "a moved bone takes the held pose";
+
+    fall->AddCurve("Bone", AnimatedProperty::LocalPosition,
+                   {{0.0f, {0, 0, 0}}, {0.5f, {0, -3, 0}}});
+    animator->Step(0.1f);
+    EXPECT_EQ(bone->localPosition(), glm::vec3(0, -3, 0)) << "a replaced curve";
+
+    animator->Play("Stand");
+    animator->Step(0.1f);
+    EXPECT_EQ(bone->localPosition(), glm::vec3(0, 2, 0));
+    animator->Play("Fall", 0, 1.0f);
+    animator->Step(0.1f);
+    EXPECT_EQ(bone->localPosition(), glm::vec3(0, -3, 0)) << "back in the held state";
+
+    animator->SetIKChain(AvatarIKGoal::LeftHand, "", "", "Bone");  // rebinds from the rest pose
+    EXPECT_EQ(bone->localPosition(), glm::vec3(0, 0, 0));
+    animator->Step(0.1f);
+    EXPECT_EQ(bone->localPosition(), glm::vec3(0, -3, 0)) << "after a rebind";
+}
