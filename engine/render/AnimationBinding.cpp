@@ -4,25 +4,16 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace engine {
 namespace {
 
-// glm::angleAxis, without the sine and cosine of a zero angle (1 and the zero itself, sign
-// included): most swings turn about one or two axes only.
-glm::quat AxisTurn(float angle, const glm::vec3& axis) {
-    const float half = angle * 0.5f;
-    if (half == 0.0f) return glm::quat(1.0f, axis * half);
-    return glm::quat(std::cos(half), axis * std::sin(half));
-}
-
 // The Transform's Euler order: roll about Z, then pitch about X, then yaw about Y.
 glm::quat FromEuler(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);
-    return AxisTurn(r.y, glm::vec3(0, 1, 0)) * AxisTurn(r.x, glm::vec3(1, 0, 0)) *
-           AxisTurn(r.z, glm::vec3(0, 0, 1));
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
 bool SameBits(const glm::vec3& a, const glm::vec3& b) {
