@@ -424,7 +424,7 @@ void TweenManager::Advance(std::uint32_t index, float delta) {
         r.elapsedDelay = r.delay;
         r.delayDone = true;
     }
-    if (!Startup(index)) {
+    if (!r.started && !Startup(index)) {
         KillNow(index);
         return;
     }
@@ -561,7 +561,7 @@ void TweenManager::GotoTweener(std::uint32_t index, double position, Mode mode, 
 void TweenManager::GotoSequence(std::uint32_t index, double position, Mode mode, bool backward) {
     TweenRecord& s = At(index);
     const std::uint32_t generation = s.generation;
-    if (!Startup(index)) return;
+    if (!s.started && !Startup(index)) return;
     const bool finite = s.loops >= 0;
     const double full = FullDuration(s);
     const double d = s.duration;
