@@ -20,8 +20,9 @@ class Clock;
 class FrameSystem;
 
 namespace detail {
-/// The slot of a service type in every world's service table: the same for equal types, made
-/// the first time a type is asked about (hashes the type's name once).
+// Service types are numbered once, on first use (the only time a type's name is hashed); every
+// world keeps its services in a table indexed by that number.
+/// The slot of a service type in every world's service table (equal types share one).
 std::size_t ServiceSlotOf(std::type_index type);
 /// The slot of T, looked up once per type and then read from a static.
 template <typename T>
