@@ -126,7 +126,6 @@ private:
     std::vector<GameObject*> tearingDown_;           // objects DestroyObjectNow is working on
     std::vector<Ref<GameObject>> afterTeardown_;     // ancestors asked for meanwhile
     std::vector<std::vector<Component*>> teardownLists_;  // spare lists for TearDown
-    std::unordered_map<std::type_index, Ref<Component>> singletons_;
     // FindSingleton's memo, direct-mapped on the type_info's address: the map entry of a type
     // seen before. Map entries never move; UnregisterSingleton, the only place that drops one,
     // empties the memo.
@@ -136,6 +135,7 @@ private:
     };
     static constexpr std::size_t kSingletonMemoSize = 32;
     mutable SingletonMemo singletonMemo_[kSingletonMemoSize];
+    std::unordered_map<std::type_index, Ref<Component>> singletons_;
 };
 
 }  // namespace engine
