@@ -158,7 +158,9 @@ void Autoplayer::Update() {
     stateTime_ += dt;
 
     if (state == GameState::Gameplay) {
+        view_ = LookAtGame(manager, input);
         Steer();
+        view_ = FrameView{};
         return;
     }
     if (plinkoDrag_.active) {
@@ -365,13 +367,6 @@ bool Autoplayer::TapOpenScene() {
 
 namespace {
 
-/// The runner's follower, or null.
-RunnerFollowerBase* RunnerOf(GameManager* manager) {
-    GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
-    MainPlayerController* player = gameplay ? gameplay->MainPlayerController() : nullptr;
-    return player ? player->runnerFollower.Get() : nullptr;
-}
-
 /// The offset (-1..1) across the road of a world point at a chain distance, and the road's
 /// half width there.
 float OffsetAt(const RoadManager& roads, float distance, const glm::vec3& world, float& halfWidth) {
@@ -382,11 +377,27 @@ float OffsetAt(const RoadManager& roads, float distance, const glm::vec3& world,
 
 }  // namespace
 
-bool Autoplayer::AimOffset(float& offset) const {
-    RunnerFollowerBase* runner = RunnerOf(Manager());
+Autoplayer::FrameView Autoplayer::LookAtGame(GameManager* manager, engine::Input* input) {
+    FrameView view;
+    view.input = input;
+    view.manager = manager;
+    view.gameplay = manager ? manager->gameplayController.Get() : nullptr;
+    view.player = view.gameplay ? view.gameplay->MainPlayerController() : nullptr;
+    view.runner = view.player ? view.player->runnerFollower.Get() : nullptr;
     LevelManager* levels = LevelManager::InstanceIfExists();
-    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
-    RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    view.level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    view.roads = view.level ? view.level->roadManager.Get() : nullptr;
+    return view;
+}
+
+bool Autoplayer::AimOffset(float& offset) const {
+    return AimOffsetIn(LookAtGame(Manager(), nullptr), offset);
+}
+
+bool Autoplayer::AimOffsetIn(const FrameView& view, float& offset) const {
+    RunnerFollowerBase* runner = view.runner;
+    RunnerLevel* level = view.level;
+    RoadManager* roads = view.roads;
     if (!runner || !roads) return false;
     const float here = runner->ActiveRoadDistance();
     const float current = runner->ActiveRoadOffset();
@@ -404,12 +415,14 @@ bool Autoplayer::AimOffset(float& offset) const {
         found.clear();
         for (const auto& o : obstacles->Obstacles) {
             ObstacleBase* obstacle = o.Get();
-            if (!obstacle || !obstacle->gameObject()->activeInHierarchy()) continue;
-            if (dynamic_cast<ObstacleSpeedBand*>(obstacle)) continue;
+            if (!obstacle) continue;
+            // The cheap look first: most obstacles of a level are far behind or ahead.
             RunnerLevelObjectTransform* placed = obstacle->GetRunnerLevelObjectTransform();
             if (!placed) continue;
             const float ahead = placed->RoadDistance() - here;
             if (ahead < -0.5f || ahead > avoidLookAhead) continue;
+            if (!obstacle->gameObject()->activeInHierarchy()) continue;
+            if (dynamic_cast<ObstacleSpeedBand*>(obstacle)) continue;
             // The part that touches: the trigger, wherever it has moved or turned to.
             Span span{1e9f, -1e9f};
             obstacle->gameObject()->GetComponentsInChildren<engine::Collider>(aimColliders_);
@@ -490,8 +503,8 @@ bool Autoplayer::AimOffset(float& offset) const {
 }
 
 bool Autoplayer::SteerToward(float targetOffset) {
-    auto* input = engine::World::Service<engine::Input>();
-    RunnerFollowerBase* runner = RunnerOf(Manager());
+    engine::Input* input = view_.input;
+    RunnerFollowerBase* runner = view_.runner;
     if (!input || !runner || !steering_) return false;
     const float width = static_cast<float>(input->ScreenWidth());
     const float y = static_cast<float>(input->ScreenHeight()) * kSteerHeight;
@@ -512,7 +525,7 @@ bool Autoplayer::SteerToward(float targetOffset) {
 }
 
 void Autoplayer::Steer() {
-    auto* input = engine::World::Service<engine::Input>();
+    engine::Input* input = view_.input;
     if (!input || stateTime_ < reactionDelay) return;
     const float width = static_cast<float>(input->ScreenWidth());
     const float y = static_cast<float>(input->ScreenHeight()) * kSteerHeight;
@@ -535,7 +548,7 @@ void Autoplayer::Steer() {
     const float weave = static_cast<float>(std::sin(phase));
     float aim = 0.0f;
     // Nothing in sight: weave across the road, as a bored player does.
-    if (!AimOffset(aim)) aim = 2.0f * steerAmplitude * weave;
+    if (!AimOffsetIn(view_, aim)) aim = 2.0f * steerAmplitude * weave;
     if (SteerToward(aim)) return;
     // No runner to watch: the finger sweeps the screen.
     fingerX_ = width * (0.5f + steerAmplitude * weave);
@@ -543,14 +556,11 @@ void Autoplayer::Steer() {
 }
 
 bool Autoplayer::SteerTowardGate() {
-    GameManager* manager = Manager();
-    GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
-    MainPlayerController* player = gameplay ? gameplay->MainPlayerController() : nullptr;
-    RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
-    LevelManager* levels = LevelManager::InstanceIfExists();
-    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    MainPlayerController* player = view_.player;
+    RunnerFollowerBase* follower = view_.runner;
+    RunnerLevel* level = view_.level;
     MathGateManager* gates = level ? level->GetManager<MathGateManager>() : nullptr;
-    RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    RoadManager* roads = view_.roads;
     if (!follower || !gates || !roads || !follower->IsInitialized()) return false;
 
     // The nearest gate still ahead of the runner's body.
@@ -601,7 +611,7 @@ bool Autoplayer::SteerTowardGate() {
         std::clamp(target - follower->ActiveRoadOffset(), -gateSteerStep, gateSteerStep);
     // The drag that moves the runner by that much: offset change = input x lateral speed / road
     // width, input = drag inches / the input's radius.
-    auto* input = engine::World::Service<engine::Input>();
+    engine::Input* input = view_.input;
     RunnerFollowerInput* drag = player->runnerFollowerInput.Get();
     if (!input || !drag || !(follower->lateralSpeed > 0.0f)) return false;
     const float inputValue = change * centre.RoadWidth / follower->lateralSpeed;
@@ -610,7 +620,7 @@ bool Autoplayer::SteerTowardGate() {
 }
 
 void Autoplayer::DragFingerBy(float pixels) {
-    auto* input = engine::World::Service<engine::Input>();
+    engine::Input* input = view_.input;
     if (!input) return;
     const float width = static_cast<float>(input->ScreenWidth());
     const float y = static_cast<float>(input->ScreenHeight()) * kSteerHeight;
@@ -626,17 +636,14 @@ void Autoplayer::DragFingerBy(float pixels) {
 }
 
 bool Autoplayer::AimAtBlock() {
-    game::GameManager* manager = Manager();
-    GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
+    GameplayController* gameplay = view_.gameplay;
     const bool inPreEnding = gameplay && gameplay->CurrentStage() == GameplayStage::PreEnding;
     if (!inPreEnding) aimColumn_ = -1;
-    MainPlayerController* player = inPreEnding ? gameplay->MainPlayerController() : nullptr;
-    RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
-    LevelManager* levels = LevelManager::InstanceIfExists();
-    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
-    RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    MainPlayerController* player = inPreEnding ? view_.player : nullptr;
+    RunnerFollowerBase* follower = inPreEnding ? view_.runner : nullptr;
+    RoadManager* roads = view_.roads;
     PreEndingSplineRoad* preEnding = roads ? roads->PreEndingRoad() : nullptr;
-    auto* input = engine::World::Service<engine::Input>();
+    engine::Input* input = view_.input;
     if (!follower || !preEnding || !input || preEnding->DepthCount() <= 0) return false;
 
     // Where the runner is headed across the road: its follower's offset, ahead of the eased

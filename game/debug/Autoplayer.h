@@ -21,12 +21,18 @@
 
 namespace engine {
 class Button;
-}
+class Input;
+}  // namespace engine
 
 namespace game {
 
 class GameManager;
+class GameplayController;
+class MainPlayerController;
 class MathGate;
+class RoadManager;
+class RunnerFollowerBase;
+class RunnerLevel;
 
 /// Scene component; needs the world's Input and UI EventSystem.
 class Autoplayer final : public engine::Component {
@@ -165,6 +171,20 @@ public:
     void OnDestroy() override;
 
 private:
+    // What the steering looks at in one frame. Found once at the start of each Update, so the
+    // helpers below do not each search the world for the same objects again.
+    struct FrameView {
+        engine::Input* input = nullptr;
+        GameManager* manager = nullptr;
+        GameplayController* gameplay = nullptr;
+        MainPlayerController* player = nullptr;
+        RunnerFollowerBase* runner = nullptr;
+        RunnerLevel* level = nullptr;
+        RoadManager* roads = nullptr;
+    };
+    static FrameView LookAtGame(GameManager* manager, engine::Input* input);
+    bool AimOffsetIn(const FrameView& view, float& offset) const;
+
     game::GameManager* Manager() const;
     void EnterState(GameState state);
     void Act(GameState state);
@@ -190,6 +210,7 @@ private:
     float AimErrorNow() const;
     int MistakePanelFor(const MathGate* gate, int panelCount);
 
+    FrameView view_;  // this frame's, valid inside Update only
     GameState state_ = GameState::None;
     bool started_ = false;
     double stateTime_ = 0.0;

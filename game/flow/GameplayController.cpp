@@ -321,7 +321,12 @@ void GameplayController::SubscribeToMiniGameItems() {
 
 void GameplayController::MainPlayerControllerRunnerFollower_OnMoving() {
     RunnerLevel* level = CurrentRunnerLevel();
-    MiniGameItemManager* items = level ? level->GetManager<MiniGameItemManager>() : nullptr;
+    if (!level) return;
+    if (movingItemsLevel_.Get() != level) {
+        movingItemsLevel_ = level;
+        movingItems_ = level->GetManager<MiniGameItemManager>();
+    }
+    MiniGameItemManager* items = movingItems_.Get();
     game::MainPlayerController* player = mainPlayerController_.Get();
     RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
     if (items && follower) items->MainPlayerDistanceUpdated(follower->ActiveRoadDistance());
