@@ -56,6 +56,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <glm/vec2.hpp>
 
@@ -113,7 +114,31 @@ constexpr glm::vec2 kOpenScenePoints[] = {
 
 game::GameManager* Autoplayer::Manager() const {
     if (game::GameManager* manager = gameManager.Get()) return manager;
-    return game::GameManager::InstanceIfExists();
+    // A live singleton stays the registered one until it is destroyed.
+    if (game::GameManager* found = foundManager_.Get()) return found;
+    game::GameManager* found = game::GameManager::InstanceIfExists();
+    foundManager_ = found;
+    return found;
+}
+
+engine::Input* Autoplayer::FrameInput() {
+    engine::World* world = engine::World::Current();
+    if (world != inputWorld_ || !input_) {
+        inputWorld_ = world;
+        input_ = world ? world->Get<engine::Input>() : nullptr;
+    }
+    return input_;
+}
+
+template <typename T>
+T* Autoplayer::ManagerOf(RunnerLevel* level, engine::Ref<T> LevelManagers::*slot) const {
+    if (!level) return nullptr;
+    if (levelManagers_.level.Get() != level) levelManagers_ = LevelManagers{level, {}, {}, {}, {}};
+    engine::Ref<T>& kept = levelManagers_.*slot;
+    if (T* manager = kept.Get()) return manager;
+    T* found = level->GetManager<T>();
+    kept = found;
+    return found;
 }
 
 void Autoplayer::Start() {
@@ -142,7 +167,7 @@ void Autoplayer::Start() {
 
 void Autoplayer::Update() {
     game::GameManager* manager = Manager();
-    auto* input = engine::World::Service<engine::Input>();
+    engine::Input* input = FrameInput();
     if (!manager || !input) return;
     const double dt = engine::Time::UnscaledDeltaTime();
     clock_ += dt;
@@ -367,10 +392,9 @@ bool Autoplayer::TapOpenScene() {
 
 namespace {
 
-/// The offset (-1..1) across the road of a world point at a chain distance, and the road's
-/// half width there.
-float OffsetAt(const RoadManager& roads, float distance, const glm::vec3& world, float& halfWidth) {
-    const RoadBase::RoadPoint centre = roads.GetRoadPoint(distance, 0.0f);
+/// The offset (-1..1) across the road of a world point near a centre-line point (offset 0) of
+/// the road, and the road's half width there.
+float OffsetAt(const RoadBase::RoadPoint& centre, const glm::vec3& world, float& halfWidth) {
     halfWidth = std::max(centre.RoadWidth * 0.5f, 0.5f);
     return glm::dot(world - centre.Position, centre.Right) / halfWidth;
 }
@@ -409,7 +433,8 @@ bool Autoplayer::AimOffsetIn(const FrameView& view, float& offset) const {
     std::vector<Span>& spans = aimSpans_;
     spans.clear();
     float nearestObstacle = avoidLookAhead;
-    ObstacleManager* obstacles = avoidObstacles ? level->GetManager<ObstacleManager>() : nullptr;
+    ObstacleManager* obstacles =
+        avoidObstacles ? ManagerOf(level, &LevelManagers::obstacles) : nullptr;
     if (obstacles) {
         std::vector<std::pair<float, Span>>& found = aimFound_;
         found.clear();
@@ -426,11 +451,13 @@ bool Autoplayer::AimOffsetIn(const FrameView& view, float& offset) const {
             // The part that touches: the trigger, wherever it has moved or turned to.
             Span span{1e9f, -1e9f};
             obstacle->gameObject()->GetComponentsInChildren<engine::Collider>(aimColliders_);
+            std::optional<RoadBase::RoadPoint> centre;  // one look at the road per obstacle
             for (engine::Collider* c : aimColliders_) {
                 if (!c->isTrigger()) continue;
                 const engine::Bounds b = c->bounds();
                 float half = 0.0f;
-                const float mid = OffsetAt(*roads, placed->RoadDistance(), b.center, half);
+                if (!centre) centre = roads->GetRoadPoint(placed->RoadDistance(), 0.0f);
+                const float mid = OffsetAt(*centre, b.center, half);
                 const float reach = std::max(b.extents.x, b.extents.z) / half;
                 span.lo = std::min(span.lo, mid - reach);
                 span.hi = std::max(span.hi, mid + reach);
@@ -474,7 +501,8 @@ bool Autoplayer::AimOffsetIn(const FrameView& view, float& offset) const {
     // place across its own stretch of road.
     float best = aimLookAhead;
     bool found = false;
-    const glm::vec3 centreHere = roads->GetRoadPoint(here, 0.0f).Position;
+    const RoadBase::RoadPoint pointHere = roads->GetRoadPoint(here, 0.0f);
+    const glm::vec3 centreHere = pointHere.Position;
     auto consider = [&](RunnerLevelObjectTransform* placed, const glm::vec3& world) {
         if (!placed) return;
         const float ahead = placed->RoadDistance() - here;
@@ -482,15 +510,15 @@ bool Autoplayer::AimOffsetIn(const FrameView& view, float& offset) const {
         float half = 0.0f;
         best = ahead;
         const glm::vec3 level(world.x, centreHere.y, centreHere.z);
-        offset = std::clamp(OffsetAt(*roads, here, level, half), -0.85f, 0.85f);
+        offset = std::clamp(OffsetAt(pointHere, level, half), -0.85f, 0.85f);
         found = true;
     };
     if (!aimAtTargets) return false;
-    if (YearItemManager* years = level->GetManager<YearItemManager>())
+    if (YearItemManager* years = ManagerOf(level, &LevelManagers::years))
         for (const auto& r : years->YearItems)
             if (YearItemController* row = r.Get(); row && row->FrontItem())
                 consider(row->GetRunnerLevelObjectTransform(), row->transform()->position());
-    if (EnemyManager* enemies = level->GetManager<EnemyManager>())
+    if (EnemyManager* enemies = ManagerOf(level, &LevelManagers::enemies))
         for (const auto& e : enemies->Enemies)
             if (EnemyBase* enemy = e.Get(); enemy && enemy->IsAlive()) {
                 engine::Transform* part = enemy->movingObjTransform.Get();
@@ -559,7 +587,7 @@ bool Autoplayer::SteerTowardGate() {
     MainPlayerController* player = view_.player;
     RunnerFollowerBase* follower = view_.runner;
     RunnerLevel* level = view_.level;
-    MathGateManager* gates = level ? level->GetManager<MathGateManager>() : nullptr;
+    MathGateManager* gates = ManagerOf(level, &LevelManagers::gates);
     RoadManager* roads = view_.roads;
     if (!follower || !gates || !roads || !follower->IsInitialized()) return false;
 

@@ -22,17 +22,22 @@
 namespace engine {
 class Button;
 class Input;
+class World;
 }  // namespace engine
 
 namespace game {
 
+class EnemyManager;
 class GameManager;
 class GameplayController;
 class MainPlayerController;
 class MathGate;
+class MathGateManager;
+class ObstacleManager;
 class RoadManager;
 class RunnerFollowerBase;
 class RunnerLevel;
+class YearItemManager;
 
 /// Scene component; needs the world's Input and UI EventSystem.
 class Autoplayer final : public engine::Component {
@@ -184,6 +189,18 @@ private:
     };
     static FrameView LookAtGame(GameManager* manager, engine::Input* input);
     bool AimOffsetIn(const FrameView& view, float& offset) const;
+    // The level's managers the steering reads, kept while the level stays (found ones only,
+    // so a kind the level lacks is asked for again).
+    struct LevelManagers {
+        engine::Ref<RunnerLevel> level;
+        engine::Ref<MathGateManager> gates;
+        engine::Ref<ObstacleManager> obstacles;
+        engine::Ref<YearItemManager> years;
+        engine::Ref<EnemyManager> enemies;
+    };
+    template <typename T>
+    T* ManagerOf(RunnerLevel* level, engine::Ref<T> LevelManagers::*slot) const;
+    engine::Input* FrameInput();
 
     game::GameManager* Manager() const;
     void EnterState(GameState state);
@@ -211,6 +228,11 @@ private:
     int MistakePanelFor(const MathGate* gate, int panelCount);
 
     FrameView view_;  // this frame's, valid inside Update only
+    mutable engine::Ref<GameManager> foundManager_;  // the scene's, once found
+    mutable LevelManagers levelManagers_;
+    // The input service of the world it was found in (a world makes its input once).
+    engine::World* inputWorld_ = nullptr;
+    engine::Input* input_ = nullptr;
     GameState state_ = GameState::None;
     bool started_ = false;
     double stateTime_ = 0.0;
