@@ -401,14 +401,18 @@ float OffsetAt(const RoadBase::RoadPoint& centre, const glm::vec3& world, float&
 
 }  // namespace
 
-Autoplayer::FrameView Autoplayer::LookAtGame(GameManager* manager, engine::Input* input) {
+Autoplayer::FrameView Autoplayer::LookAtGame(GameManager* manager, engine::Input* input) const {
     FrameView view;
     view.input = input;
     view.manager = manager;
     view.gameplay = manager ? manager->gameplayController.Get() : nullptr;
     view.player = view.gameplay ? view.gameplay->MainPlayerController() : nullptr;
     view.runner = view.player ? view.player->runnerFollower.Get() : nullptr;
-    LevelManager* levels = LevelManager::InstanceIfExists();
+    LevelManager* levels = foundLevels_.Get();
+    if (!levels) {
+        levels = LevelManager::InstanceIfExists();
+        foundLevels_ = levels;
+    }
     view.level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
     view.roads = view.level ? view.level->roadManager.Get() : nullptr;
     return view;

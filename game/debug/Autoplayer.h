@@ -30,6 +30,7 @@ namespace game {
 class EnemyManager;
 class GameManager;
 class GameplayController;
+class LevelManager;
 class MainPlayerController;
 class MathGate;
 class MathGateManager;
@@ -187,7 +188,7 @@ private:
         RunnerLevel* level = nullptr;
         RoadManager* roads = nullptr;
     };
-    static FrameView LookAtGame(GameManager* manager, engine::Input* input);
+    FrameView LookAtGame(GameManager* manager, engine::Input* input) const;
     bool AimOffsetIn(const FrameView& view, float& offset) const;
     // The level's managers the steering reads, kept while the level stays (found ones only,
     // so a kind the level lacks is asked for again).
@@ -229,6 +230,7 @@ private:
 
     FrameView view_;  // this frame's, valid inside Update only
     mutable engine::Ref<GameManager> foundManager_;  // the scene's, once found
+    mutable engine::Ref<LevelManager> foundLevels_;   // likewise
     mutable LevelManagers levelManagers_;
     // The input service of the world it was found in (a world makes its input once).
     engine::World* inputWorld_ = nullptr;
