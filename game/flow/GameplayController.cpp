@@ -314,6 +314,10 @@ void GameplayController::SubscribeToMiniGameItems() {
     miniGameItemCollected_.Reset();
     RunnerLevel* level = CurrentRunnerLevel();
     MiniGameItemManager* items = level ? level->GetManager<MiniGameItemManager>() : nullptr;
+    // The moving callback feeds the manager of the level just prepared (even a level object
+    // that stays for the next level has its managers looked at again).
+    movingItemsLevel_ = level;
+    movingItems_ = items;
     if (!items) return;
     miniGameItemCollected_ = items->OnMiniGameItemCollected.Subscribe(
         [this](MiniGameItemBase* item) { MiniGameItemManager_OnItemCollected(item); });
