@@ -407,12 +407,11 @@ SplineSample Spline::Evaluate(double percent) const {
     const auto bits = std::bit_cast<std::uint64_t>(percent);
     for (int i = 0; i < recentCount_; ++i)
         if (recent_[i].percentBits == bits) return recent_[i].sample;
-    RecentSample& slot = recent_[recentNext_];
-    slot.percentBits = bits;
-    slot.sample = SampleAt(Locate(percent * length_), percent);
+    const SplineSample sample = SampleAt(Locate(percent * length_), percent);
+    recent_[recentNext_] = {bits, sample};
     recentNext_ = (recentNext_ + 1) % kRecentSamples;
     recentCount_ = std::min(recentCount_ + 1, kRecentSamples);
-    return slot.sample;
+    return sample;
 }
 
 glm::vec3 Spline::EvaluatePosition(double percent) const {
