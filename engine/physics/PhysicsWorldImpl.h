@@ -11,6 +11,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/ParallelCylinderAlgorithm.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Transform.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
@@ -32,7 +33,6 @@
 
 namespace engine {
 
-class Transform;
 class GameObject;
 
 namespace physics_internal {
@@ -96,6 +96,7 @@ struct ColliderRec {
     btTransform local = btTransform::getIdentity();  // shape frame in the body frame (compound)
     std::uint32_t stamp = 0;
     Transform* transform = nullptr;
+    int watch = -1;  // the transform's tag in the world's change list
     const GameObject* gameObject = nullptr;
     bool shapeStale = false;  // changed while waiting to join: rebuilt when it joins
 };
@@ -109,6 +110,7 @@ struct BodyRec {
     std::unique_ptr<btCompoundShape> compound;
     Rigidbody* rigidbody = nullptr;
     Transform* transform = nullptr;
+    int watch = -1;  // the transform's tag in the world's change list
     const GameObject* gameObject = nullptr;  // compared only, never followed
     std::vector<int> colliders;
     glm::vec3 offset{0.0f};  // body frame relative to the object (rotated frame)
@@ -369,6 +371,28 @@ struct PhysicsWorld::Impl {
     }
 
     struct RayCollector;
+
+    // ---- transforms that changed (PhysicsWorldStep.cpp) -----------------------------------------
+    // Every collider's and object's transform is watched; the sync visits only the records of
+    // transforms listed since it last ran, plus the bodies that need a visit whatever their
+    // transform did (new ones, forced re-reads, moves waiting for a step), in slot order as a
+    // pass over every record would.
+
+    Transform::ChangeList changes;
+    struct WatchUsers {
+        std::vector<int> colliders, bodies;
+    };
+    std::vector<WatchUsers> watchUsers;  // by tag
+    WatchUsers unwatched;  // records whose transform another list watches: visited every sync
+    std::vector<Transform*> changedScratch;
+    std::vector<int> syncColliders, syncBodies;
+    std::vector<int> bodyVisits;  // bodies the next sync visits anyway
+    int WatchTransform(Transform* t) { return changes.Watch(t); }
+    void AddWatchUser(int tag, bool body, int slot);
+    void RemoveWatchUser(int tag, bool body, int slot);
+    void VisitBodyNextSync(int bslot) { bodyVisits.push_back(bslot); }
+    static void SortUnique(std::vector<int>& slots);
+    void RefreshRigidSlots();
 
     // ---- stepping and contacts (PhysicsWorldStep.cpp) -------------------------------------------
 

@@ -51,9 +51,18 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
     }
     pendingMoves.clear();
     // Colliders: a new scale rebuilds the shape; a child collider of a compound body follows
-    // its own transform inside the body.
-    for (auto& up : colliders) {
-        ColliderRec* rec = up.get();
+    // its own transform inside the body. Only the records of transforms that changed.
+    changes.Take(changedScratch);
+    syncColliders.clear();
+    for (Transform* t : changedScratch) {
+        const WatchUsers& users = watchUsers[t->watchTag()];
+        syncColliders.insert(syncColliders.end(), users.colliders.begin(), users.colliders.end());
+    }
+    syncColliders.insert(syncColliders.end(), unwatched.colliders.begin(),
+                         unwatched.colliders.end());
+    SortUnique(syncColliders);
+    for (int slot : syncColliders) {
+        ColliderRec* rec = colliders[slot].get();
         if (!rec || !rec->serial || rec->body < 0) continue;
         Transform* t = rec->transform;
         if (t->changeStamp() == rec->stamp) continue;
@@ -73,14 +82,29 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
         (void)t->localToWorldMatrix();
         rec->stamp = t->changeStamp();
     }
-    // Objects: follow their transforms; pending kinematic moves.
-    for (auto& up : bodies) {
-        BodyRec* b = up.get();
+    // Objects: follow their transforms and layers; pending kinematic moves. Those of changed
+    // transforms (gathered after the colliders, which may have rebuilt bodies) and those that
+    // asked for a visit.
+    syncBodies.clear();
+    for (Transform* t : changedScratch) {
+        if (t->changeList() != &changes) continue;  // its records left during the collider pass
+        const WatchUsers& users = watchUsers[t->watchTag()];
+        syncBodies.insert(syncBodies.end(), users.bodies.begin(), users.bodies.end());
+    }
+    syncBodies.insert(syncBodies.end(), bodyVisits.begin(), bodyVisits.end());
+    syncBodies.insert(syncBodies.end(), unwatched.bodies.begin(), unwatched.bodies.end());
+    SortUnique(syncBodies);
+    bodyVisits.clear();
+    for (int slot : syncBodies) {
+        if (slot >= static_cast<int>(bodies.size())) continue;
+        BodyRec* b = bodies[slot].get();
         if (!b || !b->serial || !b->object) continue;
         const int layer = b->transform->gameObject()->layer();
         if (layer != b->layer) {
             b->layer = layer;
             Readd(*b);
+            // It may rest on something it no longer meets.
+            if (b->kind == BodyKind::Dynamic) Wake(*b);
         }
         const bool changed = b->forceResync || b->transform->changeStamp() != b->stamp;
         if (changed) {
@@ -90,7 +114,11 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
             if (b->stepped && !b->forceResync) b->movePending = true;
             b->forceResync = false;
         }
-        if (!forStep) continue;
+        if (!forStep) {
+            // Kept for the step: a move waiting for it, or a first step still to come.
+            if (b->movePending || !b->stepped) bodyVisits.push_back(slot);
+            continue;
+        }
         if (b->movePending) {
             b->movePending = false;
             if (IsRigid(b->kind)) {
@@ -99,9 +127,48 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
                 MarkMoving(*b);
             }
         }
-        if (b->kind == BodyKind::Dynamic) b->preVelocity = Gl(b->rigid()->getLinearVelocity());
         b->stepped = true;
     }
+    if (!forStep) return;
+    RefreshRigidSlots();
+    for (int slot : rigidSlots) {
+        BodyRec& b = *bodies[slot];
+        if (b.serial && b.kind == BodyKind::Dynamic) b.preVelocity = Gl(b.rigid()->getLinearVelocity());
+    }
+}
+
+void PhysicsWorld::Impl::SortUnique(std::vector<int>& slots) {
+    if (slots.size() < 2) return;
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+}
+
+void PhysicsWorld::Impl::AddWatchUser(int tag, bool body, int slot) {
+    WatchUsers* users = &unwatched;
+    if (tag >= 0) {
+        if (tag >= static_cast<int>(watchUsers.size())) watchUsers.resize(tag + 1);
+        users = &watchUsers[tag];
+    }
+    (body ? users->bodies : users->colliders).push_back(slot);
+}
+
+void PhysicsWorld::Impl::RemoveWatchUser(int tag, bool body, int slot) {
+    if (tag >= static_cast<int>(watchUsers.size())) return;
+    WatchUsers& users = tag >= 0 ? watchUsers[tag] : unwatched;
+    std::vector<int>& list = body ? users.bodies : users.colliders;
+    const auto it = std::find(list.begin(), list.end(), slot);
+    if (it == list.end()) return;
+    list.erase(it);
+    if (tag >= 0 && users.colliders.empty() && users.bodies.empty()) changes.Unwatch(tag);
+}
+
+void PhysicsWorld::Impl::RefreshRigidSlots() {
+    if (!rigidSlotsStale) return;
+    rigidSlots.clear();
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        if (bodies[i] && bodies[i]->serial && IsRigid(bodies[i]->kind))
+            rigidSlots.push_back(static_cast<int>(i));
+    rigidSlotsStale = false;
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -113,13 +180,7 @@ void PhysicsWorld::Impl::WriteBack() {
     }
     movingBodies.clear();
 
-    if (rigidSlotsStale) {
-        rigidSlots.clear();
-        for (std::size_t i = 0; i < bodies.size(); ++i)
-            if (bodies[i] && bodies[i]->serial && IsRigid(bodies[i]->kind))
-                rigidSlots.push_back(static_cast<int>(i));
-        rigidSlotsStale = false;
-    }
+    RefreshRigidSlots();
     for (int slot : rigidSlots) {
         BodyRec* b = bodies[slot].get();
         if (!b->serial || !IsRigid(b->kind)) continue;
