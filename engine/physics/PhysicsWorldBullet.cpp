@@ -84,6 +84,48 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
     return a && b && impl->ShouldPair(*a, *b);
 }
 
+void PhysicsWorld::Impl::CollectStepObjects() {
+    stepObjects.clear();
+    RefreshRigidSlots();
+    for (int slot : rigidSlots) {
+        const BodyRec& b = *bodies[slot];
+        if (b.serial && b.inWorld && IsRigid(b.kind)) stepObjects.push_back(b.object.get());
+    }
+    for (int slot : movingBodies) {
+        const BodyRec& b = *bodies[slot];
+        if (b.serial && b.inWorld && !IsRigid(b.kind)) stepObjects.push_back(b.object.get());
+    }
+    std::sort(stepObjects.begin(), stepObjects.end(),
+              [](const btCollisionObject* x, const btCollisionObject* y) {
+                  return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+              });
+    stepObjects.erase(std::unique(stepObjects.begin(), stepObjects.end()), stepObjects.end());
+}
+
+void PhysicsWorld::Impl::World::updateAabbs() {
+    // Outside the step (a query, a debug draw) every object is looked at, as Bullet does.
+    if (!impl->inBulletStep) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    impl->CollectStepObjects();
+    for (btCollisionObject* o : impl->stepObjects)
+        if (getForceUpdateAllAabbs() || o->isActive()) updateSingleAabb(o);
+}
+
+void PhysicsWorld::Impl::World::saveKinematicState(btScalar timeStep) {
+    if (!impl->inBulletStep) {
+        btDiscreteDynamicsWorld::saveKinematicState(timeStep);
+        return;
+    }
+    impl->CollectStepObjects();
+    for (btCollisionObject* o : impl->stepObjects) {
+        btRigidBody* body = btRigidBody::upcast(o);
+        if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+    }
+}
+
 btDefaultCollisionConstructionInfo PhysicsWorld::Impl::ConfigurationInfo() {
     btDefaultCollisionConstructionInfo info;
     info.m_customCollisionAlgorithmMaxElementSize =
@@ -94,6 +136,7 @@ btDefaultCollisionConstructionInfo PhysicsWorld::Impl::ConfigurationInfo() {
 PhysicsWorld::Impl::Impl(PhysicsWorld* o)
     : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     filter.impl = this;
+    world.impl = this;
     cylinders.general =
         config.getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE);
     dispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE,

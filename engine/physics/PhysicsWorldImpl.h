@@ -195,6 +195,21 @@ struct PhysicsWorld::Impl {
     // slots are made large enough for ours too (on 32-bit targets Bullet's are the smaller).
     static btDefaultCollisionConstructionInfo ConfigurationInfo();
 
+    // Bullet's per-step passes over every collision object, limited to the objects that can take
+    // part: rigid bodies and the colliders moved for this step. Every other object is a collider
+    // this world keeps asleep, which those passes skip anyway; the objects that remain are
+    // visited in Bullet's own order, so the step's results do not change.
+    struct World : btDiscreteDynamicsWorld {
+        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+        Impl* impl = nullptr;
+        void updateAabbs() override;
+        void saveKinematicState(btScalar timeStep) override;
+    };
+    // Rigid bodies in Bullet's world and the moved colliders, in Bullet's array order.
+    std::vector<btCollisionObject*> stepObjects;
+    bool inBulletStep = false;  // inside stepSimulation, between the sync and the write-back
+    void CollectStepObjects();
+
     PhysicsWorld* owner;
     btDefaultCollisionConfiguration config{ConfigurationInfo()};
     ParallelCylinderAlgorithm::CreateFunc cylinders;
@@ -202,7 +217,7 @@ struct PhysicsWorld::Impl {
     Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    World world;
     PairFilter filter;
     btEmptyShape emptyShape;
     btSphereShape pointShape{0.0f};

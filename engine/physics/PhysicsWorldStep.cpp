@@ -392,7 +392,9 @@ void PhysicsWorld::Step(float dt) {
     // Bullet keeps the sleep delay as a global; set it for this world's step.
     gDeactivationTime = settings_.sleepTime;
     m.Sync(true);
+    m.inBulletStep = true;
     m.world.stepSimulation(dt, 0, dt);
+    m.inBulletStep = false;
     m.WriteBack();
     m.GatherContacts();
     ++stepCount_;
