@@ -14,6 +14,7 @@
 #include "engine/scene/Transform.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletCollisionCommon.h>
@@ -199,14 +200,27 @@ struct PhysicsWorld::Impl {
     // part: rigid bodies and the colliders moved for this step. Every other object is a collider
     // this world keeps asleep, which those passes skip anyway; the objects that remain are
     // visited in Bullet's own order, so the step's results do not change.
-    struct World : btDiscreteDynamicsWorld {
-        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    // The island pass numbers only the objects that are neither static nor kinematic, all of
+    // them rigid bodies, so it needs to see only those; the colliders keep the tags they were
+    // made with (no island), which is what a pass over them would give them again.
+    struct IslandManager : btSimulationIslandManager {
         Impl* impl = nullptr;
+        void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+        void storeIslandActivationState(btCollisionWorld* world) override;
+    };
+    struct World : btDiscreteDynamicsWorld {
+        World(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+              btCollisionConfiguration* c);
+        World(const World&) = delete;
+        World& operator=(const World&) = delete;
+        Impl* impl = nullptr;
+        IslandManager islands;
         void updateAabbs() override;
         void saveKinematicState(btScalar timeStep) override;
     };
-    // Rigid bodies in Bullet's world and the moved colliders, in Bullet's array order.
-    std::vector<btCollisionObject*> stepObjects;
+    // For the step, in Bullet's array order: the rigid bodies in Bullet's world, and those
+    // with the colliders moved for the step.
+    std::vector<btCollisionObject*> stepRigid, stepObjects;
     bool inBulletStep = false;  // inside stepSimulation, between the sync and the write-back
     void CollectStepObjects();
 

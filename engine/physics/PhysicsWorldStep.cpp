@@ -392,6 +392,7 @@ void PhysicsWorld::Step(float dt) {
     // Bullet keeps the sleep delay as a global; set it for this world's step.
     gDeactivationTime = settings_.sleepTime;
     m.Sync(true);
+    m.CollectStepObjects();
     m.inBulletStep = true;
     m.world.stepSimulation(dt, 0, dt);
     m.inBulletStep = false;
