@@ -213,6 +213,14 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* o)
     movingBodies.reserve(64);
     pendingMoves.reserve(16);
     rigidSlots.reserve(64);
+    changes.Reserve(1024);
+    watchUsers.reserve(1024);
+    changedScratch.reserve(256);
+    syncColliders.reserve(256);
+    syncBodies.reserve(256);
+    bodyVisits.reserve(64);
+    stepRigid.reserve(64);
+    stepObjects.reserve(64);
     layerMasks.fill(0xffffffffu);
 }
 

@@ -97,7 +97,8 @@ struct ColliderRec {
     btTransform local = btTransform::getIdentity();  // shape frame in the body frame (compound)
     std::uint32_t stamp = 0;
     Transform* transform = nullptr;
-    int watch = -1;  // the transform's tag in the world's change list
+    int watch = -1;        // the transform's tag in the world's change list
+    int nextInWatch = -1;  // the next collider of that transform
     const GameObject* gameObject = nullptr;
     bool shapeStale = false;  // changed while waiting to join: rebuilt when it joins
 };
@@ -111,7 +112,8 @@ struct BodyRec {
     std::unique_ptr<btCompoundShape> compound;
     Rigidbody* rigidbody = nullptr;
     Transform* transform = nullptr;
-    int watch = -1;  // the transform's tag in the world's change list
+    int watch = -1;        // the transform's tag in the world's change list
+    int nextInWatch = -1;  // the next object of that transform
     const GameObject* gameObject = nullptr;  // compared only, never followed
     std::vector<int> colliders;
     glm::vec3 offset{0.0f};  // body frame relative to the object (rotated frame)
@@ -408,11 +410,15 @@ struct PhysicsWorld::Impl {
     // pass over every record would.
 
     Transform::ChangeList changes;
+    // The records of one watched transform, as lists threaded through the records (no
+    // allocation when colliders come and go).
     struct WatchUsers {
-        std::vector<int> colliders, bodies;
+        int firstCollider = -1, firstBody = -1;
     };
     std::vector<WatchUsers> watchUsers;  // by tag
-    WatchUsers unwatched;  // records whose transform another list watches: visited every sync
+    // Records whose transform another list watches: visited every sync.
+    std::vector<int> unwatchedColliders, unwatchedBodies;
+
     std::vector<Transform*> changedScratch;
     std::vector<int> syncColliders, syncBodies;
     std::vector<int> bodyVisits;  // bodies the next sync visits anyway

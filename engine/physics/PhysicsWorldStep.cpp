@@ -54,12 +54,10 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
     // its own transform inside the body. Only the records of transforms that changed.
     changes.Take(changedScratch);
     syncColliders.clear();
-    for (Transform* t : changedScratch) {
-        const WatchUsers& users = watchUsers[t->watchTag()];
-        syncColliders.insert(syncColliders.end(), users.colliders.begin(), users.colliders.end());
-    }
-    syncColliders.insert(syncColliders.end(), unwatched.colliders.begin(),
-                         unwatched.colliders.end());
+    for (Transform* t : changedScratch)
+        for (int c = watchUsers[t->watchTag()].firstCollider; c >= 0; c = colliders[c]->nextInWatch)
+            syncColliders.push_back(c);
+    syncColliders.insert(syncColliders.end(), unwatchedColliders.begin(), unwatchedColliders.end());
     SortUnique(syncColliders);
     for (int slot : syncColliders) {
         ColliderRec* rec = colliders[slot].get();
@@ -88,11 +86,11 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
     syncBodies.clear();
     for (Transform* t : changedScratch) {
         if (t->changeList() != &changes) continue;  // its records left during the collider pass
-        const WatchUsers& users = watchUsers[t->watchTag()];
-        syncBodies.insert(syncBodies.end(), users.bodies.begin(), users.bodies.end());
+        for (int b = watchUsers[t->watchTag()].firstBody; b >= 0; b = bodies[b]->nextInWatch)
+            syncBodies.push_back(b);
     }
     syncBodies.insert(syncBodies.end(), bodyVisits.begin(), bodyVisits.end());
-    syncBodies.insert(syncBodies.end(), unwatched.bodies.begin(), unwatched.bodies.end());
+    syncBodies.insert(syncBodies.end(), unwatchedBodies.begin(), unwatchedBodies.end());
     SortUnique(syncBodies);
     bodyVisits.clear();
     for (int slot : syncBodies) {
@@ -144,22 +142,36 @@ void PhysicsWorld::Impl::SortUnique(std::vector<int>& slots) {
 }
 
 void PhysicsWorld::Impl::AddWatchUser(int tag, bool body, int slot) {
-    WatchUsers* users = &unwatched;
-    if (tag >= 0) {
-        if (tag >= static_cast<int>(watchUsers.size())) watchUsers.resize(tag + 1);
-        users = &watchUsers[tag];
+    if (tag < 0) {
+        (body ? unwatchedBodies : unwatchedColliders).push_back(slot);
+        return;
     }
-    (body ? users->bodies : users->colliders).push_back(slot);
+    if (tag >= static_cast<int>(watchUsers.size())) watchUsers.resize(tag + 1);
+    int& first = body ? watchUsers[tag].firstBody : watchUsers[tag].firstCollider;
+    int& next = body ? bodies[slot]->nextInWatch : colliders[slot]->nextInWatch;
+    next = first;
+    first = slot;
 }
 
 void PhysicsWorld::Impl::RemoveWatchUser(int tag, bool body, int slot) {
+    if (tag < 0) {
+        std::vector<int>& list = body ? unwatchedBodies : unwatchedColliders;
+        list.erase(std::remove(list.begin(), list.end(), slot), list.end());
+        return;
+    }
     if (tag >= static_cast<int>(watchUsers.size())) return;
-    WatchUsers& users = tag >= 0 ? watchUsers[tag] : unwatched;
-    std::vector<int>& list = body ? users.bodies : users.colliders;
-    const auto it = std::find(list.begin(), list.end(), slot);
-    if (it == list.end()) return;
-    list.erase(it);
-    if (tag >= 0 && users.colliders.empty() && users.bodies.empty()) changes.Unwatch(tag);
+    WatchUsers& users = watchUsers[tag];
+    auto nextOf = [&](int s) -> int& {
+        return body ? bodies[s]->nextInWatch : colliders[s]->nextInWatch;
+    };
+    for (int* link = body ? &users.firstBody : &users.firstCollider; *link >= 0;
+         link = &nextOf(*link)) {
+        if (*link != slot) continue;
+        *link = nextOf(slot);
+        nextOf(slot) = -1;
+        break;
+    }
+    if (users.firstCollider < 0 && users.firstBody < 0) changes.Unwatch(tag);
 }
 
 void PhysicsWorld::Impl::RefreshRigidSlots() {

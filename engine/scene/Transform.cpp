@@ -115,9 +115,11 @@ void Transform::ChangeList::Forget(Transform* t) {
     t->listed_ = false;
 }
 
-int Transform::ChangeList::listedCount() const {
-    return static_cast<int>(std::count_if(listed_.begin(), listed_.end(),
-                                          [](const Transform* t) { return t != nullptr; }));
+void Transform::ChangeList::Reserve(int transforms) {
+    const auto n = static_cast<std::size_t>(std::max(transforms, 0));
+    watched_.reserve(n);
+    freeTags_.reserve(n);
+    listed_.reserve(n);
 }
 
 void Transform::ChangeList::Take(std::vector<Transform*>& out) {

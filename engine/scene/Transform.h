@@ -178,8 +178,8 @@ public:
     Transform* watched(int tag) const {
         return tag >= 0 && tag < static_cast<int>(watched_.size()) ? watched_[tag] : nullptr;
     }
-    /// Number of transforms on the list now (each at most once).
-    int listedCount() const;
+    /// Makes room for this many watched transforms, so watching them allocates nothing.
+    void Reserve(int transforms);
     /// Moves the listed transforms into out (cleared first) and empties the list.
     void Take(std::vector<Transform*>& out);
 
