@@ -357,6 +357,15 @@ void Canvas::FullPass() {
     groupChanges_.clear();
     parentGroupsSeen_ = ParentGroups();
     if (isActiveAndEnabled()) Walk(root, parentGroupsSeen_);
+    // A subtree pass first appends the subtree's entries behind the lists: room for a second
+    // copy of each keeps that from allocating.
+    const auto room = [](auto& v) {
+        if (v.capacity() < 2 * v.size()) v.reserve(2 * v.size());
+    };
+    room(drawList_);
+    room(hitList_);
+    room(selectables_);
+    room(placed_);
 }
 
 std::size_t Canvas::ListSize(List list) const {

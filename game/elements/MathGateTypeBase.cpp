@@ -16,6 +16,13 @@ constexpr std::array<const char*, 5> kTypeNames{"PowerMathGateType", "RateMathGa
                                                 "RangeMathGateType", "BombGateType",
                                                 "GenericMathGateType"};
 
+// Bumped by every registration, so a material a gate type found expires when its name is
+// registered again.
+unsigned& MaterialsVersion() {
+    static unsigned version = 1;
+    return version;
+}
+
 std::unordered_map<std::string, engine::MaterialPtr>& Materials() {
     static std::unordered_map<std::string, engine::MaterialPtr> materials;
     return materials;
@@ -24,8 +31,12 @@ std::unordered_map<std::string, engine::MaterialPtr>& Materials() {
 }  // namespace
 
 engine::MaterialPtr MathGateTypeBase::BodyMaterial() const {
+    // Looked up again only after a registration: a name unknown now may be registered later.
+    if (bodyMaterialVersion_ == MaterialsVersion()) return bodyMaterial_;
     const std::string name = BodyMaterialName();
-    return name.empty() ? nullptr : FindBodyMaterial(name);
+    bodyMaterial_ = name.empty() ? nullptr : FindBodyMaterial(name);
+    bodyMaterialVersion_ = MaterialsVersion();
+    return bodyMaterial_;
 }
 
 std::unique_ptr<MathGateTypeBase> MathGateTypeBase::Create(const std::string& typeName) {
@@ -43,6 +54,7 @@ std::span<const char* const> MathGateTypeBase::TypeNames() {
 
 void MathGateTypeBase::RegisterBodyMaterial(const std::string& name, engine::MaterialPtr material) {
     Materials()[name] = std::move(material);
+    ++MaterialsVersion();
 }
 
 engine::MaterialPtr MathGateTypeBase::FindBodyMaterial(const std::string& name) {

@@ -37,6 +37,12 @@ public:
     static void RegisterBodyMaterial(const std::string& name, engine::MaterialPtr material);
     /// The frame material known under a name, or null.
     static engine::MaterialPtr FindBodyMaterial(const std::string& name);
+
+private:
+    // The material once found: a gate recolours on every hit, and the name lookup builds a
+    // string each time.
+    mutable engine::MaterialPtr bodyMaterial_;
+    mutable unsigned bodyMaterialVersion_ = 0;
 };
 
 }  // namespace game

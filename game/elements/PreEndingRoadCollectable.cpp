@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/economy/IncomeData.h"
@@ -12,6 +11,7 @@
 #include "game/flow/TagsAndLayers.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/FadingNotificationCreator.h"
+#include "game/presentation/KeptEffects.h"
 #include "game/presentation/SoundID.h"
 
 namespace game {
@@ -51,14 +51,9 @@ bool PreEndingRoadCollectable::Collect() {
     isActive_ = false;
     const glm::vec3 position = transform()->position();
     engine::World* world = engine::World::Current();
-    if (world && !moneyBlastParticlePrefab.empty()) {
-        if (engine::GameObject* blast =
-                world->templates().Instantiate(world->scene(), moneyBlastParticlePrefab)) {
-            blast->transform()->SetPosition(position + glm::vec3(0.0f, 1.0f, 0.0f));
-            if (auto* particles = blast->GetComponent<engine::ParticleSystem>())
-                particles->PlayDetached();
-        }
-    }
+    if (world && !moneyBlastParticlePrefab.empty())
+        KeptEffects::Of(*world).Play(*world, moneyBlastParticlePrefab,
+                                     position + glm::vec3(0.0f, 1.0f, 0.0f));
     const IncomeData income(MoneyRewardSourceID, _moneyReward, true);
     const std::string text =
         target->CreateTextWithIcon(_moneyReward, true, PlayerWallet::IconPlacement::After);

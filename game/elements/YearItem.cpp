@@ -49,6 +49,7 @@ YearItem* YearItem::Initialize(float health, int index) {
                 r->SetSharedMaterial(blockMaterial);
         body->gameObject()->SetActive(false);
     }
+    brokenPieces_.reserve(pieceRigidBodies.size());
     defaultScale_ = transform()->localScale();
     isInitialized_ = true;
     isActive_ = true;
@@ -114,7 +115,9 @@ void YearItem::Kill() {
     AudioManager::PlaySound(SoundID::Break);
     ScreenShakes::Play(ShakeEvent::YearItemBreak);
     if (engine::GameObject* whole = onePieceVisual.Get()) whole->SetActive(false);
-    std::vector<engine::Ref<engine::Transform>> pieces;
+    // A member, sized when the block was set up, so the break allocates no list of its own.
+    std::vector<engine::Ref<engine::Transform>>& pieces = brokenPieces_;
+    pieces.clear();
     for (auto& piece : pieceRigidBodies) {
         engine::Rigidbody* body = piece.Get();
         if (!body) continue;
@@ -136,8 +139,10 @@ void YearItem::Kill() {
             shrink.Insert(kPieceShrinkDelay, engine::DOScale(t, 0.0f, kPieceShrinkSeconds));
     // Shrunk to nothing, a piece would fall through the road for the rest of the level, costing
     // a simulated body every step: it leaves the scene instead, hidden as before the break.
-    shrink.SetUpdate(true).SetLink(gameObject()).OnComplete([pieces] {
-        for (const auto& p : pieces)
+    // The link kills the sequence with the block, so the callback never outlives `this`; a
+    // lone pointer fits the callback's inline storage where a copied list would not.
+    shrink.SetUpdate(true).SetLink(gameObject()).OnComplete([this] {
+        for (const auto& p : brokenPieces_)
             if (engine::Transform* t = p.Get()) t->gameObject()->SetActive(false);
     });
 

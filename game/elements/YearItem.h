@@ -98,6 +98,8 @@ private:
     bool isActive_ = false;
     glm::vec3 defaultScale_{1.0f};
     std::vector<engine::Ref<engine::Transform>> droplets_;
+    // The pieces the last break let fall, hidden again once they have shrunk.
+    std::vector<engine::Ref<engine::Transform>> brokenPieces_;
 };
 
 }  // namespace game
