@@ -16,13 +16,6 @@ constexpr std::array<const char*, 5> kTypeNames{"PowerMathGateType", "RateMathGa
                                                 "RangeMathGateType", "BombGateType",
                                                 "GenericMathGateType"};
 
-// Bumped by every registration, so a material a gate type found expires when its name is
-// registered again.
-unsigned& MaterialsVersion() {
-    static unsigned version = 1;
-    return version;
-}
-
 std::unordered_map<std::string, engine::MaterialPtr>& Materials() {
     static std::unordered_map<std::string, engine::MaterialPtr> materials;
     return materials;
@@ -31,12 +24,9 @@ std::unordered_map<std::string, engine::MaterialPtr>& Materials() {
 }  // namespace
 
 engine::MaterialPtr MathGateTypeBase::BodyMaterial() const {
-    // Looked up again only after a registration: a name unknown now may be registered later.
-    if (bodyMaterialVersion_ == MaterialsVersion()) return bodyMaterial_;
-    const std::string name = BodyMaterialName();
-    bodyMaterial_ = name.empty() ? nullptr : FindBodyMaterial(name);
-    bodyMaterialVersion_ = MaterialsVersion();
-    return bodyMaterial_;
+    // By reference: the name lives in the configuration, and a gate recolours on every hit.
+    const std::string& name = BodyMaterialName();
+    return name.empty() ? nullptr : FindBodyMaterial(name);
 }
 
 std::unique_ptr<MathGateTypeBase> MathGateTypeBase::Create(const std::string& typeName) {
@@ -54,7 +44,6 @@ std::span<const char* const> MathGateTypeBase::TypeNames() {
 
 void MathGateTypeBase::RegisterBodyMaterial(const std::string& name, engine::MaterialPtr material) {
     Materials()[name] = std::move(material);
-    ++MaterialsVersion();
 }
 
 engine::MaterialPtr MathGateTypeBase::FindBodyMaterial(const std::string& name) {

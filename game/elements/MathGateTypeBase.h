@@ -22,7 +22,7 @@ public:
     /// How much of the panel's number reaches the stat, percent.
     virtual float EffectMultiplier() const = 0;
     /// Name of the frame material in the game configuration ("" for none).
-    virtual std::string BodyMaterialName() const = 0;
+    virtual const std::string& BodyMaterialName() const = 0;
     /// What the player's gate hit works on.
     virtual MathGateKind Kind() const = 0;
 
@@ -37,12 +37,6 @@ public:
     static void RegisterBodyMaterial(const std::string& name, engine::MaterialPtr material);
     /// The frame material known under a name, or null.
     static engine::MaterialPtr FindBodyMaterial(const std::string& name);
-
-private:
-    // The material once found: a gate recolours on every hit, and the name lookup builds a
-    // string each time.
-    mutable engine::MaterialPtr bodyMaterial_;
-    mutable unsigned bodyMaterialVersion_ = 0;
 };
 
 }  // namespace game

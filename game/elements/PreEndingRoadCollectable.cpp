@@ -18,6 +18,9 @@ namespace game {
 
 void PreEndingRoadCollectable::Initialize(float moneyReward) {
     _moneyReward = moneyReward;
+    // Made with the level: the pickup then pays and shows its text without building strings.
+    income_ = IncomeData(MoneyRewardSourceID, moneyReward, true);
+    notificationText_.reserve(32);
     isInitialized_ = true;
 }
 
@@ -54,13 +57,14 @@ bool PreEndingRoadCollectable::Collect() {
     if (world && !moneyBlastParticlePrefab.empty())
         KeptEffects::Of(*world).Play(*world, moneyBlastParticlePrefab,
                                      position + glm::vec3(0.0f, 1.0f, 0.0f));
-    const IncomeData income(MoneyRewardSourceID, _moneyReward, true);
-    const std::string text =
-        target->CreateTextWithIcon(_moneyReward, true, PlayerWallet::IconPlacement::After);
-    target->AddCurrencyWithSimpleAnim(income, position);
+    if (income_.SourceID.empty()) income_ = IncomeData(MoneyRewardSourceID, _moneyReward, true);
+    income_.Amount = _moneyReward;
+    target->WriteTextWithIcon(notificationText_, _moneyReward, true,
+                              PlayerWallet::IconPlacement::After);
+    target->AddCurrencyWithSimpleAnim(income_, position);
     if (FadingNotificationCreator* notifications = FadingNotificationCreator::Instance())
         notifications->ShowNotification(
-            text, transform()->TransformPoint(fadingNotificationSpawnPoint),
+            notificationText_, transform()->TransformPoint(fadingNotificationSpawnPoint),
             glm::vec3(0.0f, 1.0f, 0.0f), FadingNotificationCreator::CreationSpace::World, true);
     AudioManager::PlaySound(SoundID::HitMoneyStack, true, 1.0f, false);
     engine::Destroy(gameObject());
