@@ -366,6 +366,9 @@ void Canvas::FullPass() {
     room(hitList_);
     room(selectables_);
     room(placed_);
+    // Every listed selectable may change state at once; the two change lists take turns.
+    for (auto* changes : {&groupChanges_, &groupChangesRunning_})
+        if (changes->capacity() < selectables_.size()) changes->reserve(selectables_.size());
 }
 
 std::size_t Canvas::ListSize(List list) const {
