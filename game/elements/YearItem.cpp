@@ -50,6 +50,7 @@ YearItem* YearItem::Initialize(float health, int index) {
         body->gameObject()->SetActive(false);
     }
     brokenPieces_.reserve(pieceRigidBodies.size());
+    dropped_.reserve(droplets_.size());
     defaultScale_ = transform()->localScale();
     isInitialized_ = true;
     isActive_ = true;
@@ -98,12 +99,11 @@ void YearItem::Damage(float damage) {
     ShowHealth();
     engine::Tweens::Kill(gameObject());
     engine::Tweens::Kill(transform());
-    engine::Ref<YearItem> self(this);
+    // Linked to the block, the punch dies with it, so the callback holds only the pointer
+    // (stored without an allocation).
     engine::DOPunchScale(transform(), glm::vec3(0.1f), 0.4f, 10, 1.0f)
         .SetLink(gameObject())
-        .OnComplete([self] {
-            if (YearItem* item = self.Get()) item->transform()->SetLocalScale(item->defaultScale_);
-        });
+        .OnComplete([this] { transform()->SetLocalScale(defaultScale_); });
     if (currentHealth_ == 0.0f) {
         isActive_ = false;
         OnDie(this);
@@ -156,14 +156,18 @@ void YearItem::Kill() {
         landing.y = 0.0f;
         drop.Join(engine::DOJump(t, landing, 1.0f, 1, kDropJumpSeconds));
     }
-    engine::Ref<YearItem> self(this);
     if (droplets_.empty()) {
         drop.Kill();
         OnItemsDropped(this, {});
         return;
     }
-    drop.SetLink(gameObject()).OnComplete([self] {
-        if (YearItem* item = self.Get()) item->OnItemsDropped(item, item->Droplets());
+    drop.SetLink(gameObject()).OnComplete([this] {
+        // Into a list sized with the block, so the landing hands on its droplets without one
+        // of its own.
+        dropped_.clear();
+        for (const auto& d : droplets_)
+            if (engine::Transform* t = d.Get()) dropped_.push_back(t);
+        OnItemsDropped(this, dropped_);
     });
 }
 

@@ -100,6 +100,8 @@ private:
     std::vector<engine::Ref<engine::Transform>> droplets_;
     // The pieces the last break let fall, hidden again once they have shrunk.
     std::vector<engine::Ref<engine::Transform>> brokenPieces_;
+    // The droplets still there when the drop lands, as its event hands them on.
+    std::vector<engine::Transform*> dropped_;
 };
 
 }  // namespace game
