@@ -272,7 +272,16 @@ bool Canvas::NeedsLayout() const {
 
 bool Canvas::InputsChanged() const {
     if (epochSeen_ != LayoutEpoch()) return true;
-    if (!(CurrentInputs() == inputsSeen_)) return true;
+    // Field by field, as CurrentInputs() == inputsSeen_ would compare, but asking for the
+    // screen size (a call through the size source) only for an overlay canvas: this runs for
+    // every canvas on every hit test.
+    const Inputs& seen = inputsSeen_;
+    if (renderMode != seen.renderMode || uiScaleMode != seen.scaleMode ||
+        referenceResolution != seen.referenceResolution ||
+        matchWidthOrHeight != seen.matchWidthOrHeight ||
+        constantScaleFactor != seen.constantScaleFactor || isActiveAndEnabled() != seen.active)
+        return true;
+    if (renderMode == RenderMode::ScreenSpaceOverlay && ScreenSize() != seen.screen) return true;
     // The pass re-centres and rescales an overlay root that something moved (or whose parent
     // moved); a world-space root keeps wherever it is put, which changes no rect.
     if (renderMode == RenderMode::ScreenSpaceOverlay &&
