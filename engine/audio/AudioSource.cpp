@@ -114,7 +114,8 @@ void AudioSource::SkipFrames(int frames, int outputRate) {
 }
 
 bool AudioSource::SkipVoice(Voice& voice, bool loop, int frames, int outputRate) const {
-    const double length = static_cast<double>(voice.clip->Samples().size());
+    // The length alone: skipping never renders a deferred clip.
+    const double length = static_cast<double>(voice.clip->SampleCount());
     const double step = static_cast<double>(pitch_) * voice.clip->SampleRate() / outputRate;
     const double position = voice.position + step * frames;
     if (position < length) {

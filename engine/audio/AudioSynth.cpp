@@ -116,8 +116,16 @@ AudioClipPtr AudioSynth::Make(std::string_view name, const SynthRecipe& r) const
         Log::Error("AudioSynth: sound '{}' not made: {}", name, problem);
         return nullptr;
     }
-    const double rate = sampleRate_;
-    const int count = std::max(1, static_cast<int>(std::lround(r.duration * rate)));
+    // The length follows from the recipe alone; the samples are rendered on first read.
+    const int count = std::max(1, static_cast<int>(std::lround(r.duration * sampleRate_)));
+    return std::make_shared<AudioClip>(std::string(name), count, sampleRate_,
+                                       [r, count, rate = sampleRate_] {
+                                           return Render(r, rate, count);
+                                       });
+}
+
+std::vector<float> AudioSynth::Render(const SynthRecipe& r, int sampleRate, int count) {
+    const double rate = sampleRate;
     const Envelope envelope(r);
     // Noise is a sample-and-hold refreshed 16 times per cycle, so its pitch sweep is heard as a
     // change of colour (a low rumble for explosions, hiss for high values).
@@ -148,7 +156,7 @@ AudioClipPtr AudioSynth::Make(std::string_view name, const SynthRecipe& r) const
         samples[static_cast<std::size_t>(i)] =
             static_cast<float>(wave * envelope.Level(t) * r.volume);
     }
-    return std::make_shared<AudioClip>(std::string(name), std::move(samples), sampleRate_);
+    return samples;
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -25,11 +26,14 @@ public:
     /// Empty when the recipe can be rendered at this rate, else what is wrong with it.
     std::string CheckRecipe(const SynthRecipe& recipe) const;
 
-    /// Renders the recipe into a clip named `name`. An invalid recipe is refused with an
-    /// error naming the sound and the field, and gives nullptr.
+    /// A clip named `name` of the recipe's length, whose samples are rendered on first read.
+    /// An invalid recipe is refused with an error naming the sound and the field, and gives
+    /// nullptr.
     AudioClipPtr Make(std::string_view name, const SynthRecipe& recipe) const;
 
 private:
+    static std::vector<float> Render(const SynthRecipe& recipe, int sampleRate, int count);
+
     int sampleRate_;
 };
 

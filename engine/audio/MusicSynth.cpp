@@ -61,11 +61,21 @@ AudioClipPtr MusicSynth::Make(std::string_view name, const MusicRecipe& r) const
         Log::Error("MusicSynth: music '{}' not made: {}", name, problem);
         return nullptr;
     }
-    const AudioSynth synth(sampleRate_);
-    const std::size_t steps = Steps(r);
-    const double stepSeconds = 60.0 / (r.bpm * r.stepsPerBeat);
+    // The loop's length follows from the recipe alone; the notes are rendered on first read.
     const auto total =
         static_cast<std::size_t>(std::max(1L, std::lround(LoopSeconds(r) * sampleRate_)));
+    return std::make_shared<AudioClip>(
+        std::string(name), static_cast<int>(total), sampleRate_,
+        [r, total, rate = sampleRate_, clipName = std::string(name)] {
+            return Render(clipName, r, rate, total);
+        });
+}
+
+std::vector<float> MusicSynth::Render(std::string_view name, const MusicRecipe& r,
+                                      int sampleRate, std::size_t total) {
+    const AudioSynth synth(sampleRate);
+    const std::size_t steps = Steps(r);
+    const double stepSeconds = 60.0 / (r.bpm * r.stepsPerBeat);
     std::vector<float> mix(total, 0.0f);
 
     // Each distinct note is rendered once and laid down wherever it sounds.
@@ -77,7 +87,7 @@ AudioClipPtr MusicSynth::Make(std::string_view name, const MusicRecipe& r) const
     };
     auto lay = [&](const AudioClip* clip, std::size_t step, float gain) {
         if (!clip) return;
-        const auto start = static_cast<std::size_t>(std::lround(step * stepSeconds * sampleRate_));
+        const auto start = static_cast<std::size_t>(std::lround(step * stepSeconds * sampleRate));
         const std::vector<float>& s = clip->Samples();
         for (std::size_t i = 0; i < s.size(); ++i) mix[(start + i) % total] += s[i] * gain;
     };
@@ -137,7 +147,7 @@ AudioClipPtr MusicSynth::Make(std::string_view name, const MusicRecipe& r) const
         }
     }
     for (float& s : mix) s = std::clamp(s * r.volume, -1.0f, 1.0f);
-    return std::make_shared<AudioClip>(std::string(name), std::move(mix), sampleRate_);
+    return mix;
 }
 
 }  // namespace engine

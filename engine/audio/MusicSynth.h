@@ -5,7 +5,9 @@
 #include "engine/audio/MusicRecipe.h"
 
 #include <string>
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -22,11 +24,15 @@ public:
     std::string CheckRecipe(const MusicRecipe& recipe) const;
     /// Length of the recipe's loop in seconds (0 for a recipe without steps).
     static float LoopSeconds(const MusicRecipe& recipe);
-    /// Renders one loop. Notes that ring past the end wrap round to the start, so the clip
-    /// repeats without a click. An invalid recipe is refused with an error and gives nullptr.
+    /// One loop, rendered on first read. Notes that ring past the end wrap round to the start,
+    /// so the clip repeats without a click. An invalid recipe is refused with an error and
+    /// gives nullptr.
     AudioClipPtr Make(std::string_view name, const MusicRecipe& recipe) const;
 
 private:
+    static std::vector<float> Render(std::string_view name, const MusicRecipe& recipe,
+                                     int sampleRate, std::size_t total);
+
     int sampleRate_;
 };
 

@@ -109,6 +109,12 @@ bool IsDiscarded(const Object* object) {
     return c && c->gameObject() && c->gameObject()->isDiscarded();
 }
 
+void GameObject::MarkTreeDestroyed() {
+    for (auto& child : transform_->children_) child->MarkTreeDestroyed();
+    for (auto& c : components_) c->MarkDestroyed();
+    MarkDestroyed();
+}
+
 void GameObject::MarkDiscarded() {
     discarded_ = true;
     for (auto& child : transform_->children_) child->MarkDiscarded();

@@ -120,6 +120,9 @@ private:
                            const std::function<bool(Component*)>& visit) const;
     /// Marks this object and its subtree as discarded.
     void MarkDiscarded();
+    // Marks the object, its components and its whole subtree destroyed (references read null)
+    // while their memory is still held.
+    void MarkTreeDestroyed();
 
     Scene* scene_;
     std::string name_;

@@ -135,6 +135,7 @@ void Scene::Destroy(Object* object) {
 }
 
 void Scene::FlushDestroys() {
+    ReleaseDiscarded();
     // Destroys requested from OnDestroy handlers run in this same flush.
     for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
         Object* o = pendingDestroy_[i].Get();
@@ -256,10 +257,27 @@ void Scene::TearDown(GameObject* go) {
     if (it == list.end()) return;
     std::unique_ptr<GameObject> owned = std::move(*it);
     list.erase(it);
+    if (owned->isDiscarded() && !clearing_) {
+        // Destroyed in every sense that code can see; the memory goes with the next flush.
+        owned->MarkTreeDestroyed();
+        heldDiscarded_.push_back(std::move(owned));
+        return;
+    }
     owned.reset();
 }
 
+void Scene::ReleaseDiscarded() {
+    // Destructors may destroy more objects; those are queued or held anew, never freed here
+    // twice.
+    std::vector<std::unique_ptr<GameObject>> held;
+    held.swap(heldDiscarded_);
+    held.clear();
+    if (heldDiscarded_.empty()) heldDiscarded_.swap(held);  // keep the storage
+}
+
 void Scene::Clear() {
+    ReleaseDiscarded();
+    clearing_ = true;
     while (!roots_.empty()) {
         GameObject* last = roots_.back().get();
         DestroyObjectNow(last);
@@ -269,6 +287,8 @@ void Scene::Clear() {
     }
     pendingStart_.clear();
     pendingDestroy_.clear();
+    clearing_ = false;
+    ReleaseDiscarded();
 }
 
 Component* Scene::FindSingleton(std::type_index type) const {

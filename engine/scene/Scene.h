@@ -61,11 +61,20 @@ public:
     void Destroy(Object* object);
     /// Destroys now: OnDisable and OnDestroy run before this returns.
     void DestroyImmediate(Object* object);
-    /// Takes the object out of play now and frees it at the end of the frame: its subtree is
+    /// Takes the object out of play now and destroys it at the end of the frame: its subtree is
     /// deactivated (OnDisable runs, colliders leave physics), answers no scene query, cannot be
     /// activated again, and its linked tweens and owned timers stop. For objects whose code may
     /// still be on the call stack (a level or the player, handing over from one of its callbacks).
+    /// Its memory is released one frame later (see ReleaseDiscarded), so the frame that hands
+    /// over to the next level does not also free the whole previous one.
     void DeactivateAndDestroy(GameObject* object);
+    /// Frees the discarded trees destroyed before this call. Their destruction (OnDisable,
+    /// OnDestroy, references reading null, leaving the hierarchy) happened when they were
+    /// destroyed; only their memory was held. FlushDestroys calls this first, so a tree is held
+    /// for one frame at most.
+    void ReleaseDiscarded();
+    /// Objects (roots of discarded trees) destroyed and not yet freed.
+    std::size_t HeldDiscardedCount() const { return heldDiscarded_.size(); }
     /// Destroys every root object now (scene teardown).
     void Clear();
 
@@ -125,6 +134,9 @@ private:
     std::vector<Ref<GameObject>> afterTeardown_;     // ancestors asked for meanwhile
     std::vector<std::vector<Component*>> teardownLists_;  // spare lists for TearDown
     std::unordered_map<std::type_index, Ref<Component>> singletons_;
+    // Discarded trees already destroyed, whose memory ReleaseDiscarded frees.
+    std::vector<std::unique_ptr<GameObject>> heldDiscarded_;
+    bool clearing_ = false;  // Clear frees everything at once
 };
 
 }  // namespace engine

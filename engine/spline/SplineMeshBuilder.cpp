@@ -102,6 +102,16 @@ public:
         // Normals map with the inverse transpose of the inverse: exact under any scale.
         normalMatrix_ = glm::transpose(glm::mat3(glm::inverse(worldToLocal)));
     }
+    // Room for the whole mesh up front: every vertex array grows once instead of doubling
+    // its way there.
+    void Reserve(std::size_t vertices, std::size_t indices) {
+        MeshData& m = out_.mesh;
+        m.positions.reserve(vertices);
+        m.normals.reserve(vertices);
+        m.uvs.reserve(vertices);
+        out_.vertexPercent.reserve(vertices);
+        m.indices.reserve(indices);
+    }
     std::uint32_t Add(const glm::vec3& worldPos, const glm::vec3& worldNormal, const glm::vec2& uv,
                       float percent) {
         MeshData& m = out_.mesh;
@@ -142,6 +152,14 @@ glm::vec2 UV(const SplineMeshUV& uv, float u, const Ring& r) {
 
 void BuildStrip(const std::vector<Ring>& rings, const SplineMeshSettings& s, Writer& w) {
     const int count = static_cast<int>(rings.size());
+    {
+        const auto n = static_cast<std::size_t>(count);
+        const std::size_t quads = n > 0 ? n - 1 : 0;
+        const bool slab = s.thickness > 0.0f;
+        const std::size_t vertices = 2 * n + (slab ? 6 * n + (s.caps ? 8 : 0) : 0);
+        const std::size_t indices = 6 * quads + (slab ? 18 * quads + (s.caps ? 12 : 0) : 0);
+        w.Reserve(vertices, indices);
+    }
     auto halfWidth = [&](const Ring& r) { return r.size * s.sizeMultiplier * 0.5f; };
     for (const Ring& r : rings) {
         const float h = halfWidth(r);
@@ -211,6 +229,12 @@ void BuildTube(std::vector<Ring>& rings, const SplineMeshSettings& s, Writer& w)
     const int sides = s.sides;
     const int perRing = sides + 1;
     const int count = static_cast<int>(rings.size());
+    {
+        const auto n = static_cast<std::size_t>(count);
+        const auto k = static_cast<std::size_t>(sides);
+        const std::size_t quads = n > 0 ? (n - 1) * k : 0;
+        w.Reserve(n * (k + 1) + (s.caps ? 2 * (k + 1) : 0), 6 * quads + (s.caps ? 6 * k : 0));
+    }
     for (const Ring& r : rings) {
         const float radius = r.size * s.sizeMultiplier;
         for (int j = 0; j <= sides; ++j) {
@@ -302,9 +326,6 @@ void SplineMeshBuilder::Build(const Spline& spline, const glm::mat4& worldToLoca
 
     Writer writer(out, worldToLocal);
     if (s.shape == SplineMeshShape::Tube) {
-        const std::size_t vertices =
-            rings.size() * (s.sides + 1) + (s.caps ? 2 * (s.sides + 1) : 0);
-        mesh.positions.reserve(vertices);
         BuildTube(rings, s, writer);
         out.ringVertexCount = s.sides + 1;
     } else {

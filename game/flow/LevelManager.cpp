@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "game/flow/GameConfigs.h"
 #include "game/flow/PersistentStore.h"
@@ -110,6 +111,9 @@ void LevelManager::CreateLevel(int linearLevelIndex) {
     const ColliderBatch batch(engine::PhysicsWorld::Of(this));
 
     engine::World* world = engine::World::Current();
+    // A level unloaded before the last frame's end is still held in memory; the new one reuses
+    // that memory instead of growing the heap past two levels.
+    if (world) world->scene().ReleaseDiscarded();
     engine::GameObject* levelObject =
         world ? world->templates().Instantiate(world->scene(), data->LevelPrefab, transform())
               : nullptr;

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioMixer.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSynth.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AudioSystem.h"
 #include "engine/platform/HeadlessAudioDevice.h"
@@ -80,6 +81,31 @@ TEST(HeadlessAudioDeviceTest, SilentDeviceEndsAndLoopsVoicesWhenAMeasuringOneDoe
         EXPECT_EQ(heard.FramesConsumed(), silent.FramesConsumed());
         EXPECT_EQ(heardMixer.FramesMixed(), silentMixer.FramesMixed());
     }
+}
+
+// A device nobody listens to times a synthesised clip by its length alone and never renders
+// it; a measuring one renders it on first mix, and what it mixes is the clip's samples.
+TEST(HeadlessAudioDeviceTest, OnlyAHeardDeviceRendersADeferredClip) {
+    engine::SynthRecipe recipe;
+    recipe.duration = 0.05f;
+    recipe.volume = 0.5f;
+    AudioMixer silentMixer, heardMixer;
+    HeadlessAudioDevice silent{silentMixer};
+    auto skipped = engine::AudioSynth().Make("skipped", recipe);
+    AudioSource quiet(&silentMixer);
+    quiet.SetClip(skipped);
+    quiet.Play();
+    for (int frame = 0; frame < 5 && quiet.IsPlaying(); ++frame) silent.Advance(1.0 / 60.0);
+    EXPECT_FALSE(quiet.IsPlaying()) << "ended on its announced length";
+    EXPECT_FALSE(skipped->IsRendered());
+
+    auto heard = engine::AudioSynth().Make("heard", recipe);
+    AudioSource loud(&heardMixer);
+    loud.SetClip(heard);
+    loud.Play();
+    const std::vector<float> left = MixLeft(heardMixer, heard->SampleCount());
+    ASSERT_TRUE(heard->IsRendered());
+    EXPECT_EQ(left, heard->Samples());
 }
 
 TEST_F(AudioMixerTest, VoiceEndsOnceTheDeviceHasPlayedPastTheClip) {

@@ -37,7 +37,10 @@ TEST_P(SynthWaveforms, ClipHasTheRecipeLengthIsAudibleAndEndsOnSilence) {
     EXPECT_EQ(clip->SampleRate(), 44100);
     EXPECT_EQ(clip->SampleCount(), 11025);
     EXPECT_FLOAT_EQ(clip->Length(), 0.25f);
+    EXPECT_FALSE(clip->IsRendered()) << "the length is known before any sample is made";
     EXPECT_GT(clip->Peak(), 0.2f);
+    EXPECT_TRUE(clip->IsRendered());
+    EXPECT_EQ(clip->Samples().size(), 11025u);
     EXPECT_LE(clip->Peak(), 0.5f + 1e-6f);
     // The attack starts from silence and the release fades back to it: no clicks.
     EXPECT_EQ(clip->Samples().front(), 0.0f);
@@ -102,6 +105,48 @@ TEST(AudioSynth, EnvelopeRisesHoldsSustainAndFitsIntoShortSounds) {
     ASSERT_TRUE(shortClip);
     EXPECT_NEAR(std::fabs(shortClip->Samples()[50]), 1.0f, 0.03f);
     EXPECT_LT(std::fabs(shortClip->Samples().back()), 0.02f);
+}
+
+// The length a clip announces before rendering is the length it renders, for durations and
+// rates that do not divide evenly.
+TEST(AudioSynth, AnnouncedLengthMatchesTheRenderedSamples) {
+    struct Case {
+        float duration;
+        int rate;
+    };
+    const Case cases[] = {{0.0001f, 44100}, {0.123457f, 44100}, {1.0f / 3.0f, 22050},
+                          {0.7f, 8000}, {2.5f, 48000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.duration << " s at " << c.rate);
+        SynthRecipe r;
+        r.duration = c.duration;
+        auto clip = AudioSynth(c.rate).Make("x", r);
+        ASSERT_TRUE(clip);
+        const int announced = clip->SampleCount();
+        engine::LogCapture log;
+        EXPECT_EQ(clip->Samples().size(), static_cast<std::size_t>(announced));
+        EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+    }
+}
+
+// A deferred clip whose render disagrees with its announced length keeps the length (voices
+// were already timed by it), and non-finite samples still never enter it.
+TEST(AudioClip, DeferredRenderIsFittedToItsLengthAndCleaned) {
+    engine::LogCapture log;
+    int renders = 0;
+    engine::AudioClip shorter("short", 4, 100, [&] {
+        ++renders;
+        return std::vector<float>{0.5f, std::nanf("")};
+    });
+    EXPECT_EQ(renders, 0);
+    EXPECT_EQ(shorter.Samples(), (std::vector<float>{0.5f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(shorter.Samples().size(), 4u);
+    EXPECT_EQ(renders, 1) << "rendered once";
+    EXPECT_TRUE(log.Contains("rendered 2 samples instead of 4"));
+    EXPECT_TRUE(log.Contains("non-finite"));
+
+    engine::AudioClip longer("long", 2, 100, [] { return std::vector<float>{0.1f, 0.2f, 0.3f}; });
+    EXPECT_EQ(longer.Samples(), (std::vector<float>{0.1f, 0.2f}));
 }
 
 TEST(AudioSynth, InvalidRecipesAreRefusedNamingSoundAndField) {

@@ -34,6 +34,8 @@ TEST(MusicSynth, LoopLengthFollowsTheLongestPatternAndRestsAreSilent) {
     auto clip = synth.Make("Music", r);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->SampleCount(), 8000);
+    EXPECT_FALSE(clip->IsRendered()) << "the loop's length is known before any note is made";
+    EXPECT_EQ(clip->Samples().size(), 8000u);
     EXPECT_GT(PeakIn(clip->Samples(), 0, 1000), 0.2f);      // the bass note on step 0
     EXPECT_EQ(PeakIn(clip->Samples(), 1200, 8000), 0.0f);   // rests (and muted drums)
 

@@ -451,3 +451,60 @@ TEST_F(SceneTest, ADiscardedObjectAnswersNoQueryAndCannotComeBack) {
     EXPECT_EQ(calls, (std::vector<std::string>{"level:OnDisable", "level:OnDestroy"}));
     EXPECT_EQ(holder->transform()->childCount(), 0);
 }
+
+namespace {
+
+// Counts its own destructions, so a test can tell when memory is released.
+struct FreeCounter : Component {
+    int* freed = nullptr;
+    ~FreeCounter() override {
+        if (freed) ++*freed;
+    }
+};
+
+}  // namespace
+
+// A discarded tree is destroyed at the end of its frame like any other object (handlers run,
+// references read null, it leaves the hierarchy) and freed at the end of the next one; an object
+// destroyed without being discarded is freed at once, and clearing the scene frees what is held.
+TEST_F(SceneTest, ADiscardedTreeIsFreedOneFrameAfterItIsDestroyed) {
+    int freed = 0;
+    GameObject* holder = world.scene().CreateGameObject("LevelManager");
+    GameObject* level = world.scene().CreateGameObject("Level", holder->transform());
+    GameObject* piece = world.scene().CreateGameObject("Piece", level->transform());
+    piece->AddComponent<Recorder>("piece");
+    piece->AddComponent<FreeCounter>()->freed = &freed;
+    level->AddComponent<FreeCounter>()->freed = &freed;
+    GameObject* plain = world.scene().CreateGameObject("Plain");
+    plain->AddComponent<FreeCounter>()->freed = &freed;
+    const Ref<GameObject> levelRef(level), pieceRef(piece);
+    const Ref<Recorder> recorder = piece->GetComponent<Recorder>();
+    world.Step();
+    calls.clear();
+
+    world.scene().DeactivateAndDestroy(level);
+    world.scene().Destroy(plain);
+    world.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"piece:OnDisable", "piece:OnDestroy"}));
+    EXPECT_FALSE(levelRef);
+    EXPECT_FALSE(pieceRef);
+    EXPECT_FALSE(recorder) << "components of the held tree read as destroyed too";
+    EXPECT_EQ(holder->transform()->childCount(), 0);
+    EXPECT_EQ(world.scene().roots().size(), 1u);
+    EXPECT_EQ(freed, 1) << "only the object that was not discarded is freed in its frame";
+    EXPECT_EQ(world.scene().HeldDiscardedCount(), 1u);
+
+    world.Step();
+    EXPECT_EQ(freed, 3);
+    EXPECT_EQ(world.scene().HeldDiscardedCount(), 0u);
+    EXPECT_EQ(calls.size(), 2u) << "freeing runs no handler again";
+
+    GameObject* next = world.scene().CreateGameObject("Next", holder->transform());
+    next->AddComponent<FreeCounter>()->freed = &freed;
+    world.scene().DeactivateAndDestroy(next);
+    world.Step();
+    EXPECT_EQ(world.scene().HeldDiscardedCount(), 1u);
+    world.scene().Clear();
+    EXPECT_EQ(freed, 4);
+    EXPECT_EQ(world.scene().HeldDiscardedCount(), 0u);
+}

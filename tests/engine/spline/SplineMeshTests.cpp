@@ -4,6 +4,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/spline/SplineComputer.h"
 #include "engine/spline/SplineMesh.h"
+#include "engine/spline/SplineMeshBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -230,4 +231,40 @@ TEST_F(SplineMeshTest, BadInputGivesAnEmptyMeshOrRepairedSettings) {
     orphan->Rebuild();
     EXPECT_TRUE(orphan->mesh().positions.empty());
     EXPECT_TRUE(log.Contains("no spline"));
+}
+
+// The builder sizes its arrays from the ring count before writing: each shape fills exactly
+// what it reserved, so a miscounted shape shows here as a second growth of an array.
+TEST_F(SplineMeshTest, BuilderFillsExactlyTheRoomItReserves) {
+    struct Case {
+        const char* name;
+        SplineMeshShape shape;
+        float thickness;
+        bool caps;
+    };
+    const Case cases[] = {{"flat strip", SplineMeshShape::FlatStrip, 0.0f, false},
+                          {"flat strip, caps asked", SplineMeshShape::FlatStrip, 0.0f, true},
+                          {"slab", SplineMeshShape::FlatStrip, 0.4f, false},
+                          {"slab with caps", SplineMeshShape::FlatStrip, 0.4f, true},
+                          {"tube", SplineMeshShape::Tube, 0.0f, false},
+                          {"tube with caps", SplineMeshShape::Tube, 0.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplineMeshSettings settings;
+        settings.shape = c.shape;
+        settings.thickness = c.thickness;
+        settings.caps = c.caps;
+        settings.sides = 7;
+        settings.ringSpacing = 0.7f;
+        SplineMeshOutput out;
+        SplineMeshBuilder::Build(spline->worldSpline(), glm::mat4(1.0f), settings, out);
+        const MeshData& m = out.mesh;
+        ASSERT_GT(m.positions.size(), 0u);
+        EXPECT_EQ(m.positions.capacity(), m.positions.size());
+        EXPECT_EQ(m.normals.capacity(), m.normals.size());
+        EXPECT_EQ(m.uvs.capacity(), m.uvs.size());
+        EXPECT_EQ(out.vertexPercent.capacity(), out.vertexPercent.size());
+        EXPECT_EQ(m.indices.capacity(), m.indices.size());
+        ExpectIndicesInRange(m);
+    }
 }
