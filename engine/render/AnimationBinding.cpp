@@ -4,6 +4,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
+#include <cstring>
+
 namespace engine {
 namespace {
 
@@ -12,6 +14,10 @@ glm::quat FromEuler(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);
     return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
            glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 }  // namespace
@@ -72,7 +78,10 @@ void AnimationBinding::Bind(Transform& root, std::span<const AnimationClip* cons
         for (const TransformCurve& curve : clip->curves()) {
             map.push_back(FindOrAddChannel(root, curve.path, curve.property, clip->name()));
             Fixed& f = fixed.emplace_back();
-            if (curve.keys.size() > 1) continue;
+            if (curve.keys.size() > 1) {
+                if (curve.interpolation == CurveInterpolation::Smooth) f.slopes = curve.Slopes();
+                continue;
+            }
             f.constant = true;
             f.vector = curve.Evaluate(0.0f);
             if (curve.property == AnimatedProperty::LocalEulerAngles) f.rotation = FromEuler(f.vector);
@@ -114,7 +123,7 @@ void AnimationBinding::Sample(int clipIndex, float time, AnimationPose& pose) co
     const auto& curves = clips_[static_cast<std::size_t>(clipIndex)]->curves();
     const auto& map = curveChannels_[static_cast<std::size_t>(clipIndex)];
     const AnimationClip& clip = *clips_[static_cast<std::size_t>(clipIndex)];
-    const auto& fixed = fixed_[static_cast<std::size_t>(clipIndex)];
+    auto& fixed = fixed_[static_cast<std::size_t>(clipIndex)];
     // A curve added or replaced since binding: the values kept then may be stale.
     const bool useFixed = clip.curvesRevision() == fixedRevision_[static_cast<std::size_t>(clipIndex)];
     for (std::size_t c = 0; c < curves.size() && c < map.size(); ++c) {
@@ -129,9 +138,24 @@ void AnimationBinding::Sample(int clipIndex, float time, AnimationPose& pose) co
             }
             continue;
         }
-        const glm::vec3 v = curves[c].Evaluate(time);
+        if (!useFixed) {
+            const glm::vec3 v = curves[c].Evaluate(time);
+            if (rotation) {
+                pose.rotations[static_cast<std::size_t>(ch)] = FromEuler(v);
+            } else {
+                pose.vectors[static_cast<std::size_t>(ch)] = v;
+            }
+            continue;
+        }
+        Fixed& f = fixed[c];
+        const glm::vec3 v = curves[c].Evaluate(time, f.slopes, f.segment);
         if (rotation) {
-            pose.rotations[static_cast<std::size_t>(ch)] = FromEuler(v);
+            if (!f.haveLast || !SameBits(v, f.lastEuler)) {
+                f.lastEuler = v;
+                f.lastRotation = FromEuler(v);
+                f.haveLast = true;
+            }
+            pose.rotations[static_cast<std::size_t>(ch)] = f.lastRotation;
         } else {
             pose.vectors[static_cast<std::size_t>(ch)] = v;
         }

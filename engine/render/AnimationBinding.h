@@ -73,14 +73,21 @@ private:
     std::vector<Channel> channels_;
     std::vector<const AnimationClip*> clips_;
     std::vector<std::vector<int>> curveChannels_;  // per clip, per curve: channel index or -1
-    // Per clip, per curve: the value of a curve with at most one key (the same at every time),
-    // converted once at bind time; a held pose then costs no conversion per frame.
+    // Per clip, per curve, derived from the curve at bind time: the value of a curve with at
+    // most one key (the same at every time, converted once, so a held pose costs no conversion
+    // per frame), the slopes of its keys, and, changing as it plays, the segment last sampled
+    // and the last Euler value with its rotation (a curve holding a value converts it once).
     struct Fixed {
         bool constant = false;
         glm::vec3 vector{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        std::vector<glm::vec3> slopes;
+        std::size_t segment = 0;
+        bool haveLast = false;
+        glm::vec3 lastEuler{0.0f};
+        glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
-    std::vector<std::vector<Fixed>> fixed_;
+    mutable std::vector<std::vector<Fixed>> fixed_;
     std::vector<std::uint32_t> fixedRevision_;  // per clip: its curvesRevision when bound
     bool bound_ = false;
 };

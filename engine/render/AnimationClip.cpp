@@ -25,12 +25,30 @@ glm::vec3 Slope(const std::vector<Vector3Key>& keys, std::size_t i) {
 }  // namespace
 
 glm::vec3 TransformCurve::Evaluate(float time) const {
+    std::size_t segment = 0;
+    return Evaluate(time, {}, segment);
+}
+
+std::vector<glm::vec3> TransformCurve::Slopes() const {
+    std::vector<glm::vec3> slopes(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) slopes[i] = Slope(keys, i);
+    return slopes;
+}
+
+glm::vec3 TransformCurve::Evaluate(float time, std::span<const glm::vec3> slopes,
+                                   std::size_t& segment) const {
     if (keys.empty()) return glm::vec3(0.0f);
-    if (time <= keys.front().time || keys.size() == 1) return keys.front().value;
+    if (time <= keys.front().time || keys.size() == 1 || time != time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    const auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                                     [](float t, const Vector3Key& k) { return t < k.time; });
-    const std::size_t i1 = static_cast<std::size_t>(it - keys.begin()), i0 = i1 - 1;
+    // The first key later than the time: the hint when it still brackets the time.
+    std::size_t i1 = segment;
+    if (i1 == 0 || i1 >= keys.size() || !(keys[i1 - 1].time <= time && time < keys[i1].time)) {
+        const auto it = std::upper_bound(keys.begin(), keys.end(), time,
+                                         [](float t, const Vector3Key& k) { return t < k.time; });
+        i1 = static_cast<std::size_t>(it - keys.begin());
+    }
+    segment = i1;
+    const std::size_t i0 = i1 - 1;
     const Vector3Key& a = keys[i0];
     const Vector3Key& b = keys[i1];
     const float dt = b.time - a.time;
@@ -42,11 +60,13 @@ glm::vec3 TransformCurve::Evaluate(float time) const {
         case CurveInterpolation::Linear:
             return a.value + (b.value - a.value) * s;
         case CurveInterpolation::Smooth: {
+            const bool cached = slopes.size() == keys.size();
+            const glm::vec3 m0 = cached ? slopes[i0] : Slope(keys, i0);
+            const glm::vec3 m1 = cached ? slopes[i1] : Slope(keys, i1);
             const float s2 = s * s, s3 = s2 * s;
             const float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2,
                         h11 = s3 - s2;
-            return a.value * h00 + Slope(keys, i0) * (h10 * dt) + b.value * h01 +
-                   Slope(keys, i1) * (h11 * dt);
+            return a.value * h00 + m0 * (h10 * dt) + b.value * h01 + m1 * (h11 * dt);
         }
     }
     return a.value;

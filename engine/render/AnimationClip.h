@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,15 @@ struct TransformCurve {
     /// How values between keys are found.
     CurveInterpolation interpolation = CurveInterpolation::Smooth;
 
-    /// Value at a time (clamped to the first and last key).
+    /// Value at a time (clamped to the first and last key; a time that is not a number gives
+    /// the first key).
     glm::vec3 Evaluate(float time) const;
+    /// The same value, from slopes made by Slopes() for these keys (computed here when the
+    /// count differs) and a segment hint: the index of the key after the time last asked for,
+    /// tried first and updated (a clip played forward stays in one segment for many frames).
+    glm::vec3 Evaluate(float time, std::span<const glm::vec3> slopes, std::size_t& segment) const;
+    /// The slope of the smooth interpolation at every key (for the cached Evaluate).
+    std::vector<glm::vec3> Slopes() const;
 };
 
 /// A call at a time of a clip (the year item's "PlayBreak"). The callback receives the animated

@@ -9,7 +9,9 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -21,6 +23,15 @@ constexpr float kEpsilon = 1e-6f;
 glm::vec3 SafeNormalize(const glm::vec3& v) {
     const float len = glm::length(v);
     return len > kEpsilon ? v / len : glm::vec3(0.0f);
+}
+
+// World rotation of t. The chain's upper and middle bones (which a solve turns) are composed
+// from their parents' world rotation and their local one, as Transform does; any other bone is
+// asked directly.
+glm::quat ChainRotation(const Transform& t, const Transform* upper, const Transform* middle) {
+    if (&t != upper && &t != middle) return t.rotation();
+    const Transform* parent = t.parent();
+    return parent ? ChainRotation(*parent, upper, middle) * t.localRotation() : t.localRotation();
 }
 
 }  // namespace
@@ -362,6 +373,7 @@ void Animator::Unbind() {
         binding_.Apply(pose_);
     }
     binding_.Clear();
+    sampled_.valid = false;
 }
 
 void Animator::EnsureBound() {
@@ -412,14 +424,26 @@ void Animator::Step(float dt) {
         if (next_.state >= 0) CollectEvents(next_);
     }
 
-    binding_.RestPose(pose_);
-    binding_.Sample(current_.state, ClipTime(current_), pose_);
+    // A state held at the same clip time (a finished death fall, a paused game) gives the pose
+    // it gave last frame: keep it instead of sampling again. The pose is still applied, since
+    // IK and gameplay may have moved the bones since.
+    const float clipTime = ClipTime(current_);
+    const auto& clip = controller_->states()[static_cast<std::size_t>(current_.state)].clip;
+    const std::uint32_t revision = clip ? clip->curvesRevision() : 0;
+    if (!(sampled_.valid && sampled_.state == current_.state &&
+          std::bit_cast<std::uint32_t>(sampled_.time) == std::bit_cast<std::uint32_t>(clipTime) &&
+          sampled_.revision == revision)) {
+        binding_.RestPose(pose_);
+        binding_.Sample(current_.state, clipTime, pose_);
+        sampled_ = {current_.state, clipTime, revision, true};
+    }
     if (next_.state >= 0) {
         binding_.RestPose(nextPose_);
         binding_.Sample(next_.state, ClipTime(next_), nextPose_);
         AnimationBinding::Blend(
             pose_, nextPose_,
             transitionDuration_ > 0.0f ? transitionTime_ / transitionDuration_ : 1.0f);
+        sampled_.valid = false;  // the pose is a blend now
     }
     binding_.Apply(pose_);
 
@@ -538,8 +562,18 @@ void Animator::SolveGoal(const IKGoal& g) {
             end->SetPosition(target);
         }
     }
-    if (g.rotationWeight > 0.0f)
-        end->SetRotation(glm::slerp(end->rotation(), g.rotation, g.rotationWeight));
+    if (g.rotationWeight > 0.0f) {
+        // The end bone's world rotation and its parent's, built from local rotations the way a
+        // transform builds them: the same values as asking the bones, without rebuilding the
+        // world matrices of the chain that the swing above just invalidated.
+        const Transform* parent = end->parent();
+        const glm::quat parentRotation =
+            parent ? ChainRotation(*parent, upper, middle) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        const glm::quat endRotation =
+            parent ? parentRotation * end->localRotation() : end->localRotation();
+        const glm::quat wanted = glm::slerp(endRotation, g.rotation, g.rotationWeight);
+        end->SetLocalRotation(parent ? glm::inverse(parentRotation) * wanted : wanted);
+    }
 }
 
 }  // namespace engine

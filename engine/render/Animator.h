@@ -23,6 +23,7 @@
 #include <glm/vec3.hpp>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -203,6 +204,14 @@ private:
     std::vector<Parameter> parameters_;
     AnimationBinding binding_;
     AnimationPose pose_, nextPose_;
+    // What pose_ was last sampled from (valid: not blended or reset since).
+    struct Sampled {
+        int state = -1;
+        float time = 0.0f;
+        std::uint32_t revision = 0;
+        bool valid = false;
+    };
+    Sampled sampled_;
     Playing current_, next_;
     float transitionDuration_ = 0.0f;
     float transitionTime_ = 0.0f;

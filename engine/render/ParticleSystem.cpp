@@ -56,7 +56,26 @@ struct Emitted {
     glm::vec3 direction;
 };
 
-Emitted SampleShape(const ShapeModule& s, Random& random) {
+// What SampleShape derives from the shape's settings alone, worked out once per spawn call
+// instead of once per particle (a burst emits dozens with the same settings).
+struct ShapeConstants {
+    float arc = 0.0f;     // radians
+    float spread = 0.0f;  // cone: tangent of its angle
+    bool rotated = false;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+ShapeConstants ShapeConstantsOf(const ShapeModule& s) {
+    ShapeConstants k;
+    k.arc = glm::radians(std::clamp(s.arc, 0.0f, 360.0f));
+    if (s.shapeType == ParticleSystemShapeType::Cone)
+        k.spread = std::tan(glm::radians(std::clamp(s.angle, 0.0f, 89.9f)));
+    k.rotated = s.rotation != glm::vec3(0.0f);
+    if (k.rotated) k.rotation = EulerToQuat(s.rotation);
+    return k;
+}
+
+Emitted SampleShape(const ShapeModule& s, const ShapeConstants& k, Random& random) {
     Emitted e{glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f)};
     if (!s.enabled) return e;
     const float radius = std::max(0.0f, s.radius);
@@ -74,13 +93,11 @@ Emitted SampleShape(const ShapeModule& s, Random& random) {
         case ParticleSystemShapeType::Cone: {
             // Points on the base disc lean outward with their distance from the axis, so the
             // spray opens at the cone's angle; a point-sized base sprays randomly within it.
-            const float arc = glm::radians(std::clamp(s.arc, 0.0f, 360.0f));
-            const float a = random.Range(0.0f, arc);
+            const float a = random.Range(0.0f, k.arc);
             const float f = ShellFraction(random, s.radiusThickness, 2);
             const glm::vec2 onDisc(std::cos(a) * f, std::sin(a) * f);
-            const float spread = std::tan(glm::radians(std::clamp(s.angle, 0.0f, 89.9f)));
             e.position = glm::vec3(onDisc * radius, 0.0f);
-            e.direction = glm::normalize(glm::vec3(onDisc * spread, 1.0f));
+            e.direction = glm::normalize(glm::vec3(onDisc * k.spread, 1.0f));
             break;
         }
         case ParticleSystemShapeType::Box:
@@ -89,7 +106,7 @@ Emitted SampleShape(const ShapeModule& s, Random& random) {
                          s.boxSize;
             break;
         case ParticleSystemShapeType::Circle: {
-            const float a = random.Range(0.0f, glm::radians(std::clamp(s.arc, 0.0f, 360.0f)));
+            const float a = random.Range(0.0f, k.arc);
             const glm::vec3 d(std::cos(a), std::sin(a), 0.0f);
             e.position = d * radius * ShellFraction(random, s.radiusThickness, 2);
             e.direction = d;
@@ -102,13 +119,23 @@ Emitted SampleShape(const ShapeModule& s, Random& random) {
         const float len = glm::length(mixed);
         if (len > 1e-6f) e.direction = mixed / len;
     }
-    if (s.rotation != glm::vec3(0.0f)) {
-        const glm::quat q = EulerToQuat(s.rotation);
-        e.position = q * e.position;
-        e.direction = q * e.direction;
+    if (k.rotated) {
+        e.position = k.rotation * e.position;
+        e.direction = k.rotation * e.direction;
     }
     e.position += s.position;
     return e;
+}
+
+// True when adding a vector of signed zeros might change a velocity's bits: a component is -0
+// (+0 would turn it into +0) or not a number.
+bool AnyVelocityMovedByZero(const std::vector<Particle>& particles) {
+    for (const Particle& p : particles)
+        for (int c = 0; c < 3; ++c) {
+            const float v = p.velocity[c];
+            if (v != v || (v == 0.0f && std::signbit(v))) return true;
+        }
+    return false;
 }
 
 float MeanScale(const glm::mat3& m) {
@@ -370,8 +397,9 @@ void ParticleSystem::SpawnParticles(int count) {
     const glm::quat rotation =
         world && transform() ? transform()->rotation() : glm::quat(1, 0, 0, 0);
     particles_.reserve(particles_.size() + static_cast<std::size_t>(count));
+    const ShapeConstants constants = ShapeConstantsOf(shape);
     for (int i = 0; i < count; ++i) {
-        const Emitted e = SampleShape(shape, random_);
+        const Emitted e = SampleShape(shape, constants, random_);
         Particle p;
         p.startLifetime = main.startLifetime.Evaluate(random_);
         const float speed = main.startSpeed.Evaluate(random_);
@@ -410,22 +438,31 @@ void ParticleSystem::Simulate(float dt) {
         return;
     }
     const bool local = main.simulationSpace == ParticleSystemSimulationSpace::Local && transform();
-    const glm::mat4 toWorld = local ? transform()->localToWorldMatrix() : glm::mat4(1.0f);
+    // Gravity pulls down in the world whatever the system's orientation.
+    const glm::vec3 worldGravity(0.0f, -kGravity * main.gravityModifier, 0.0f);
+    // A local system reads its world matrix for gravity and collisions only. Without either the
+    // gravity step is a vector of signed zeros, and adding one changes no velocity unless a
+    // component is -0 (or not a number): then, and only then, the matrix is still needed, so
+    // that the step's zeros carry the same signs. Skipping the matrix otherwise spares the
+    // world pose of a moving emitter (a bomb's spark) from being rebuilt each frame.
+    const bool needsFrame = local && (collision.enabled || worldGravity.y != 0.0f ||
+                                      AnyVelocityMovedByZero(particles_));
+    const bool applyGravity = !local || needsFrame;
+    const glm::mat4 toWorld = needsFrame ? transform()->localToWorldMatrix() : glm::mat4(1.0f);
     const glm::mat3 toWorld3(toWorld);
-    const float det = glm::determinant(toWorld3);
+    const float det = needsFrame ? glm::determinant(toWorld3) : 1.0f;
     const bool invertible = std::abs(det) > 1e-12f;
     // World-space systems need no inverse; the full one only when a particle touches the ground.
-    const glm::mat3 fromWorld3 = local && invertible ? glm::inverse(toWorld3) : glm::mat3(0.0f);
+    const glm::mat3 fromWorld3 =
+        needsFrame && invertible ? glm::inverse(toWorld3) : glm::mat3(0.0f);
     glm::mat4 fromWorld(0.0f);
     bool haveFromWorld = false;
 
-    // Gravity pulls down in the world whatever the system's orientation.
-    const glm::vec3 worldGravity(0.0f, -kGravity * main.gravityModifier, 0.0f);
     const glm::vec3 gravity = local ? fromWorld3 * worldGravity : worldGravity;
     const glm::vec3 gravityStep = gravity * dt;
 
     const bool collide = collision.enabled && (!local || invertible);
-    const float radiusToWorld = local ? MeanScale(toWorld3) : 1.0f;
+    const float radiusToWorld = local && collide ? MeanScale(toWorld3) : 1.0f;
     // Slower rebounds than this settle at once: otherwise a bouncing particle would raise a
     // collision for every ever smaller hop.
     const float restSpeed = std::max(0.1f, 2.0f * std::abs(worldGravity.y) * dt);
@@ -433,75 +470,82 @@ void ParticleSystem::Simulate(float dt) {
     const bool tint = colorOverLifetime.enabled, grow = sizeOverLifetime.enabled;
     glm::vec3 lo(0.0f), hi(0.0f);
     float maxSize = 0.0f;
+    // A plain array walk; a particle that dies takes the last one's place, as swap-and-pop.
+    Particle* const data = particles_.data();
+    std::size_t count = particles_.size();
     std::size_t i = 0;
-    while (i < particles_.size()) {
-        Particle& p = particles_[i];
+    while (i < count) {
+        Particle& p = data[i];
         p.remainingLifetime -= dt;
         bool dead = p.remainingLifetime <= 0.0f;
         if (!dead) {
-            p.velocity += gravityStep;
+            if (applyGravity) p.velocity += gravityStep;
             p.position += p.velocity * dt;
             p.rotation += p.angularVelocity * dt;
-            const float r = p.size * 0.5f * collision.radiusScale * radiusToWorld;
-            const float floor = collision.planeHeight + r;
-            // Cheap test on the world height first: most particles are in the air.
-            const float worldY = local
-                                     ? toWorld[0][1] * p.position.x + toWorld[1][1] * p.position.y +
-                                           toWorld[2][1] * p.position.z + toWorld[3][1]
-                                     : p.position.y;
-            if (collide && (worldY < floor || p.grounded)) {
-                glm::vec3 wp =
-                    local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
-                glm::vec3 wv = local ? toWorld3 * p.velocity : p.velocity;
-                if (wp.y < floor && wv.y <= 0.0f) {
-                    wp.y = floor;
-                    if (p.grounded) {
-                        wv.y = 0.0f;
-                    } else {
-                        wv.y = -wv.y * std::clamp(collision.bounce, 0.0f, 1.0f);
-                        wv *= 1.0f - std::clamp(collision.dampen, 0.0f, 1.0f);
-                        if (wv.y < restSpeed) {
+            if (collide) {
+                const float r = p.size * 0.5f * collision.radiusScale * radiusToWorld;
+                const float floor = collision.planeHeight + r;
+                // Cheap test on the world height first: most particles are in the air.
+                const float worldY = local ? toWorld[0][1] * p.position.x +
+                                                 toWorld[1][1] * p.position.y +
+                                                 toWorld[2][1] * p.position.z + toWorld[3][1]
+                                           : p.position.y;
+                if (worldY < floor || p.grounded) {
+                    glm::vec3 wp =
+                        local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
+                    glm::vec3 wv = local ? toWorld3 * p.velocity : p.velocity;
+                    if (wp.y < floor && wv.y <= 0.0f) {
+                        wp.y = floor;
+                        if (p.grounded) {
                             wv.y = 0.0f;
-                            p.grounded = true;
+                        } else {
+                            wv.y = -wv.y * std::clamp(collision.bounce, 0.0f, 1.0f);
+                            wv *= 1.0f - std::clamp(collision.dampen, 0.0f, 1.0f);
+                            if (wv.y < restSpeed) {
+                                wv.y = 0.0f;
+                                p.grounded = true;
+                            }
+                            p.remainingLifetime -=
+                                p.startLifetime * std::max(0.0f, collision.lifetimeLoss);
+                            dead = p.remainingLifetime <= 0.0f ||
+                                   glm::length(wv) < collision.minKillSpeed;
+                            if (collision.sendCollisionMessages)
+                                collisions_.push_back({{wp.x, collision.planeHeight, wp.z},
+                                                       {0.0f, 1.0f, 0.0f},
+                                                       wv,
+                                                       dead});
                         }
-                        p.remainingLifetime -=
-                            p.startLifetime * std::max(0.0f, collision.lifetimeLoss);
-                        dead =
-                            p.remainingLifetime <= 0.0f || glm::length(wv) < collision.minKillSpeed;
-                        if (collision.sendCollisionMessages)
-                            collisions_.push_back({{wp.x, collision.planeHeight, wp.z},
-                                                   {0.0f, 1.0f, 0.0f},
-                                                   wv,
-                                                   dead});
+                    } else if (p.grounded && (wp.y > floor + 1e-3f || wv.y > 0.0f)) {
+                        p.grounded = false;  // lifted off (the plane or the system moved)
                     }
-                } else if (p.grounded && (wp.y > floor + 1e-3f || wv.y > 0.0f)) {
-                    p.grounded = false;  // lifted off (the plane or the system moved)
-                }
-                if (local) {
-                    if (!haveFromWorld && invertible) fromWorld = glm::inverse(toWorld);
-                    haveFromWorld = true;
-                    p.position = glm::vec3(fromWorld * glm::vec4(wp, 1.0f));
-                    p.velocity = fromWorld3 * wv;
-                } else {
-                    p.position = wp;
-                    p.velocity = wv;
+                    if (local) {
+                        if (!haveFromWorld && invertible) fromWorld = glm::inverse(toWorld);
+                        haveFromWorld = true;
+                        p.position = glm::vec3(fromWorld * glm::vec4(wp, 1.0f));
+                        p.velocity = fromWorld3 * wv;
+                    } else {
+                        p.position = wp;
+                        p.velocity = wv;
+                    }
                 }
             }
         }
         if (dead) {
-            p = particles_.back();
-            particles_.pop_back();
+            p = data[--count];
             continue;
         }
-        const float age = p.normalizedAge();
-        if (tint) p.color = p.startColor * colorOverLifetime.color.Evaluate(age);
-        if (grow) p.size = p.startSize * sizeOverLifetime.size.Evaluate(age);
+        if (tint || grow) {
+            const float age = p.normalizedAge();
+            if (tint) p.color = p.startColor * colorOverLifetime.color.Evaluate(age);
+            if (grow) p.size = p.startSize * sizeOverLifetime.size.Evaluate(age);
+        }
         if (i == 0) lo = hi = p.position;
         lo = glm::min(lo, p.position);
         hi = glm::max(hi, p.position);
         maxSize = std::max(maxSize, std::abs(p.size));
         ++i;
     }
+    particles_.resize(count);
     localBounds_ = particles_.empty()
                        ? Bounds{}
                        : Bounds::FromMinMax(lo - maxSize * 0.5f, hi + maxSize * 0.5f);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -322,4 +325,116 @@ TEST(AnimationBindingTest, HeldCurvesPoseExactlyAsMovingOnesAndFollowAReplacedCu
     clip->AddCurve("Held", AnimatedProperty::LocalPosition, {{0.0f, glm::vec3(3, 3, 3)}});
     animator->Step(0.01f);
     EXPECT_EQ(held->transform()->localPosition(), glm::vec3(3, 3, 3));
+}
+
+// Sampled Euler rotations must be the axis-angle product bit for bit (zero angles of either sign
+// included), and a curve that holds a value and then moves on must not keep the held rotation.
+TEST(AnimationBindingTest, SampledRotationsAreTheAxisAngleProductAndFollowHeldKeys) {
+    World world{WorldDef{0.01}};
+    GameObject* root = world.scene().CreateGameObject("Root");
+    GameObject* bone = world.scene().CreateGameObject("Bone", root->transform());
+    GameObject* expectedBone = world.scene().CreateGameObject("Expected");
+    const std::vector<Vector3Key> keys = {
+        {0.0f, {30, 0, 0}}, {0.5f, {0, -0.0f, 45}}, {0.75f, {-0.0f, 12, -0.0f}}};
+    auto clip = AnimationClip::Create("Steps", true);
+    clip->AddCurve("Bone", AnimatedProperty::LocalEulerAngles, keys, CurveInterpolation::Constant);
+    clip->SetLength(1.0f);
+    auto controller = AnimatorController::Create("StepsController");
+    controller->AddState("Steps", clip);
+    auto* animator = root->AddComponent<Animator>();
+    animator->SetRuntimeAnimatorController(controller);
+
+    float t = 0.0f;
+    for (float dt : {0.1f, 0.1f, 0.4f, 0.25f, 0.3f, 0.3f}) {  // holds, steps, wraps to the start
+        animator->Step(dt);
+        t += dt;
+        const glm::vec3 euler = clip->curves()[0].Evaluate(std::fmod(t, 1.0f));
+        const glm::vec3 r = glm::radians(euler);
+        expectedBone->transform()->SetLocalRotation(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) *
+                                                    glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                                                    glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
+        const glm::quat got = bone->transform()->localRotation();
+        const glm::quat want = expectedBone->transform()->localRotation();
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << "at clip time " << t;
+    }
+}
+
+// The game's arms: a shoulder and a hand (no elbow) under a body that turns and moves every
+// frame; the hand must take the goal's world rotation each frame, whatever the body did.
+TEST(IKShoulderHandTest, HandTakesTheGoalRotationUnderAMovingBody) {
+    World world{WorldDef{0.02}};
+    GameObject* body = world.scene().CreateGameObject("Body");
+    Transform* shoulder =
+        world.scene().CreateGameObject("Shoulder", body->transform())->transform();
+    shoulder->SetLocalPosition({0.3f, 1.5f, 0});
+    Transform* hand = world.scene().CreateGameObject("Hand", shoulder)->transform();
+    hand->SetLocalPosition({0, -0.6f, 0.1f});
+    auto controller = AnimatorController::Create("Body");
+    controller->AddState("Idle", nullptr);
+    auto* animator = body->AddComponent<Animator>();
+    animator->SetRuntimeAnimatorController(controller);
+    animator->SetIKChain(AvatarIKGoal::RightHand, "Shoulder", "", "Shoulder/Hand");
+    glm::vec3 target(0.2f, 1.2f, 0.6f);
+    glm::quat goal(1, 0, 0, 0);
+    Subscription sub = animator->OnAnimatorIK.Subscribe([&](int) {
+        animator->SetIKPositionWeight(AvatarIKGoal::RightHand, 1.0f);
+        animator->SetIKRotationWeight(AvatarIKGoal::RightHand, 1.0f);
+        animator->SetIKPosition(AvatarIKGoal::RightHand, target);
+        animator->SetIKRotation(AvatarIKGoal::RightHand, goal);
+    });
+    for (int frame = 0; frame < 4; ++frame) {
+        body->transform()->SetPositionAndRotation(
+            {frame * 0.7f, 0, frame * 1.3f},
+            glm::angleAxis(glm::radians(25.0f * frame), glm::vec3(0, 1, 0)));
+        target = body->transform()->TransformPoint({0.2f, 1.2f, 0.6f});
+        goal =
+            glm::angleAxis(glm::radians(40.0f * frame + 10.0f), glm::normalize(glm::vec3(1, 2, 0)));
+        world.Step();
+        EXPECT_GT(std::abs(glm::dot(hand->rotation(), goal)), 0.99999f) << "frame " << frame;
+        const glm::vec3 toHand = glm::normalize(hand->position() - shoulder->position());
+        const glm::vec3 toTarget = glm::normalize(target - shoulder->position());
+        EXPECT_GT(glm::dot(toHand, toTarget), 0.9999f) << "frame " << frame;
+    }
+}
+
+// A finished clip holds its last pose without being sampled again; the held pose must still be
+// written over bones moved since, follow a replaced curve and a new state, and survive a rebind
+// (which puts the model back in its rest pose).
+TEST(AnimatorHeldPoseTest, AFinishedClipKeepsItsPoseThroughMovesEditsAndRebinds) {
+    World world{WorldDef{0.01}};
+    GameObject* root = world.scene().CreateGameObject("Root");
+    Transform* bone = world.scene().CreateGameObject("Bone", root->transform())->transform();
+    auto fall = AnimationClip::Create("Fall");
+    fall->AddCurve("Bone", AnimatedProperty::LocalPosition,
+                   {{0.0f, {0, 0, 0}}, {0.5f, {0, -1, 0}}});
+    auto stand = AnimationClip::Create("Stand");
+    stand->AddCurve("Bone", AnimatedProperty::LocalPosition, {{0.0f, {0, 2, 0}}});
+    auto controller = AnimatorController::Create("FallController");
+    controller->AddState("Fall", fall);
+    controller->AddState("Stand", stand);
+    auto* animator = root->AddComponent<Animator>();
+    animator->SetRuntimeAnimatorController(controller);
+
+    animator->Step(1.0f);
+    EXPECT_EQ(bone->localPosition(), glm::vec3(0, -1, 0));
+    bone->SetLocalPosition({5, 5, 5});
+    animator->Step(0.1f);
+    EXPECT_EQ(bone->localPosition(), glm::vec3(0, -1, 0)) << "a moved bone takes the held pose";
+
+    fall->AddCurve("Bone", AnimatedProperty::LocalPosition,
+                   {{0.0f, {0, 0, 0}}, {0.5f, {0, -3, 0}}});
+    animator->Step(0.1f);
+    EXPECT_EQ(bone->localPosition(), glm::vec3(0, -3, 0)) << "a replaced curve";
+
+    animator->Play("Stand");
+    animator->Step(0.1f);
+    EXPECT_EQ(bone->localPosition(), glm::vec3(0, 2, 0));
+    animator->Play("Fall", 0, 1.0f);
+    animator->Step(0.1f);
+    EXPECT_EQ(bone->localPosition(), glm::vec3(0, -3, 0)) << "back in the held state";
+
+    animator->SetIKChain(AvatarIKGoal::LeftHand, "", "", "Bone");  // rebinds from the rest pose
+    EXPECT_EQ(bone->localPosition(), glm::vec3(0, 0, 0));
+    animator->Step(0.1f);
+    EXPECT_EQ(bone->localPosition(), glm::vec3(0, -3, 0)) << "after a rebind";
 }

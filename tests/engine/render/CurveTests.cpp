@@ -1,9 +1,14 @@
+#include "engine/render/AnimationClip.h"
 #include "engine/render/AnimationCurve.h"
 #include "engine/render/Gradient.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace engine;
 
@@ -55,4 +60,27 @@ TEST(GradientTest, ColourAndAlphaKeysBlendIndependently) {
     g.mode = GradientMode::Fixed;
     EXPECT_EQ(g.Evaluate(0.25f), glm::vec4(0, 1, 0, 0.0f));
     EXPECT_EQ(Gradient().Evaluate(0.3f), glm::vec4(1.0f)) << "no keys: white";
+}
+
+// A clip's curve sampled through a kept segment hint and precomputed slopes must give exactly
+// the values of a fresh search, whether time moves forward, jumps back or skips segments.
+TEST(TransformCurveTest, SegmentHintAndSlopesGiveTheFreshValues) {
+    TransformCurve curve{"Arm",
+                         AnimatedProperty::LocalEulerAngles,
+                         {{0.0f, {0, 0, 0}},
+                          {0.25f, {40, 5, 0}},
+                          {0.5f, {0, -3, 0}},
+                          {0.75f, {-40, 5, 0}},
+                          {1.0f, {0, 0, 0}}},
+                         CurveInterpolation::Smooth};
+    const std::vector<glm::vec3> slopes = curve.Slopes();
+    std::size_t hint = 0;
+    for (float t : {0.1f, 0.2f, 0.3f, 0.9f, 0.05f, 0.26f, 0.25f, 1.0f, 0.6f, -1.0f, 0.7f}) {
+        std::size_t fresh = 0;
+        const glm::vec3 expected = curve.Evaluate(t, {}, fresh);
+        const glm::vec3 got = curve.Evaluate(t, slopes, hint);
+        EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "t " << t;
+        EXPECT_EQ(got, curve.Evaluate(t)) << "t " << t;
+    }
+    EXPECT_EQ(curve.Evaluate(std::nanf("")), glm::vec3(0, 0, 0)) << "no number: the first key";
 }

@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace engine;
@@ -279,4 +280,31 @@ TEST_F(ParticleTest, AnIdleSystemWakesForEmitAndStillRunsAPendingStopAction) {
     world.StepFrames(3);
     EXPECT_EQ(stopped, 1);
     EXPECT_EQ(ps->bounds().extents, glm::vec3(0.0f));
+}
+
+// Gravity pulls world-down in a turned local system, and one without gravity or collisions
+// leaves velocities exactly as they were, the sign of a zero component included.
+TEST_F(ParticleTest, LocalGravityFollowsTheWorldAndNoGravityKeepsVelocitiesExactly) {
+    GameObject* tilted = world.scene().CreateGameObject("tilted");
+    tilted->transform()->SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+    ParticleSystem* falling = MakeBurst("falling", 1, tilted->transform());
+    ParticleSystem* drifting = MakeBurst("drifting", 1, tilted->transform());
+    falling->main.gravityModifier = 1.0f;
+    Particle p;
+    p.startLifetime = p.remainingLifetime = 5.0f;
+    p.velocity = {-0.0f, 1.0f, 0.0f};
+    falling->SetParticles(&p, 1);
+    drifting->SetParticles(&p, 1);
+    falling->Step(0.5f);
+    drifting->Step(0.5f);
+    Particle got;
+    ASSERT_EQ(falling->GetParticles(&got, 1), 1);
+    const glm::vec3 worldVelocity = tilted->transform()->TransformDirection(got.velocity);
+    EXPECT_NEAR(worldVelocity.y, -ParticleSystem::kGravity * 0.5f, 1e-3f);
+    ASSERT_EQ(drifting->GetParticles(&got, 1), 1);
+    // A gravity of zero turned by this system's inverse rotation ends with +0 in x, which turns
+    // a -0 into +0: the simulation must still add it.
+    EXPECT_EQ(got.velocity, glm::vec3(0, 1, 0));
+    EXPECT_FALSE(std::signbit(got.velocity.x));
+    EXPECT_EQ(got.position, glm::vec3(0, 0.5f, 0));
 }
