@@ -115,3 +115,55 @@ void BM_TweenFeedbackChurn(benchmark::State& state) {
 BENCHMARK(BM_TweenFeedbackChurn)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// What the game's screens and track keep alive at once, scaled up: looping sequences of a
+// callback and five short steps (the UI pulses), and finished feedback tweens that are kept
+// paused for a replay (the gate texts' shakes), which are checked every frame but do not move.
+void BM_TweenLoopingPulsesAndPausedShakes(benchmark::State& state) {
+    TweenScene scene(600);
+    int pulses = 0;
+    for (int i = 0; i < 200; ++i) {
+        GameObject* go = scene.objects[static_cast<std::size_t>(i)];
+        Transform* t = go->transform();
+        Sequence seq = Tweens::Sequence();
+        seq.AppendCallback([&pulses] { ++pulses; })
+            .AppendInterval(0.25f)
+            .Append(DOScale(t, 1.2f, 0.25f))
+            .Join(DOLocalMoveY(t, 0.5f, 0.25f))
+            .Append(DOScale(t, 1.0f, 0.25f))
+            .Join(DOLocalMoveY(t, 0.0f, 0.25f))
+            .Append(DOLocalMoveX(t, t->localPosition().x, 0.25f))
+            .SetLoops(-1, LoopType::Restart)
+            .SetLink(go);
+    }
+    for (int i = 200; i < 600; ++i) {
+        GameObject* go = scene.objects[static_cast<std::size_t>(i)];
+        DOShakePosition(go->transform(), 0.2f, 0.1f).SetAutoKill(false).SetLink(go).Pause();
+    }
+    for (int i = 0; i < 10; ++i) scene.manager->AfterUpdate(kFrame, kFrame);  // warm up
+    for (auto _ : state) scene.manager->AfterUpdate(kFrame, kFrame);
+    state.counters["tweens"] = static_cast<double>(scene.manager->ActiveCount());
+    benchmark::DoNotOptimize(pulses);
+}
+BENCHMARK(BM_TweenLoopingPulsesAndPausedShakes)->Unit(benchmark::kMicrosecond);
+
+// Twenty looping sequences of 50 steps one after another: a frame should cost the steps it
+// crosses, not the length of the timeline.
+void BM_TweenLongSequences(benchmark::State& state) {
+    TweenScene scene(20);
+    for (GameObject* go : scene.objects) {
+        Transform* t = go->transform();
+        Sequence seq = Tweens::Sequence();
+        for (int step = 0; step < 50; ++step)
+            seq.Append(DOLocalMoveY(t, static_cast<float>(step % 2), 0.1f));
+        seq.SetLoops(-1, LoopType::Restart).SetLink(go);
+    }
+    for (int i = 0; i < 10; ++i) scene.manager->AfterUpdate(kFrame, kFrame);  // warm up
+    for (auto _ : state) scene.manager->AfterUpdate(kFrame, kFrame);
+    state.counters["tweens"] = static_cast<double>(scene.manager->ActiveCount());
+}
+BENCHMARK(BM_TweenLongSequences)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

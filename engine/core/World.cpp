@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -18,6 +20,22 @@ std::vector<World*>& LiveWorlds() {
 }
 }  // namespace
 
+World* World::current_ = nullptr;
+
+std::size_t detail::ServiceSlotOf(std::type_index type) {
+    // Keyed by the type, not by its type_info's address, so that one type seen through two
+    // type_info objects still gets one slot.
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, std::size_t> slots;
+    const std::lock_guard<std::mutex> lock(mutex);
+    return slots.try_emplace(type, slots.size()).first->second;
+}
+
+void World::SetService(std::size_t slot, void* service) {
+    if (slot >= services_.size()) services_.resize(slot + 1, nullptr);
+    services_[slot] = service;
+}
+
 World::World(const WorldDef& def) {
     if (def.fixedFrameSeconds > 0.0) {
         clock_ = std::make_unique<FixedStepClock>(def.fixedFrameSeconds);
@@ -26,22 +44,19 @@ World::World(const WorldDef& def) {
     }
     scene_ = std::make_unique<Scene>(this);
     LiveWorlds().push_back(this);
+    current_ = this;
 }
 
 World::~World() {
     // Components may talk to services while being destroyed, so the scene goes first.
     scene_->Clear();
     scene_.reset();
-    byType_.clear();
+    services_.clear();
     // Services go in reverse order of adding, so later ones may rely on earlier ones.
     while (!systems_.empty()) systems_.pop_back();
     while (!owned_.empty()) owned_.pop_back();
     std::erase(LiveWorlds(), this);
-}
-
-World* World::Current() {
-    const auto& worlds = LiveWorlds();
-    return worlds.empty() ? nullptr : worlds.back();
+    current_ = LiveWorlds().empty() ? nullptr : LiveWorlds().back();
 }
 
 Time& Time::Current() {
@@ -59,7 +74,7 @@ std::unique_ptr<Clock> World::SetClock(std::unique_ptr<Clock> clock) {
 FrameSystem* World::AddSystem(std::unique_ptr<FrameSystem> system) {
     if (!system) return nullptr;
     FrameSystem& ref = *system;
-    byType_[typeid(ref)] = dynamic_cast<void*>(system.get());  // most-derived address
+    SetService(detail::ServiceSlotOf(typeid(ref)), dynamic_cast<void*>(system.get()));  // most-derived address
     systems_.push_back(std::move(system));
     return systems_.back().get();
 }

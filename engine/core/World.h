@@ -7,6 +7,7 @@
 #include "engine/core/FrameSystem.h"
 #include "engine/time/Time.h"
 
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
@@ -17,6 +18,19 @@ namespace engine {
 
 class Clock;
 class FrameSystem;
+
+namespace detail {
+// Service types are numbered once, on first use (the only time a type's name is hashed); every
+// world keeps its services in a table indexed by that number.
+/// The slot of a service type in every world's service table (equal types share one).
+std::size_t ServiceSlotOf(std::type_index type);
+/// The slot of T, looked up once per type and then read from a static.
+template <typename T>
+std::size_t ServiceSlot() {
+    static const std::size_t slot = ServiceSlotOf(typeid(T));
+    return slot;
+}
+}  // namespace detail
 
 /// Options for making a world.
 struct WorldDef {
@@ -33,7 +47,7 @@ public:
     World& operator=(const World&) = delete;
 
     /// The current world (the most recently made one still alive), or nullptr.
-    static World* Current();
+    static World* Current() { return current_; }
 
     /// The scene.
     Scene& scene() { return *scene_; }
@@ -63,24 +77,23 @@ public:
         if (!raw) return nullptr;
         if constexpr (std::is_base_of_v<FrameSystem, T>) {
             AddSystem(std::unique_ptr<FrameSystem>(service.release()));
-            byType_[typeid(T)] = raw;
         } else {
             owned_.push_back(std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); }));
-            byType_[typeid(T)] = raw;
         }
+        SetService(detail::ServiceSlot<T>(), raw);
         return raw;
     }
     /// Registers a service the world does not own under type T (for interfaces: Provide the
     /// implementation, then Expose it as its interface).
     template <typename T>
     void Expose(T* service) {
-        byType_[typeid(T)] = service;
+        SetService(detail::ServiceSlot<T>(), service);
     }
-    /// The service of type T, or nullptr. A map lookup: cache the result off hot paths.
+    /// The service of type T, or nullptr. An index into a table (no hashing).
     template <typename T>
     T* Get() const {
-        auto it = byType_.find(typeid(T));
-        return it == byType_.end() ? nullptr : static_cast<T*>(it->second);
+        const std::size_t slot = detail::ServiceSlot<T>();
+        return slot < services_.size() ? static_cast<T*>(services_[slot]) : nullptr;
     }
     /// The current world's service of type T, or nullptr.
     template <typename T>
@@ -99,13 +112,16 @@ public:
 
 private:
     void RunFrame(double delta);
+    void SetService(std::size_t slot, void* service);
+
+    static World* current_;  // the newest live world (LiveWorlds().back())
 
     Time time_;
     std::unique_ptr<Clock> clock_;
     TemplateRegistry templates_;
     std::vector<std::unique_ptr<FrameSystem>> systems_;
     std::vector<std::shared_ptr<void>> owned_;
-    std::unordered_map<std::type_index, void*> byType_;
+    std::vector<void*> services_;  // by detail::ServiceSlot of the type they are known by
     std::unique_ptr<Scene> scene_;
     double fixedAccumulator_ = 0.0;
 };

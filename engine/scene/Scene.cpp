@@ -291,9 +291,15 @@ void Scene::Clear() {
     ReleaseDiscarded();
 }
 
-Component* Scene::FindSingleton(std::type_index type) const {
+Component* Scene::FindSingleton(const std::type_info& type) const {
+    // Managers are asked for many times a frame; hashing the type's name each time showed up.
+    const auto address = reinterpret_cast<std::uintptr_t>(&type);
+    SingletonMemo& memo = singletonMemo_[(address >> 4) % kSingletonMemoSize];
+    if (memo.type == &type) return memo.ref->Get();
     auto it = singletons_.find(type);
-    return it == singletons_.end() ? nullptr : it->second.Get();
+    if (it == singletons_.end()) return nullptr;
+    memo = {&type, &it->second};
+    return it->second.Get();
 }
 
 bool Scene::RegisterSingleton(std::type_index type, Component* c) {
@@ -305,7 +311,10 @@ bool Scene::RegisterSingleton(std::type_index type, Component* c) {
 
 void Scene::UnregisterSingleton(std::type_index type, Component* c) {
     auto it = singletons_.find(type);
-    if (it != singletons_.end() && it->second.Get() == c) singletons_.erase(it);
+    if (it != singletons_.end() && it->second.Get() == c) {
+        singletons_.erase(it);
+        for (SingletonMemo& memo : singletonMemo_) memo = {};
+    }
 }
 
 }  // namespace engine

@@ -4,11 +4,13 @@
 #include "engine/core/Object.h"
 #include "engine/scene/CastCache.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -89,8 +91,8 @@ public:
     /// Carries out the destroys requested during the frame.
     void FlushDestroys();
 
-    /// Registered singleton of a type, or nullptr.
-    Component* FindSingleton(std::type_index type) const;
+    /// Registered singleton of a type, or nullptr (after the first call per type, no hashing).
+    Component* FindSingleton(const std::type_info& type) const;
     /// Registers c as the singleton of its type unless one is registered; false if taken.
     bool RegisterSingleton(std::type_index type, Component* c);
     /// Forgets c if it is the registered singleton of that type.
@@ -133,6 +135,15 @@ private:
     std::vector<GameObject*> tearingDown_;           // objects DestroyObjectNow is working on
     std::vector<Ref<GameObject>> afterTeardown_;     // ancestors asked for meanwhile
     std::vector<std::vector<Component*>> teardownLists_;  // spare lists for TearDown
+    // FindSingleton's memo, direct-mapped on the type_info's address: the map entry of a type
+    // seen before. Map entries never move; UnregisterSingleton, the only place that drops one,
+    // empties the memo.
+    struct SingletonMemo {
+        const std::type_info* type = nullptr;
+        const Ref<Component>* ref = nullptr;
+    };
+    static constexpr std::size_t kSingletonMemoSize = 32;
+    mutable SingletonMemo singletonMemo_[kSingletonMemoSize];
     std::unordered_map<std::type_index, Ref<Component>> singletons_;
     // Discarded trees already destroyed, whose memory ReleaseDiscarded frees.
     std::vector<std::unique_ptr<GameObject>> heldDiscarded_;

@@ -59,6 +59,12 @@ public:
     static float Evaluate(Ease ease, float t, float overshootOrAmplitude = kDefault,
                           float period = kDefault);
 
+    /// Evaluate(Ease::Linear, t) without the call: t clamped to 0..1, NaN read as 0.
+    static float Linear(float t) {
+        if (!(t > 0.0f)) return 0.0f;
+        return t > 1.0f ? 1.0f : t;
+    }
+
     /// Name of a curve as written in tuning assets ("OutBack").
     static const char* Name(Ease ease);
     /// Reads a curve name (case-sensitive, as Name writes it); false when unknown.

@@ -328,11 +328,11 @@ void TweenManager::AfterUpdate(float deltaSeconds, float unscaledDeltaSeconds) {
             const Root root = roots_[i];
             TweenRecord& r = At(root.index);
             if (!r.alive || r.generation != root.generation || r.parent != kNoTween) continue;
-            if (r.linked && !CheckLink(root.index)) continue;
-            // A playing tween checks its target as it writes; a paused one is checked here, so
-            // that it does not outlive its target either.
-            if (!r.playing && !TweenValues::TargetAlive(r)) {
-                KillNow(root.index);
+            if (r.linked && !LinkHolds(r) && !CheckLink(root.index)) continue;
+            if (!r.playing) {
+                // A playing tween checks its target as it writes; a paused one is checked here,
+                // so that it does not outlive its target either.
+                if (!TweenValues::TargetAlive(r) || (r.complete && r.autoKill)) KillNow(root.index);
                 continue;
             }
             if (r.complete && r.autoKill) {
@@ -344,6 +344,13 @@ void TweenManager::AfterUpdate(float deltaSeconds, float unscaledDeltaSeconds) {
         if (deadRoots_ > 0) CompactRoots();
     }
     updating_ = false;
+}
+
+bool TweenManager::LinkHolds(const TweenRecord& r) {
+    // The usual link: killed with its object, indifferent to its activeness.
+    if (r.linkBehaviour != LinkBehaviour::KillOnDestroy) return false;
+    const GameObject* go = r.link.Get();
+    return go && !go->isDiscarded();
 }
 
 bool TweenManager::CheckLink(std::uint32_t index) {
@@ -417,7 +424,7 @@ void TweenManager::Advance(std::uint32_t index, float delta) {
         r.elapsedDelay = r.delay;
         r.delayDone = true;
     }
-    if (!Startup(index)) {
+    if (!r.started && !Startup(index)) {
         KillNow(index);
         return;
     }
@@ -437,6 +444,13 @@ bool TweenManager::Startup(std::uint32_t index) {
     if (r.kind != TweenKind::Sequence && !TweenValues::Capture(r)) return false;
     r.started = true;
     r.locked = true;
+    // The timeline is fixed from here on: note how far each prefix of it reaches, so that a
+    // pass skips the entries that lie wholly before it.
+    double reach = -kInfinity;
+    for (SequenceEntry& e : r.entries) {
+        reach = std::max(reach, e.end);
+        e.reach = reach;
+    }
     if (r.loops < 0 && r.duration <= 0.0f) {
         Log::Warning("Tween {}: endless loops of nothing (zero duration); it plays once",
                      TweenValues::Describe(r));
@@ -540,13 +554,14 @@ void TweenManager::GotoTweener(std::uint32_t index, double position, Mode mode, 
     }
     r.complete = nowComplete;
     if (nowComplete && !wasComplete && r.parent == kNoTween) r.playing = false;
-    RunGotoCallbacks(index, generation, mode, steps, nowComplete && !wasComplete);
+    if (r.callbackMask != 0)
+        RunGotoCallbacks(index, generation, mode, steps, nowComplete && !wasComplete);
 }
 
 void TweenManager::GotoSequence(std::uint32_t index, double position, Mode mode, bool backward) {
     TweenRecord& s = At(index);
     const std::uint32_t generation = s.generation;
-    if (!Startup(index)) return;
+    if (!s.started && !Startup(index)) return;
     const bool finite = s.loops >= 0;
     const double full = FullDuration(s);
     const double d = s.duration;
@@ -616,7 +631,8 @@ void TweenManager::GotoSequence(std::uint32_t index, double position, Mode mode,
     if (!Alive(index, generation)) return;
     s.complete = nowComplete;
     if (nowComplete && !wasComplete && s.parent == kNoTween) s.playing = false;
-    RunGotoCallbacks(index, generation, mode, steps, nowComplete && !wasComplete);
+    if (s.callbackMask != 0)
+        RunGotoCallbacks(index, generation, mode, steps, nowComplete && !wasComplete);
 }
 
 void TweenManager::RunGotoCallbacks(std::uint32_t index, std::uint32_t generation, Mode mode,
@@ -640,9 +656,10 @@ void TweenManager::RunSequenceSpan(std::uint32_t index, int loop, double fromLoc
     auto timeAt = [&](double local) {
         double t = d > 0.0 ? local / d : 1.0;
         if (inverse) t = 1.0 - t;
-        const float e = s.hasCustomEase ? s.customEase(static_cast<float>(t))
-                                        : Easing::Evaluate(s.ease, static_cast<float>(t),
-                                                           s.overshoot, s.period);
+        const float e = s.hasCustomEase       ? s.customEase(static_cast<float>(t))
+                        : s.ease == Ease::Linear ? Easing::Linear(static_cast<float>(t))
+                                                 : Easing::Evaluate(s.ease, static_cast<float>(t),
+                                                                    s.overshoot, s.period);
         return std::clamp(d * (std::isfinite(e) ? e : t), 0.0, d);
     };
     const double a = timeAt(fromLocal);
@@ -657,16 +674,25 @@ void TweenManager::RunSequenceSpan(std::uint32_t index, int loop, double fromLoc
 }
 
 void TweenManager::ForwardPass(std::uint32_t index, double from, double to, Mode mode) {
-    const std::uint32_t generation = At(index).generation;
-    // The timeline is fixed once playing, so the entries do not move under us.
-    for (std::size_t i = 0; i < At(index).entries.size(); ++i) {
-        const SequenceEntry& e = At(index).entries[i];
+    const TweenRecord& s = At(index);
+    const std::uint32_t generation = s.generation;
+    // The timeline is fixed once playing, so the entries do not move under us (records never
+    // move, and a killed sequence's entries are cleared only once no update is running). They
+    // are ordered by start, and `reach` tells where the entries that end before `from` stop:
+    // only the entries whose span the pass crosses are visited.
+    const std::vector<SequenceEntry>& entries = s.entries;
+    std::size_t i = static_cast<std::size_t>(
+        std::partition_point(entries.begin(), entries.end(),
+                             [from](const SequenceEntry& e) { return e.reach < from; }) -
+        entries.begin());
+    for (; i < entries.size(); ++i) {
+        const SequenceEntry& e = entries[i];
+        if (e.start > to) return;  // this one and all later ones start after the pass
         if (e.child == kNoTween) {
-            if (mode.inner && e.start > from && e.start <= to && !InvokeEntry(index, generation, i))
-                return;
+            if (mode.inner && e.start > from && !InvokeEntry(index, generation, i)) return;
             continue;
         }
-        if (to < e.start || e.end < from) continue;
+        if (e.end < from) continue;
         GotoChild(e.child, std::min(to - e.start, e.end - e.start), mode, false);
         if (!Alive(index, generation)) return;
     }

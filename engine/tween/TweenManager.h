@@ -151,6 +151,7 @@ private:
 
     // Playing.
     void Advance(std::uint32_t index, float delta);
+    static bool LinkHolds(const detail::TweenRecord& r);
     bool CheckLink(std::uint32_t index);
     bool Startup(std::uint32_t index);
     void Goto(std::uint32_t index, double position, Mode mode, bool backward);

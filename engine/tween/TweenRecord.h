@@ -33,6 +33,7 @@ struct SequenceEntry {
     std::uint32_t child = kNoTween;
     double start = 0.0;  // seconds into one loop of the sequence
     double end = 0.0;    // start + the child's full duration
+    double reach = 0.0;  // latest end of this and every earlier entry (set when the timeline locks)
     std::function<void()> callback;
 };
 

@@ -153,6 +153,7 @@ float TweenValues::EaseAt(const TweenRecord& r, float t) {
         const float e = r.customEase(std::clamp(t, 0.0f, 1.0f));
         return std::isfinite(e) ? e : t;
     }
+    if (r.ease == Ease::Linear) return Easing::Linear(t);
     return Easing::Evaluate(r.ease, t, r.overshoot, r.period);
 }
 

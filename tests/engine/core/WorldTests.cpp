@@ -57,3 +57,51 @@ TEST(World, StepSecondsStepsThroughAFreezeButNotForever) {
     EXPECT_LT(frozen.time().frameCount, 100'000);
     EXPECT_TRUE(log.Contains("StepSeconds"));
 }
+
+namespace {
+struct Engine {
+    virtual ~Engine() = default;
+    virtual int Power() const = 0;
+};
+struct Diesel : Engine {
+    int power = 1;
+    int Power() const override { return power; }
+};
+struct Ticker : FrameSystem {};
+}  // namespace
+
+// Services are found through a table indexed per type: each world keeps its own, a later
+// Provide or Expose replaces what Get returns, a frame system is found by its own type, and a
+// world that dies hands Service back to the one still alive.
+TEST(World, ServicesFollowReplacementAndTheCurrentWorld) {
+    auto outer = std::make_unique<World>();
+    Diesel* first = outer->Add<Diesel>();
+    outer->Expose<Engine>(first);
+    EXPECT_EQ(World::Service<Diesel>(), first);
+    EXPECT_EQ(World::Service<Engine>(), first);
+    EXPECT_EQ(World::Service<Ticker>(), nullptr);
+
+    auto inner = std::make_unique<World>();
+    EXPECT_EQ(World::Service<Engine>(), nullptr);  // not the outer world's
+    Ticker* ticker = inner->Add<Ticker>();
+    Diesel* second = inner->Add<Diesel>();
+    second->power = 2;
+    inner->Expose<Engine>(second);
+    EXPECT_EQ(World::Service<Ticker>(), ticker);
+    EXPECT_EQ(World::Service<Engine>()->Power(), 2);
+
+    auto replacement = std::make_unique<Diesel>();
+    replacement->power = 3;
+    Diesel* third = inner->Provide(std::move(replacement));
+    EXPECT_EQ(inner->Get<Diesel>(), third);
+    EXPECT_EQ(World::Service<Engine>(), second);  // exposed separately, still the old one
+    inner->Expose<Engine>(third);
+    EXPECT_EQ(World::Service<Engine>()->Power(), 3);
+    inner->Expose<Engine>(nullptr);
+    EXPECT_EQ(World::Service<Engine>(), nullptr);
+
+    inner.reset();
+    EXPECT_EQ(World::Service<Engine>(), first);
+    EXPECT_EQ(World::Service<Ticker>(), nullptr);
+    EXPECT_EQ(outer->Get<Diesel>(), first);
+}

@@ -209,3 +209,35 @@ TEST_F(SequenceTest, RestartRewindAndGotoMoveTheWholeTimeline) {
     Seconds(0.25);
     EXPECT_FLOAT_EQ(t->localPosition().x, 3.0f);
 }
+
+// A pass visits only the entries its time span crosses; a long tween that starts early must
+// keep playing while shorter ones placed after it have ended, in every loop, and a callback
+// behind them still fires once per loop.
+TEST_F(SequenceTest, AnEarlyLongTweenKeepsPlayingAfterLaterShortOnesEnded) {
+    float a = 0, b = 0, c = 0;
+    int marks = 0;
+    Sequence s = Tweens::Sequence();
+    s.Append(Track(a, 1, 0.25f, "A"))              // 0 .. 0.25
+        .Insert(0.125f, Track(b, 1.75f, 1.75f, "B"))  // 0.125 .. 1.875, past everything after it
+        .Insert(0.5f, Track(c, 1, 0.25f, "C"))         // 0.5 .. 0.75
+        .InsertCallback(1.5f, [&] { ++marks; })
+        .SetLoops(2, LoopType::Restart);
+    EXPECT_FLOAT_EQ(s.Duration(), 3.75f);  // both loops
+    for (int loop = 0; loop < 2; ++loop) {
+        const double begin = loop * 1.875;
+        Seconds(begin + 1.125 - world.time().time);
+        EXPECT_FLOAT_EQ(b, 1.0f) << "loop " << loop;
+        EXPECT_EQ(c, 1.0f);
+        Seconds(0.5);  // 1.625 into the loop
+        EXPECT_FLOAT_EQ(b, 1.5f) << "loop " << loop;
+        EXPECT_EQ(marks, loop + 1);
+    }
+    Seconds(0.25);
+    EXPECT_EQ(b, 1.75f);
+    EXPECT_EQ(marks, 2);
+    EXPECT_FALSE(s.IsActive());
+    // OnStart runs on the first play only; every loop completes each tween again.
+    EXPECT_EQ(log, (std::vector<std::string>{"A start@0.125", "B start@0.125", "A end@0.25",
+                                             "C start@0.5", "C end@0.75", "B end@1.875",
+                                             "A end@2.125", "C end@2.625", "B end@3.75"}));
+}
