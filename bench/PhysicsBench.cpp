@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -81,6 +82,45 @@ void BM_OverlapSphere2000Colliders(benchmark::State& state) {
         static_cast<double>(hits) / (static_cast<double>(state.iterations()) * kQueries);
 }
 BENCHMARK(BM_OverlapSphere2000Colliders)->Unit(benchmark::kMillisecond);
+
+// One fixed step of a track-sized scene where almost nothing moves: 2000 still colliders along
+// the track, a kinematic runner sweeping through them and a trigger riding with it. What a step
+// costs should follow what moved, not how many colliders the level holds.
+void BM_StepTrackWithAMovingRunner(benchmark::State& state) {
+    engine::World world;
+    auto* physics = world.Add<engine::PhysicsWorld>();
+    std::mt19937 rng(4321);
+    std::uniform_real_distribution<float> x(-5.0f, 5.0f), y(0.0f, 3.0f), z(0.0f, 400.0f),
+        unit(0.0f, 1.0f);
+    for (int i = 0; i < 2000; ++i) {
+        GameObject* go = Place(world, {x(rng), y(rng), z(rng)});
+        go->SetLayer(8 + i % 6);
+        if (i % 2 == 0) {
+            go->AddComponent<engine::BoxCollider>()->SetSize({1.0f + unit(rng), 1.0f, 0.5f});
+        } else {
+            go->AddComponent<engine::SphereCollider>()->SetRadius(0.3f + 0.4f * unit(rng));
+        }
+        if (i % 5 == 0) go->GetComponent<engine::Collider>()->SetIsTrigger(true);
+    }
+    GameObject* runner = Place(world, {0.0f, 1.0f, 0.0f});
+    runner->AddComponent<engine::CapsuleCollider>()->SetRadius(0.4f);
+    auto* body = runner->AddComponent<engine::Rigidbody>();
+    body->SetIsKinematic(true);
+    GameObject* magnet = world.scene().CreateGameObject("magnet", runner->transform());
+    magnet->AddComponent<engine::SphereCollider>()->SetRadius(1.5f);
+    magnet->GetComponent<engine::Collider>()->SetIsTrigger(true);
+    physics->Step(0.02f);
+
+    float travelled = 0.0f;
+    for (auto _ : state) {
+        travelled = travelled > 390.0f ? 0.0f : travelled + 0.2f;
+        body->MovePosition({std::sin(travelled) * 3.0f, 1.0f, travelled});
+        physics->Step(0.02f);
+    }
+    state.counters["per_step"] = benchmark::Counter(
+        1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StepTrackWithAMovingRunner)->Unit(benchmark::kMicrosecond);
 
 // The Plinko board, a fixed workload so runs can be compared: 20 rows x 11 columns of pins, two
 // walls, a floor, and N coins locked to the x-y plane, stepped 600 times at 50 steps per second.

@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -81,6 +82,28 @@ void BM_RoadManagerGetRoadPoint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RoadManagerGetRoadPoint);
+
+/// The road look-ups of one gameplay frame: the runner's point at its new distance, the same
+/// distance asked again by the steering (on the centre line and at the runner's offset), and
+/// the gate and the obstacle ahead, which stay where they are from frame to frame.
+void BM_RoadPointsOfAFrame(benchmark::State& state) {
+    BenchWorld w;
+    game::RoadManager* roads = TenPieceChain(w.world)->roadManager.Get();
+    const float total = roads->TotalRoadLength();
+    float runner = 0.0f;
+    for (auto _ : state) {
+        runner += 8.0f / 60.0f;
+        if (runner > total - 30.0f) runner = 0.0f;
+        const float gate = std::floor(runner / 25.0f) * 25.0f + 25.0f;
+        benchmark::DoNotOptimize(roads->GetRoadPoint(runner, 0.3f));
+        benchmark::DoNotOptimize(roads->GetRoadPoint(runner, 0.0f));
+        benchmark::DoNotOptimize(roads->GetRoadPoint(runner, 0.3f));
+        benchmark::DoNotOptimize(roads->GetRoadPoint(gate, 0.0f));
+        benchmark::DoNotOptimize(roads->GetRoadPoint(gate + 6.0f, 0.0f));
+    }
+    state.counters["lookUpsPerFrame"] = 5;
+}
+BENCHMARK(BM_RoadPointsOfAFrame);
 
 std::string ReadLevel(const char* name) {
     std::ifstream file(std::string(BLASTLANE_SOURCE_DIR) + "/assets/levels/" + name + ".json");

@@ -23,6 +23,8 @@ void PhysicsWorld::RegisterRigidbody(Rigidbody* rb) {
     b.kind = rb->isKinematic_ ? BodyKind::Kinematic : BodyKind::Dynamic;
     b.rigidbody = rb;
     b.transform = rb->transform();
+    b.watch = m.WatchTransform(b.transform);
+    m.AddWatchUser(b.watch, true, slot);
     b.gameObject = rb->gameObject();
     b.owner = slot;
     b.layer = rb->gameObject()->layer();

@@ -84,6 +84,95 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
     return a && b && impl->ShouldPair(*a, *b);
 }
 
+void PhysicsWorld::Impl::CollectStepObjects() {
+    auto byWorldIndex = [](const btCollisionObject* x, const btCollisionObject* y) {
+        return x->getWorldArrayIndex() < y->getWorldArrayIndex();
+    };
+    stepRigid.clear();
+    RefreshRigidSlots();
+    for (int slot : rigidSlots) {
+        const BodyRec& b = *bodies[slot];
+        if (b.serial && b.inWorld && IsRigid(b.kind)) stepRigid.push_back(b.object.get());
+    }
+    std::sort(stepRigid.begin(), stepRigid.end(), byWorldIndex);
+    stepObjects.assign(stepRigid.begin(), stepRigid.end());
+    for (int slot : movingBodies) {
+        const BodyRec& b = *bodies[slot];
+        if (b.serial && b.inWorld && !IsRigid(b.kind)) stepObjects.push_back(b.object.get());
+    }
+    std::sort(stepObjects.begin(), stepObjects.end(), byWorldIndex);
+    stepObjects.erase(std::unique(stepObjects.begin(), stepObjects.end()), stepObjects.end());
+}
+
+PhysicsWorld::Impl::World::World(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+                                 btCollisionConfiguration* c)
+    : btDiscreteDynamicsWorld(d, b, s, c) {
+    // Bullet made its own island manager; ours replaces it.
+    if (m_ownsIslandManager) {
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+    }
+    m_islandManager = &islands;
+    m_ownsIslandManager = false;
+}
+
+void PhysicsWorld::Impl::IslandManager::updateActivationState(btCollisionWorld* world,
+                                                              btDispatcher* dispatcher) {
+    if (!impl->inBulletStep) {
+        btSimulationIslandManager::updateActivationState(world, dispatcher);
+        return;
+    }
+    int index = 0;
+    for (btCollisionObject* o : impl->stepRigid) {
+        if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+        o->setCompanionId(-1);
+        o->setHitFraction(btScalar(1));
+    }
+    initUnionFind(index);
+    findUnions(dispatcher, world);
+}
+
+void PhysicsWorld::Impl::IslandManager::storeIslandActivationState(btCollisionWorld* world) {
+    if (!impl->inBulletStep) {
+        btSimulationIslandManager::storeIslandActivationState(world);
+        return;
+    }
+    int index = 0;
+    for (btCollisionObject* o : impl->stepRigid) {
+        if (o->isStaticOrKinematicObject()) {
+            o->setIslandTag(-1);
+            o->setCompanionId(-2);
+            continue;
+        }
+        o->setIslandTag(getUnionFind().find(index));
+        getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+        o->setCompanionId(-1);
+        ++index;
+    }
+}
+
+void PhysicsWorld::Impl::World::updateAabbs() {
+    // Outside the step (a query, a debug draw) every object is looked at, as Bullet does.
+    if (!impl->inBulletStep) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    for (btCollisionObject* o : impl->stepObjects)
+        if (getForceUpdateAllAabbs() || o->isActive()) updateSingleAabb(o);
+}
+
+void PhysicsWorld::Impl::World::saveKinematicState(btScalar timeStep) {
+    if (!impl->inBulletStep) {
+        btDiscreteDynamicsWorld::saveKinematicState(timeStep);
+        return;
+    }
+    for (btCollisionObject* o : impl->stepRigid) {
+        btRigidBody* body = btRigidBody::upcast(o);
+        if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+    }
+}
+
 btDefaultCollisionConstructionInfo PhysicsWorld::Impl::ConfigurationInfo() {
     btDefaultCollisionConstructionInfo info;
     info.m_customCollisionAlgorithmMaxElementSize =
@@ -94,6 +183,8 @@ btDefaultCollisionConstructionInfo PhysicsWorld::Impl::ConfigurationInfo() {
 PhysicsWorld::Impl::Impl(PhysicsWorld* o)
     : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     filter.impl = this;
+    world.impl = this;
+    world.islands.impl = this;
     cylinders.general =
         config.getCollisionAlgorithmCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE);
     dispatcher.registerCollisionCreateFunc(CYLINDER_SHAPE_PROXYTYPE, CYLINDER_SHAPE_PROXYTYPE,
@@ -122,6 +213,14 @@ PhysicsWorld::Impl::Impl(PhysicsWorld* o)
     movingBodies.reserve(64);
     pendingMoves.reserve(16);
     rigidSlots.reserve(64);
+    changes.Reserve(1024);
+    watchUsers.reserve(1024);
+    changedScratch.reserve(256);
+    syncColliders.reserve(256);
+    syncBodies.reserve(256);
+    bodyVisits.reserve(64);
+    stepRigid.reserve(64);
+    stepObjects.reserve(64);
     layerMasks.fill(0xffffffffu);
 }
 

@@ -115,7 +115,10 @@ void PhysicsWorld::PlaceCharacter(CharacterController* cc, const glm::vec3& posi
     t->SetPosition(position - r * b.offset);
     m.Place(b, btTransform(btQuaternion::getIdentity(), Bt(position)), true);
     m.ReadStamp(b);
-    if (b.stepped) b.movePending = true;
+    if (b.stepped) {
+        b.movePending = true;
+        m.VisitBodyNextSync(rec.body);
+    }
 }
 
 }  // namespace engine

@@ -26,6 +26,8 @@ void PhysicsWorld::RegisterCollider(Collider* c) {
     rec.character = c->IsCharacter();
     rec.trigger = c->isTrigger() && !rec.character;
     rec.transform = c->transform();
+    rec.watch = m.WatchTransform(rec.transform);
+    m.AddWatchUser(rec.watch, false, slot);
     rec.gameObject = c->gameObject();
     c->physics_ = this;
     c->slot_ = slot;
@@ -121,6 +123,7 @@ void PhysicsWorld::UnregisterCollider(Collider* c) {
             m.DestroyBody(rec.body);
         }
     }
+    m.RemoveWatchUser(rec.watch, false, slot);
     rec = ColliderRec{};
     m.freeColliders.push_back(slot);
     --m.liveColliders;

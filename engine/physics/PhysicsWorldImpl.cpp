@@ -38,6 +38,7 @@ int PhysicsWorld::Impl::AllocBody() {
     *bodies[s] = BodyRec{};
     bodies[s]->serial = nextSerial++;
     rigidSlotsStale = true;
+    VisitBodyNextSync(s);  // it has not stepped yet
     return s;
 }
 
@@ -245,6 +246,8 @@ void PhysicsWorld::Impl::CreateStandalone(int cslot, int ownerBody, const btTran
              : rec.trigger ? BodyKind::Trigger
                            : BodyKind::Static;
     b.transform = rec.transform;
+    b.watch = rec.watch;  // the collider's: its transform may be unusable here (teardown)
+    AddWatchUser(b.watch, true, bslot);
     b.gameObject = rec.gameObject;
     b.colliders = {cslot};
     b.owner = ownerBody;
@@ -271,6 +274,7 @@ void PhysicsWorld::Impl::CreateStandalone(int cslot, int ownerBody, const btTran
         // Called while the transform may be unusable (teardown): re-read it at the next sync.
         b.object->setWorldTransform(*frame);
         b.forceResync = true;
+        VisitBodyNextSync(bslot);
     } else {
         b.object->setWorldTransform(FrameFromTransform(b));
         ReadStamp(b);
@@ -281,6 +285,7 @@ void PhysicsWorld::Impl::CreateStandalone(int cslot, int ownerBody, const btTran
 void PhysicsWorld::Impl::DestroyBody(int bslot) {
     BodyRec& b = *bodies[bslot];
     RemoveFromWorld(b);
+    RemoveWatchUser(b.watch, true, bslot);
     b.object.reset();
     b.compound.reset();
     b = BodyRec{};

@@ -11,8 +11,10 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/ParallelCylinderAlgorithm.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Transform.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletCollisionCommon.h>
@@ -32,7 +34,6 @@
 
 namespace engine {
 
-class Transform;
 class GameObject;
 
 namespace physics_internal {
@@ -96,6 +97,8 @@ struct ColliderRec {
     btTransform local = btTransform::getIdentity();  // shape frame in the body frame (compound)
     std::uint32_t stamp = 0;
     Transform* transform = nullptr;
+    int watch = -1;        // the transform's tag in the world's change list
+    int nextInWatch = -1;  // the next collider of that transform
     const GameObject* gameObject = nullptr;
     bool shapeStale = false;  // changed while waiting to join: rebuilt when it joins
 };
@@ -109,6 +112,8 @@ struct BodyRec {
     std::unique_ptr<btCompoundShape> compound;
     Rigidbody* rigidbody = nullptr;
     Transform* transform = nullptr;
+    int watch = -1;        // the transform's tag in the world's change list
+    int nextInWatch = -1;  // the next object of that transform
     const GameObject* gameObject = nullptr;  // compared only, never followed
     std::vector<int> colliders;
     glm::vec3 offset{0.0f};  // body frame relative to the object (rotated frame)
@@ -193,6 +198,34 @@ struct PhysicsWorld::Impl {
     // slots are made large enough for ours too (on 32-bit targets Bullet's are the smaller).
     static btDefaultCollisionConstructionInfo ConfigurationInfo();
 
+    // Bullet's per-step passes over every collision object, limited to the objects that can take
+    // part: rigid bodies and the colliders moved for this step. Every other object is a collider
+    // this world keeps asleep, which those passes skip anyway; the objects that remain are
+    // visited in Bullet's own order, so the step's results do not change.
+    // The island pass numbers only the objects that are neither static nor kinematic, all of
+    // them rigid bodies, so it needs to see only those; the colliders keep the tags they were
+    // made with (no island), which is what a pass over them would give them again.
+    struct IslandManager : btSimulationIslandManager {
+        Impl* impl = nullptr;
+        void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+        void storeIslandActivationState(btCollisionWorld* world) override;
+    };
+    struct World : btDiscreteDynamicsWorld {
+        World(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s,
+              btCollisionConfiguration* c);
+        World(const World&) = delete;
+        World& operator=(const World&) = delete;
+        Impl* impl = nullptr;
+        IslandManager islands;
+        void updateAabbs() override;
+        void saveKinematicState(btScalar timeStep) override;
+    };
+    // For the step, in Bullet's array order: the rigid bodies in Bullet's world, and those
+    // with the colliders moved for the step.
+    std::vector<btCollisionObject*> stepRigid, stepObjects;
+    bool inBulletStep = false;  // inside stepSimulation, between the sync and the write-back
+    void CollectStepObjects();
+
     PhysicsWorld* owner;
     btDefaultCollisionConfiguration config{ConfigurationInfo()};
     ParallelCylinderAlgorithm::CreateFunc cylinders;
@@ -200,7 +233,7 @@ struct PhysicsWorld::Impl {
     Dispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    World world;
     PairFilter filter;
     btEmptyShape emptyShape;
     btSphereShape pointShape{0.0f};
@@ -369,6 +402,32 @@ struct PhysicsWorld::Impl {
     }
 
     struct RayCollector;
+
+    // ---- transforms that changed (PhysicsWorldStep.cpp) -----------------------------------------
+    // Every collider's and object's transform is watched; the sync visits only the records of
+    // transforms listed since it last ran, plus the bodies that need a visit whatever their
+    // transform did (new ones, forced re-reads, moves waiting for a step), in slot order as a
+    // pass over every record would.
+
+    Transform::ChangeList changes;
+    // The records of one watched transform, as lists threaded through the records (no
+    // allocation when colliders come and go).
+    struct WatchUsers {
+        int firstCollider = -1, firstBody = -1;
+    };
+    std::vector<WatchUsers> watchUsers;  // by tag
+    // Records whose transform another list watches: visited every sync.
+    std::vector<int> unwatchedColliders, unwatchedBodies;
+
+    std::vector<Transform*> changedScratch;
+    std::vector<int> syncColliders, syncBodies;
+    std::vector<int> bodyVisits;  // bodies the next sync visits anyway
+    int WatchTransform(Transform* t) { return changes.Watch(t); }
+    void AddWatchUser(int tag, bool body, int slot);
+    void RemoveWatchUser(int tag, bool body, int slot);
+    void VisitBodyNextSync(int bslot) { bodyVisits.push_back(bslot); }
+    static void SortUnique(std::vector<int>& slots);
+    void RefreshRigidSlots();
 
     // ---- stepping and contacts (PhysicsWorldStep.cpp) -------------------------------------------
 

@@ -51,9 +51,16 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
     }
     pendingMoves.clear();
     // Colliders: a new scale rebuilds the shape; a child collider of a compound body follows
-    // its own transform inside the body.
-    for (auto& up : colliders) {
-        ColliderRec* rec = up.get();
+    // its own transform inside the body. Only the records of transforms that changed.
+    changes.Take(changedScratch);
+    syncColliders.clear();
+    for (Transform* t : changedScratch)
+        for (int c = watchUsers[t->watchTag()].firstCollider; c >= 0; c = colliders[c]->nextInWatch)
+            syncColliders.push_back(c);
+    syncColliders.insert(syncColliders.end(), unwatchedColliders.begin(), unwatchedColliders.end());
+    SortUnique(syncColliders);
+    for (int slot : syncColliders) {
+        ColliderRec* rec = colliders[slot].get();
         if (!rec || !rec->serial || rec->body < 0) continue;
         Transform* t = rec->transform;
         if (t->changeStamp() == rec->stamp) continue;
@@ -73,14 +80,29 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
         (void)t->localToWorldMatrix();
         rec->stamp = t->changeStamp();
     }
-    // Objects: follow their transforms; pending kinematic moves.
-    for (auto& up : bodies) {
-        BodyRec* b = up.get();
+    // Objects: follow their transforms and layers; pending kinematic moves. Those of changed
+    // transforms (gathered after the colliders, which may have rebuilt bodies) and those that
+    // asked for a visit.
+    syncBodies.clear();
+    for (Transform* t : changedScratch) {
+        if (t->changeList() != &changes) continue;  // its records left during the collider pass
+        for (int b = watchUsers[t->watchTag()].firstBody; b >= 0; b = bodies[b]->nextInWatch)
+            syncBodies.push_back(b);
+    }
+    syncBodies.insert(syncBodies.end(), bodyVisits.begin(), bodyVisits.end());
+    syncBodies.insert(syncBodies.end(), unwatchedBodies.begin(), unwatchedBodies.end());
+    SortUnique(syncBodies);
+    bodyVisits.clear();
+    for (int slot : syncBodies) {
+        if (slot >= static_cast<int>(bodies.size())) continue;
+        BodyRec* b = bodies[slot].get();
         if (!b || !b->serial || !b->object) continue;
         const int layer = b->transform->gameObject()->layer();
         if (layer != b->layer) {
             b->layer = layer;
             Readd(*b);
+            // It may rest on something it no longer meets.
+            if (b->kind == BodyKind::Dynamic) Wake(*b);
         }
         const bool changed = b->forceResync || b->transform->changeStamp() != b->stamp;
         if (changed) {
@@ -90,7 +112,11 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
             if (b->stepped && !b->forceResync) b->movePending = true;
             b->forceResync = false;
         }
-        if (!forStep) continue;
+        if (!forStep) {
+            // Kept for the step: a move waiting for it, or a first step still to come.
+            if (b->movePending || !b->stepped) bodyVisits.push_back(slot);
+            continue;
+        }
         if (b->movePending) {
             b->movePending = false;
             if (IsRigid(b->kind)) {
@@ -99,9 +125,62 @@ void PhysicsWorld::Impl::Sync(bool forStep) {
                 MarkMoving(*b);
             }
         }
-        if (b->kind == BodyKind::Dynamic) b->preVelocity = Gl(b->rigid()->getLinearVelocity());
         b->stepped = true;
     }
+    if (!forStep) return;
+    RefreshRigidSlots();
+    for (int slot : rigidSlots) {
+        BodyRec& b = *bodies[slot];
+        if (b.serial && b.kind == BodyKind::Dynamic) b.preVelocity = Gl(b.rigid()->getLinearVelocity());
+    }
+}
+
+void PhysicsWorld::Impl::SortUnique(std::vector<int>& slots) {
+    if (slots.size() < 2) return;
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+}
+
+void PhysicsWorld::Impl::AddWatchUser(int tag, bool body, int slot) {
+    if (tag < 0) {
+        (body ? unwatchedBodies : unwatchedColliders).push_back(slot);
+        return;
+    }
+    if (tag >= static_cast<int>(watchUsers.size())) watchUsers.resize(tag + 1);
+    int& first = body ? watchUsers[tag].firstBody : watchUsers[tag].firstCollider;
+    int& next = body ? bodies[slot]->nextInWatch : colliders[slot]->nextInWatch;
+    next = first;
+    first = slot;
+}
+
+void PhysicsWorld::Impl::RemoveWatchUser(int tag, bool body, int slot) {
+    if (tag < 0) {
+        std::vector<int>& list = body ? unwatchedBodies : unwatchedColliders;
+        list.erase(std::remove(list.begin(), list.end(), slot), list.end());
+        return;
+    }
+    if (tag >= static_cast<int>(watchUsers.size())) return;
+    WatchUsers& users = watchUsers[tag];
+    auto nextOf = [&](int s) -> int& {
+        return body ? bodies[s]->nextInWatch : colliders[s]->nextInWatch;
+    };
+    for (int* link = body ? &users.firstBody : &users.firstCollider; *link >= 0;
+         link = &nextOf(*link)) {
+        if (*link != slot) continue;
+        *link = nextOf(slot);
+        nextOf(slot) = -1;
+        break;
+    }
+    if (users.firstCollider < 0 && users.firstBody < 0) changes.Unwatch(tag);
+}
+
+void PhysicsWorld::Impl::RefreshRigidSlots() {
+    if (!rigidSlotsStale) return;
+    rigidSlots.clear();
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        if (bodies[i] && bodies[i]->serial && IsRigid(bodies[i]->kind))
+            rigidSlots.push_back(static_cast<int>(i));
+    rigidSlotsStale = false;
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -113,13 +192,7 @@ void PhysicsWorld::Impl::WriteBack() {
     }
     movingBodies.clear();
 
-    if (rigidSlotsStale) {
-        rigidSlots.clear();
-        for (std::size_t i = 0; i < bodies.size(); ++i)
-            if (bodies[i] && bodies[i]->serial && IsRigid(bodies[i]->kind))
-                rigidSlots.push_back(static_cast<int>(i));
-        rigidSlotsStale = false;
-    }
+    RefreshRigidSlots();
     for (int slot : rigidSlots) {
         BodyRec* b = bodies[slot].get();
         if (!b->serial || !IsRigid(b->kind)) continue;
@@ -331,7 +404,10 @@ void PhysicsWorld::Step(float dt) {
     // Bullet keeps the sleep delay as a global; set it for this world's step.
     gDeactivationTime = settings_.sleepTime;
     m.Sync(true);
+    m.CollectStepObjects();
+    m.inBulletStep = true;
     m.world.stepSimulation(dt, 0, dt);
+    m.inBulletStep = false;
     m.WriteBack();
     m.GatherContacts();
     ++stepCount_;

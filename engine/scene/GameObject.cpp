@@ -76,7 +76,9 @@ void GameObject::SetLayer(int layer) {
         Log::Error("GameObject '{}': layer {} is outside 0..31", name_, layer);
         return;
     }
+    if (layer == layer_) return;
     layer_ = layer;
+    if (transform_) transform_->NoteChange();  // physics mirrors the layer
 }
 
 void GameObject::SetLayerRecursively(int layer) {

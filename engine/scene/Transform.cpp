@@ -53,13 +53,83 @@ glm::vec3 ToEuler(const glm::quat& q) {
 
 }  // namespace
 
-Transform::~Transform() = default;
+Transform::~Transform() {
+    if (changeList_) changeList_->Forget(this);  // the watcher keeps the tag until it unwatches
+}
 
 void Transform::MarkDirty() {
     if (dirty_) return;  // a dirty transform's descendants are dirty already
     dirty_ = true;
     ++stamp_;
+    if (changeList_) ListChange();
     for (auto& c : children_) c->transform()->MarkDirty();
+}
+
+void Transform::ListChange() {
+    if (!listed_) changeList_->Add(this);
+}
+
+// ---- change list --------------------------------------------------------------------------------
+
+Transform::ChangeList::~ChangeList() {
+    for (Transform* t : watched_) {
+        if (!t) continue;
+        t->changeList_ = nullptr;
+        t->watchTag_ = -1;
+        t->listed_ = false;
+    }
+}
+
+int Transform::ChangeList::Watch(Transform* t) {
+    if (t->changeList_ == this) return t->watchTag_;
+    if (t->changeList_) {
+        Log::Error("Transform '{}': already watched by another change list", t->gameObject()->name());
+        return -1;
+    }
+    int tag;
+    if (!freeTags_.empty()) {
+        tag = freeTags_.back();
+        freeTags_.pop_back();
+        watched_[tag] = t;
+    } else {
+        tag = static_cast<int>(watched_.size());
+        watched_.push_back(t);
+    }
+    t->changeList_ = this;
+    t->watchTag_ = tag;
+    t->listed_ = false;
+    return tag;
+}
+
+void Transform::ChangeList::Unwatch(int tag) {
+    if (tag < 0 || tag >= static_cast<int>(watched_.size())) return;
+    if (Transform* t = watched_[tag]) Forget(t);
+    freeTags_.push_back(tag);
+}
+
+void Transform::ChangeList::Forget(Transform* t) {
+    if (t->listed_) std::replace(listed_.begin(), listed_.end(), t, static_cast<Transform*>(nullptr));
+    watched_[t->watchTag_] = nullptr;
+    t->changeList_ = nullptr;
+    t->watchTag_ = -1;
+    t->listed_ = false;
+}
+
+void Transform::ChangeList::Reserve(int transforms) {
+    const auto n = static_cast<std::size_t>(std::max(transforms, 0));
+    watched_.reserve(n);
+    freeTags_.reserve(n);
+    listed_.reserve(n);
+}
+
+void Transform::ChangeList::Take(std::vector<Transform*>& out) {
+    out.clear();
+    for (Transform* t : listed_) {
+        if (!t) continue;
+        t->listed_ = false;
+        out.push_back(t);
+    }
+    listed_.clear();
 }
 
 namespace {

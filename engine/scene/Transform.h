@@ -112,6 +112,17 @@ public:
     /// Incremented whenever this transform's world pose may have changed (physics sync uses it).
     std::uint32_t changeStamp() const { return stamp_; }
 
+    class ChangeList;
+    /// The list watching this transform, or nullptr.
+    ChangeList* changeList() const { return changeList_; }
+    /// This transform's index in the list watching it (-1 when unwatched).
+    int watchTag() const { return watchTag_; }
+    /// Puts this transform on its watching list without a change of pose (its object's layer
+    /// changed, which a watcher also mirrors).
+    void NoteChange() {
+        if (changeList_) ListChange();
+    }
+
     /// Called with the parent (nullptr for the scene's roots) each time SetParent or
     /// SetSiblingIndex changes who is in a list of children or their order; one observer per
     /// process (the UI uses it to lay out only the canvases whose tree changed).
@@ -122,6 +133,7 @@ private:
     friend class Scene;
 
     void MarkDirty();
+    void ListChange();
     void UpdateWorld() const {
         if (dirty_) RecomputeWorld();
     }
@@ -139,6 +151,49 @@ private:
     mutable bool dirty_ = true;
     mutable bool inverseValid_ = false;
     std::uint32_t stamp_ = 0;
+    ChangeList* changeList_ = nullptr;
+    int watchTag_ = -1;
+    bool listed_ = false;
+};
+
+/// The transforms one system mirrors (physics), and which of them changed since it last looked:
+/// a watched transform goes on the list once each time its stamp changes (its own move, an
+/// ancestor's, a new parent) or its object's layer changes, so the system visits only those.
+/// Steady frames do not allocate once the list has grown to its peak.
+class Transform::ChangeList {
+public:
+    ChangeList() = default;
+    ChangeList(const ChangeList&) = delete;
+    ChangeList& operator=(const ChangeList&) = delete;
+    /// Stops watching every transform still watched.
+    ~ChangeList();
+
+    /// Starts watching t and returns its tag; a transform already watched here keeps its tag.
+    /// Returns -1 (and logs) when another list watches it.
+    int Watch(Transform* t);
+    /// Stops watching the transform with this tag and frees the tag (call once per tag Watch
+    /// handed out); safe after the transform was destroyed.
+    void Unwatch(int tag);
+    /// The transform with this tag, or nullptr once it was destroyed or unwatched.
+    Transform* watched(int tag) const {
+        return tag >= 0 && tag < static_cast<int>(watched_.size()) ? watched_[tag] : nullptr;
+    }
+    /// Makes room for this many watched transforms, so watching them allocates nothing.
+    void Reserve(int transforms);
+    /// Moves the listed transforms into out (cleared first) and empties the list.
+    void Take(std::vector<Transform*>& out);
+
+private:
+    friend class Transform;
+    void Add(Transform* t) {
+        t->listed_ = true;
+        listed_.push_back(t);
+    }
+    void Forget(Transform* t);  // off the list and unwatched; its tag stays taken
+
+    std::vector<Transform*> watched_;  // by tag; nullptr for a free tag or a destroyed transform
+    std::vector<int> freeTags_;
+    std::vector<Transform*> listed_;   // nullptr where a listed transform left
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <glm/mat3x3.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -160,6 +161,8 @@ std::uint32_t Spline::buildVersion() const {
 void Spline::Rebuild() const {
     dirty_ = false;
     ++buildVersion_;
+    recentCount_ = 0;
+    recentNext_ = 0;
     segments_.clear();
     table_.clear();
     length_ = 0.0;
@@ -401,7 +404,14 @@ SplineSample Spline::Evaluate(double percent) const {
     EnsureBuilt();
     percent = SanitisePercent(percent, "Evaluate");
     if (segments_.empty()) return FallbackSample();
-    return SampleAt(Locate(percent * length_), percent);
+    const auto bits = std::bit_cast<std::uint64_t>(percent);
+    for (int i = 0; i < recentCount_; ++i)
+        if (recent_[i].percentBits == bits) return recent_[i].sample;
+    const SplineSample sample = SampleAt(Locate(percent * length_), percent);
+    recent_[recentNext_] = {bits, sample};
+    recentNext_ = (recentNext_ + 1) % kRecentSamples;
+    recentCount_ = std::min(recentCount_ + 1, kRecentSamples);
+    return sample;
 }
 
 glm::vec3 Spline::EvaluatePosition(double percent) const {

@@ -8,6 +8,7 @@
 #include "engine/spline/SplinePoint.h"
 #include "engine/spline/SplineSample.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -147,6 +148,18 @@ private:
     mutable std::vector<TableEntry> table_;
     mutable std::vector<double> pointDistance_;
     mutable double length_ = 0.0;
+
+    // The last samples Evaluate answered, replaced in turn. A frame asks for the same few
+    // percents again and again (the runner's place, the gates and obstacles ahead of it), and
+    // a sample depends only on the percent and the table, so a rebuild empties the list.
+    struct RecentSample {
+        std::uint64_t percentBits = 0;  // the percent's bit pattern: -0 and 0 stay apart
+        SplineSample sample;
+    };
+    static constexpr int kRecentSamples = 4;
+    mutable std::array<RecentSample, kRecentSamples> recent_{};
+    mutable int recentCount_ = 0;
+    mutable int recentNext_ = 0;
 };
 
 }  // namespace engine

@@ -56,6 +56,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <glm/vec2.hpp>
 
@@ -113,7 +114,31 @@ constexpr glm::vec2 kOpenScenePoints[] = {
 
 game::GameManager* Autoplayer::Manager() const {
     if (game::GameManager* manager = gameManager.Get()) return manager;
-    return game::GameManager::InstanceIfExists();
+    // A live singleton stays the registered one until it is destroyed.
+    if (game::GameManager* found = foundManager_.Get()) return found;
+    game::GameManager* found = game::GameManager::InstanceIfExists();
+    foundManager_ = found;
+    return found;
+}
+
+engine::Input* Autoplayer::FrameInput() {
+    engine::World* world = engine::World::Current();
+    if (world != inputWorld_ || !input_) {
+        inputWorld_ = world;
+        input_ = world ? world->Get<engine::Input>() : nullptr;
+    }
+    return input_;
+}
+
+template <typename T>
+T* Autoplayer::ManagerOf(RunnerLevel* level, engine::Ref<T> LevelManagers::*slot) const {
+    if (!level) return nullptr;
+    if (levelManagers_.level.Get() != level) levelManagers_ = LevelManagers{level, {}, {}, {}, {}};
+    engine::Ref<T>& kept = levelManagers_.*slot;
+    if (T* manager = kept.Get()) return manager;
+    T* found = level->GetManager<T>();
+    kept = found;
+    return found;
 }
 
 void Autoplayer::Start() {
@@ -142,7 +167,7 @@ void Autoplayer::Start() {
 
 void Autoplayer::Update() {
     game::GameManager* manager = Manager();
-    auto* input = engine::World::Service<engine::Input>();
+    engine::Input* input = FrameInput();
     if (!manager || !input) return;
     const double dt = engine::Time::UnscaledDeltaTime();
     clock_ += dt;
@@ -158,7 +183,9 @@ void Autoplayer::Update() {
     stateTime_ += dt;
 
     if (state == GameState::Gameplay) {
+        view_ = LookAtGame(manager, input);
         Steer();
+        view_ = FrameView{};
         return;
     }
     if (plinkoDrag_.active) {
@@ -365,28 +392,40 @@ bool Autoplayer::TapOpenScene() {
 
 namespace {
 
-/// The runner's follower, or null.
-RunnerFollowerBase* RunnerOf(GameManager* manager) {
-    GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
-    MainPlayerController* player = gameplay ? gameplay->MainPlayerController() : nullptr;
-    return player ? player->runnerFollower.Get() : nullptr;
-}
-
-/// The offset (-1..1) across the road of a world point at a chain distance, and the road's
-/// half width there.
-float OffsetAt(const RoadManager& roads, float distance, const glm::vec3& world, float& halfWidth) {
-    const RoadBase::RoadPoint centre = roads.GetRoadPoint(distance, 0.0f);
+/// The offset (-1..1) across the road of a world point near a centre-line point (offset 0) of
+/// the road, and the road's half width there.
+float OffsetAt(const RoadBase::RoadPoint& centre, const glm::vec3& world, float& halfWidth) {
     halfWidth = std::max(centre.RoadWidth * 0.5f, 0.5f);
     return glm::dot(world - centre.Position, centre.Right) / halfWidth;
 }
 
 }  // namespace
 
+Autoplayer::FrameView Autoplayer::LookAtGame(GameManager* manager, engine::Input* input) const {
+    FrameView view;
+    view.input = input;
+    view.manager = manager;
+    view.gameplay = manager ? manager->gameplayController.Get() : nullptr;
+    view.player = view.gameplay ? view.gameplay->MainPlayerController() : nullptr;
+    view.runner = view.player ? view.player->runnerFollower.Get() : nullptr;
+    LevelManager* levels = foundLevels_.Get();
+    if (!levels) {
+        levels = LevelManager::InstanceIfExists();
+        foundLevels_ = levels;
+    }
+    view.level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
+    view.roads = view.level ? view.level->roadManager.Get() : nullptr;
+    return view;
+}
+
 bool Autoplayer::AimOffset(float& offset) const {
-    RunnerFollowerBase* runner = RunnerOf(Manager());
-    LevelManager* levels = LevelManager::InstanceIfExists();
-    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
-    RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    return AimOffsetIn(LookAtGame(Manager(), nullptr), offset);
+}
+
+bool Autoplayer::AimOffsetIn(const FrameView& view, float& offset) const {
+    RunnerFollowerBase* runner = view.runner;
+    RunnerLevel* level = view.level;
+    RoadManager* roads = view.roads;
     if (!runner || !roads) return false;
     const float here = runner->ActiveRoadDistance();
     const float current = runner->ActiveRoadOffset();
@@ -398,26 +437,31 @@ bool Autoplayer::AimOffset(float& offset) const {
     std::vector<Span>& spans = aimSpans_;
     spans.clear();
     float nearestObstacle = avoidLookAhead;
-    ObstacleManager* obstacles = avoidObstacles ? level->GetManager<ObstacleManager>() : nullptr;
+    ObstacleManager* obstacles =
+        avoidObstacles ? ManagerOf(level, &LevelManagers::obstacles) : nullptr;
     if (obstacles) {
         std::vector<std::pair<float, Span>>& found = aimFound_;
         found.clear();
         for (const auto& o : obstacles->Obstacles) {
             ObstacleBase* obstacle = o.Get();
-            if (!obstacle || !obstacle->gameObject()->activeInHierarchy()) continue;
-            if (dynamic_cast<ObstacleSpeedBand*>(obstacle)) continue;
+            if (!obstacle) continue;
+            // The cheap look first: most obstacles of a level are far behind or ahead.
             RunnerLevelObjectTransform* placed = obstacle->GetRunnerLevelObjectTransform();
             if (!placed) continue;
             const float ahead = placed->RoadDistance() - here;
             if (ahead < -0.5f || ahead > avoidLookAhead) continue;
+            if (!obstacle->gameObject()->activeInHierarchy()) continue;
+            if (dynamic_cast<ObstacleSpeedBand*>(obstacle)) continue;
             // The part that touches: the trigger, wherever it has moved or turned to.
             Span span{1e9f, -1e9f};
             obstacle->gameObject()->GetComponentsInChildren<engine::Collider>(aimColliders_);
+            std::optional<RoadBase::RoadPoint> centre;  // one look at the road per obstacle
             for (engine::Collider* c : aimColliders_) {
                 if (!c->isTrigger()) continue;
                 const engine::Bounds b = c->bounds();
                 float half = 0.0f;
-                const float mid = OffsetAt(*roads, placed->RoadDistance(), b.center, half);
+                if (!centre) centre = roads->GetRoadPoint(placed->RoadDistance(), 0.0f);
+                const float mid = OffsetAt(*centre, b.center, half);
                 const float reach = std::max(b.extents.x, b.extents.z) / half;
                 span.lo = std::min(span.lo, mid - reach);
                 span.hi = std::max(span.hi, mid + reach);
@@ -461,7 +505,8 @@ bool Autoplayer::AimOffset(float& offset) const {
     // place across its own stretch of road.
     float best = aimLookAhead;
     bool found = false;
-    const glm::vec3 centreHere = roads->GetRoadPoint(here, 0.0f).Position;
+    const RoadBase::RoadPoint pointHere = roads->GetRoadPoint(here, 0.0f);
+    const glm::vec3 centreHere = pointHere.Position;
     auto consider = [&](RunnerLevelObjectTransform* placed, const glm::vec3& world) {
         if (!placed) return;
         const float ahead = placed->RoadDistance() - here;
@@ -469,15 +514,15 @@ bool Autoplayer::AimOffset(float& offset) const {
         float half = 0.0f;
         best = ahead;
         const glm::vec3 level(world.x, centreHere.y, centreHere.z);
-        offset = std::clamp(OffsetAt(*roads, here, level, half), -0.85f, 0.85f);
+        offset = std::clamp(OffsetAt(pointHere, level, half), -0.85f, 0.85f);
         found = true;
     };
     if (!aimAtTargets) return false;
-    if (YearItemManager* years = level->GetManager<YearItemManager>())
+    if (YearItemManager* years = ManagerOf(level, &LevelManagers::years))
         for (const auto& r : years->YearItems)
             if (YearItemController* row = r.Get(); row && row->FrontItem())
                 consider(row->GetRunnerLevelObjectTransform(), row->transform()->position());
-    if (EnemyManager* enemies = level->GetManager<EnemyManager>())
+    if (EnemyManager* enemies = ManagerOf(level, &LevelManagers::enemies))
         for (const auto& e : enemies->Enemies)
             if (EnemyBase* enemy = e.Get(); enemy && enemy->IsAlive()) {
                 engine::Transform* part = enemy->movingObjTransform.Get();
@@ -490,8 +535,8 @@ bool Autoplayer::AimOffset(float& offset) const {
 }
 
 bool Autoplayer::SteerToward(float targetOffset) {
-    auto* input = engine::World::Service<engine::Input>();
-    RunnerFollowerBase* runner = RunnerOf(Manager());
+    engine::Input* input = view_.input;
+    RunnerFollowerBase* runner = view_.runner;
     if (!input || !runner || !steering_) return false;
     const float width = static_cast<float>(input->ScreenWidth());
     const float y = static_cast<float>(input->ScreenHeight()) * kSteerHeight;
@@ -512,7 +557,7 @@ bool Autoplayer::SteerToward(float targetOffset) {
 }
 
 void Autoplayer::Steer() {
-    auto* input = engine::World::Service<engine::Input>();
+    engine::Input* input = view_.input;
     if (!input || stateTime_ < reactionDelay) return;
     const float width = static_cast<float>(input->ScreenWidth());
     const float y = static_cast<float>(input->ScreenHeight()) * kSteerHeight;
@@ -535,7 +580,7 @@ void Autoplayer::Steer() {
     const float weave = static_cast<float>(std::sin(phase));
     float aim = 0.0f;
     // Nothing in sight: weave across the road, as a bored player does.
-    if (!AimOffset(aim)) aim = 2.0f * steerAmplitude * weave;
+    if (!AimOffsetIn(view_, aim)) aim = 2.0f * steerAmplitude * weave;
     if (SteerToward(aim)) return;
     // No runner to watch: the finger sweeps the screen.
     fingerX_ = width * (0.5f + steerAmplitude * weave);
@@ -543,14 +588,11 @@ void Autoplayer::Steer() {
 }
 
 bool Autoplayer::SteerTowardGate() {
-    GameManager* manager = Manager();
-    GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
-    MainPlayerController* player = gameplay ? gameplay->MainPlayerController() : nullptr;
-    RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
-    LevelManager* levels = LevelManager::InstanceIfExists();
-    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
-    MathGateManager* gates = level ? level->GetManager<MathGateManager>() : nullptr;
-    RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    MainPlayerController* player = view_.player;
+    RunnerFollowerBase* follower = view_.runner;
+    RunnerLevel* level = view_.level;
+    MathGateManager* gates = ManagerOf(level, &LevelManagers::gates);
+    RoadManager* roads = view_.roads;
     if (!follower || !gates || !roads || !follower->IsInitialized()) return false;
 
     // The nearest gate still ahead of the runner's body.
@@ -601,7 +643,7 @@ bool Autoplayer::SteerTowardGate() {
         std::clamp(target - follower->ActiveRoadOffset(), -gateSteerStep, gateSteerStep);
     // The drag that moves the runner by that much: offset change = input x lateral speed / road
     // width, input = drag inches / the input's radius.
-    auto* input = engine::World::Service<engine::Input>();
+    engine::Input* input = view_.input;
     RunnerFollowerInput* drag = player->runnerFollowerInput.Get();
     if (!input || !drag || !(follower->lateralSpeed > 0.0f)) return false;
     const float inputValue = change * centre.RoadWidth / follower->lateralSpeed;
@@ -610,7 +652,7 @@ bool Autoplayer::SteerTowardGate() {
 }
 
 void Autoplayer::DragFingerBy(float pixels) {
-    auto* input = engine::World::Service<engine::Input>();
+    engine::Input* input = view_.input;
     if (!input) return;
     const float width = static_cast<float>(input->ScreenWidth());
     const float y = static_cast<float>(input->ScreenHeight()) * kSteerHeight;
@@ -626,17 +668,14 @@ void Autoplayer::DragFingerBy(float pixels) {
 }
 
 bool Autoplayer::AimAtBlock() {
-    game::GameManager* manager = Manager();
-    GameplayController* gameplay = manager ? manager->gameplayController.Get() : nullptr;
+    GameplayController* gameplay = view_.gameplay;
     const bool inPreEnding = gameplay && gameplay->CurrentStage() == GameplayStage::PreEnding;
     if (!inPreEnding) aimColumn_ = -1;
-    MainPlayerController* player = inPreEnding ? gameplay->MainPlayerController() : nullptr;
-    RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
-    LevelManager* levels = LevelManager::InstanceIfExists();
-    RunnerLevel* level = levels ? levels->CurrentRunnerLevelInstance() : nullptr;
-    RoadManager* roads = level ? level->roadManager.Get() : nullptr;
+    MainPlayerController* player = inPreEnding ? view_.player : nullptr;
+    RunnerFollowerBase* follower = inPreEnding ? view_.runner : nullptr;
+    RoadManager* roads = view_.roads;
     PreEndingSplineRoad* preEnding = roads ? roads->PreEndingRoad() : nullptr;
-    auto* input = engine::World::Service<engine::Input>();
+    engine::Input* input = view_.input;
     if (!follower || !preEnding || !input || preEnding->DepthCount() <= 0) return false;
 
     // Where the runner is headed across the road: its follower's offset, ahead of the eased

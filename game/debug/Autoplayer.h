@@ -21,12 +21,24 @@
 
 namespace engine {
 class Button;
-}
+class Input;
+class World;
+}  // namespace engine
 
 namespace game {
 
+class EnemyManager;
 class GameManager;
+class GameplayController;
+class LevelManager;
+class MainPlayerController;
 class MathGate;
+class MathGateManager;
+class ObstacleManager;
+class RoadManager;
+class RunnerFollowerBase;
+class RunnerLevel;
+class YearItemManager;
 
 /// Scene component; needs the world's Input and UI EventSystem.
 class Autoplayer final : public engine::Component {
@@ -165,6 +177,32 @@ public:
     void OnDestroy() override;
 
 private:
+    // What the steering looks at in one frame. Found once at the start of each Update, so the
+    // helpers below do not each search the world for the same objects again.
+    struct FrameView {
+        engine::Input* input = nullptr;
+        GameManager* manager = nullptr;
+        GameplayController* gameplay = nullptr;
+        MainPlayerController* player = nullptr;
+        RunnerFollowerBase* runner = nullptr;
+        RunnerLevel* level = nullptr;
+        RoadManager* roads = nullptr;
+    };
+    FrameView LookAtGame(GameManager* manager, engine::Input* input) const;
+    bool AimOffsetIn(const FrameView& view, float& offset) const;
+    // The level's managers the steering reads, kept while the level stays (found ones only,
+    // so a kind the level lacks is asked for again).
+    struct LevelManagers {
+        engine::Ref<RunnerLevel> level;
+        engine::Ref<MathGateManager> gates;
+        engine::Ref<ObstacleManager> obstacles;
+        engine::Ref<YearItemManager> years;
+        engine::Ref<EnemyManager> enemies;
+    };
+    template <typename T>
+    T* ManagerOf(RunnerLevel* level, engine::Ref<T> LevelManagers::*slot) const;
+    engine::Input* FrameInput();
+
     game::GameManager* Manager() const;
     void EnterState(GameState state);
     void Act(GameState state);
@@ -190,6 +228,13 @@ private:
     float AimErrorNow() const;
     int MistakePanelFor(const MathGate* gate, int panelCount);
 
+    FrameView view_;  // this frame's, valid inside Update only
+    mutable engine::Ref<GameManager> foundManager_;  // the scene's, once found
+    mutable engine::Ref<LevelManager> foundLevels_;   // likewise
+    mutable LevelManagers levelManagers_;
+    // The input service of the world it was found in (a world makes its input once).
+    engine::World* inputWorld_ = nullptr;
+    engine::Input* input_ = nullptr;
     GameState state_ = GameState::None;
     bool started_ = false;
     double stateTime_ = 0.0;

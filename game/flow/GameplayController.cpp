@@ -314,6 +314,10 @@ void GameplayController::SubscribeToMiniGameItems() {
     miniGameItemCollected_.Reset();
     RunnerLevel* level = CurrentRunnerLevel();
     MiniGameItemManager* items = level ? level->GetManager<MiniGameItemManager>() : nullptr;
+    // The moving callback feeds the manager of the level just prepared (even a level object
+    // that stays for the next level has its managers looked at again).
+    movingItemsLevel_ = level;
+    movingItems_ = items;
     if (!items) return;
     miniGameItemCollected_ = items->OnMiniGameItemCollected.Subscribe(
         [this](MiniGameItemBase* item) { MiniGameItemManager_OnItemCollected(item); });
@@ -321,7 +325,12 @@ void GameplayController::SubscribeToMiniGameItems() {
 
 void GameplayController::MainPlayerControllerRunnerFollower_OnMoving() {
     RunnerLevel* level = CurrentRunnerLevel();
-    MiniGameItemManager* items = level ? level->GetManager<MiniGameItemManager>() : nullptr;
+    if (!level) return;
+    if (movingItemsLevel_.Get() != level) {
+        movingItemsLevel_ = level;
+        movingItems_ = level->GetManager<MiniGameItemManager>();
+    }
+    MiniGameItemManager* items = movingItems_.Get();
     game::MainPlayerController* player = mainPlayerController_.Get();
     RunnerFollowerBase* follower = player ? player->runnerFollower.Get() : nullptr;
     if (items && follower) items->MainPlayerDistanceUpdated(follower->ActiveRoadDistance());

@@ -46,6 +46,7 @@ class YearItemController;
 class YearItem;
 class EnemyBase;
 class MiniGameItemBase;
+class MiniGameItemManager;
 class MiniGameBase;
 
 /// Scene component driven by GameManager: Initialize once, then PrepareGameplay,
@@ -224,6 +225,11 @@ private:
     bool warnedNoPlayerTemplate_ = false;
     engine::SubscriptionBag initializeSubscriptions_;
     engine::Subscription miniGameItemCollected_;
+    // The level the moving callback last fed and that level's item manager (null when it has
+    // none): the callback runs on every frame the runner moves, and a level's managers are
+    // fixed once it is built.
+    engine::Ref<RunnerLevel> movingItemsLevel_;
+    engine::Ref<MiniGameItemManager> movingItems_;
 };
 
 }  // namespace game

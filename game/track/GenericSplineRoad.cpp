@@ -176,7 +176,11 @@ RoadBase::RoadPoint GenericSplineRoad::PointAtPercent(double percent, float dist
         const glm::vec3 p = transform()->position();
         return RoadPoint(this, distance, percent, p, transform()->forward(), 0.0f);
     }
-    const engine::SplineSample s = spline->Evaluate(percent);
+    return PointOf(spline->Evaluate(percent), percent, distance, offset);
+}
+
+RoadBase::RoadPoint GenericSplineRoad::PointOf(const engine::SplineSample& s, double percent,
+                                               float distance, float offset) const {
     const glm::vec3 position = s.position + s.right * (offset * s.size * 0.5f);
     return RoadPoint(this, distance, percent, position, s.forward, s.size);
 }
@@ -191,9 +195,11 @@ RoadBase::RoadPoint GenericSplineRoad::GetExitPoint() const {
 
 RoadBase::RoadPoint GenericSplineRoad::GetPoint(float distance, float offset) const {
     if (GetLength(offset) <= kSmallestFloat) return GetEntryPoint();
-    engine::SplineComputer* spline = RoadSpline();
-    const double percent = std::clamp(spline->Travel(0.0, distance), 0.0, 1.0);
-    return PointAtPercent(percent, distance, offset);
+    // Asked several times a frame: one look at the world curve serves both questions (each
+    // look brings the curve up to date with the transform first).
+    const engine::Spline& curve = RoadSpline()->worldSpline();
+    const double percent = std::clamp(curve.Travel(0.0, distance), 0.0, 1.0);
+    return PointOf(curve.Evaluate(percent), percent, distance, offset);
 }
 
 RoadBase::RoadPoint GenericSplineRoad::GetClosestPoint(const glm::vec3& position) const {

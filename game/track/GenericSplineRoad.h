@@ -9,6 +9,7 @@
 namespace engine {
 class SplineComputer;
 class SplineMesh;
+struct SplineSample;
 class Transform;
 }  // namespace engine
 
@@ -62,6 +63,8 @@ protected:
     RoadPoint PointAtPercent(double percent, float distance, float offset) const;
 
 private:
+    RoadPoint PointOf(const engine::SplineSample& sample, double percent, float distance,
+                      float offset) const;
     void CopyMeshToRenderer();
     void RebuildCollision();
     float ComputeLength() const;

@@ -12,13 +12,34 @@ void SafeAreaFitter::OnEnable() {
     Apply();
 }
 
+const engine::Input* SafeAreaFitter::FindInput() {
+    engine::World* world = engine::World::Current();
+    if (world != inputWorld_ || !input_) {
+        inputWorld_ = world;
+        input_ = world ? world->Get<engine::Input>() : nullptr;
+    }
+    return input_;
+}
+
+bool SafeAreaFitter::Unchanged(const engine::Input* input) const {
+    if (!fitted_ || input != fittedInput_) return false;
+    if (input && (input->ScreenWidth() != fittedWidth_ || input->ScreenHeight() != fittedHeight_ ||
+                  !(input->SafeArea() == fittedSafeArea_)))
+        return false;
+    const engine::RectTransform* rect = rectTransform();
+    return rect->anchorMin() == fittedAnchorMin_ && rect->anchorMax() == fittedAnchorMax_ &&
+           rect->offsetMin() == glm::vec2(0.0f) && rect->offsetMax() == glm::vec2(0.0f);
+}
+
 void SafeAreaFitter::Update() {
+    if (Unchanged(FindInput())) return;
     Apply();
 }
 
 void SafeAreaFitter::Apply() {
     glm::vec2 anchorMin(0.0f), anchorMax(1.0f);
-    if (const auto* input = engine::World::Service<engine::Input>()) {
+    const engine::Input* input = FindInput();
+    if (input) {
         const float width = static_cast<float>(input->ScreenWidth());
         const float height = static_cast<float>(input->ScreenHeight());
         if (width > 0.0f && height > 0.0f) {
@@ -34,6 +55,13 @@ void SafeAreaFitter::Apply() {
     if (rect->anchorMax() != anchorMax) rect->SetAnchorMax(anchorMax);
     if (rect->offsetMin() != glm::vec2(0.0f)) rect->SetOffsetMin(glm::vec2(0.0f));
     if (rect->offsetMax() != glm::vec2(0.0f)) rect->SetOffsetMax(glm::vec2(0.0f));
+    fitted_ = true;
+    fittedInput_ = input;
+    fittedWidth_ = input ? input->ScreenWidth() : 0;
+    fittedHeight_ = input ? input->ScreenHeight() : 0;
+    fittedSafeArea_ = input ? input->SafeArea() : engine::ScreenRect{};
+    fittedAnchorMin_ = rect->anchorMin();
+    fittedAnchorMax_ = rect->anchorMax();
 }
 
 }  // namespace game

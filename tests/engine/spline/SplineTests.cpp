@@ -208,6 +208,33 @@ TEST(SplineTest, EditingPointsRebuildsOnTheNextQuery) {
     EXPECT_NEAR(s.length(), 30.0f, 1e-3f);
 }
 
+// Evaluate keeps its last answers; any change of the curve must drop them. Each edit below is
+// followed by asking the same percents again, more of them than the spline keeps, so a stale
+// answer or a mixed-up slot shows.
+TEST(SplineTest, RepeatedEvaluationsFollowEveryEditOfTheCurve) {
+    Spline s = MakeSpline(Points({{0, 0, 0}, {0, 0, 10}}));
+    const double percents[] = {0.0, 0.25, 0.5, 0.75, 1.0, 0.5, 0.0};
+    auto expectAlong = [&](float length, float size) {
+        for (double p : percents) {
+            const SplineSample sample = s.Evaluate(p);
+            ExpectVecNear(sample.position, {0, 0, static_cast<float>(p) * length}, 1e-4f);
+            EXPECT_NEAR(sample.size, size, 1e-6f);
+            EXPECT_EQ(sample.percent, p);
+        }
+    };
+    expectAlong(10.0f, 2.0f);
+    expectAlong(10.0f, 2.0f);
+    SplinePoint last = s.points()[1];
+    last.position.z = 20.0f;
+    ASSERT_TRUE(s.SetPoint(1, last));
+    expectAlong(20.0f, 2.0f);
+    ASSERT_TRUE(s.SetPoints(Points({{0, 0, 0}, {0, 0, 40}}, 3.0f)));
+    expectAlong(40.0f, 3.0f);
+    // Negative zero is its own percent: the answer carries the percent it was asked for.
+    EXPECT_TRUE(std::signbit(s.Evaluate(-0.0).percent));
+    EXPECT_FALSE(std::signbit(s.Evaluate(0.0).percent));
+}
+
 // A scene with one spline object, for the component's world-space behaviour.
 class SplineComputerTest : public ::testing::Test {
 protected:
@@ -249,6 +276,17 @@ TEST_F(SplineComputerTest, PointsAreWorldSpaceAndFollowTheTransform) {
     parent->transform()->SetLocalScale({2, 2, 2});
     EXPECT_NEAR(spline->CalculateLength(), 60.0f, 1e-2f);
     ExpectVecNear(spline->EvaluatePosition(1.0), {0, 0, 60}, 1e-2f);
+}
+
+TEST_F(SplineComputerTest, ASampleAskedAgainAfterAMoveIsTheMovedOne) {
+    spline->SetPoints(Points({{0, 0, 0}, {0, 0, 10}}));
+    ExpectVecNear(spline->Evaluate(0.5).position, {0, 0, 5}, 1e-4f);
+    object->transform()->SetPosition({3, 0, 0});
+    ExpectVecNear(spline->Evaluate(0.5).position, {3, 0, 5}, 1e-4f);
+    object->transform()->SetRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0)));
+    const SplineSample turned = spline->Evaluate(0.5);
+    ExpectVecNear(turned.position, {8, 0, 0}, 1e-4f);
+    ExpectVecNear(turned.forward, {1, 0, 0}, 1e-4f);
 }
 
 TEST_F(SplineComputerTest, PiecesPlacedEndToEndJoin) {

@@ -4,6 +4,7 @@
 #include "game/flow/GameplayController.h"
 
 #include "FlowTestWorld.h"
+#include "engine/spline/SplineComputer.h"
 #include "game/economy/IncomeUpgradeItem.h"
 #include "game/economy/PlayerWallet.h"
 #include "game/economy/PowerUpgradeItem.h"
@@ -15,13 +16,18 @@
 #include "game/flow/LevelManager.h"
 #include "game/minigames/IMiniGameCoinReceiver.h"
 #include "game/minigames/MiniGameEntryGate.h"
+#include "game/minigames/MiniGameItemBase.h"
+#include "game/minigames/MiniGameItemManager.h"
 #include "game/minigames/MiniGameTemplates.h"
 #include "game/minigames/SampleMiniGame.h"
+#include "game/player/MainPlayerController.h"
 #include "game/track/GenericSplineRoad.h"
 #include "game/track/PlinkoRoad.h"
 #include "game/track/PreEndingSplineRoad.h"
 #include "game/track/RoadManager.h"
+#include "game/track/RunnerFollower_Transform.h"
 #include "game/track/RunnerLevel.h"
+#include "game/track/RunnerLevelObjectTransform.h"
 
 #include <optional>
 #include <vector>
@@ -420,6 +426,65 @@ TEST_F(GameplayControllerTest, AMiniGameRoadHidesTheGateStartsOnceAndKeepsAStage
     gameplay->MainPlayerControllerRunnerFollower_OnActiveRoadChanged(plain, road);
     EXPECT_EQ(gameplay->CurrentStage(), GameplayStage::MiniGame);
     EXPECT_EQ(receiver->starts, 1);
+}
+
+// The runner's moves feed the item manager of the level it runs on: after a level without
+// one, the next level's items are still picked up.
+TEST_F(GameplayControllerTest, TheRunnerPicksUpTheItemsOfEachLevelItRunsOn) {
+    game::MiniGameTemplates::RegisterTemplates(world.templates());
+    auto registerLevel = [this](const std::string& name, bool withCoin) {
+        world.templates().Register(name, [name, withCoin](engine::Scene& scene,
+                                                          engine::Transform* parent) {
+            engine::GameObject* root = scene.CreateGameObject(name, parent);
+            auto* level = root->AddComponent<game::RunnerLevel>();
+            auto* roads =
+                scene.CreateGameObject("Roads", root->transform())->AddComponent<game::RoadManager>();
+            level->roadManager = roads;
+            engine::GameObject* piece = scene.CreateGameObject("Road", roads->transform());
+            auto* spline = piece->AddComponent<engine::SplineComputer>();
+            spline->SetType(engine::SplineComputer::Type::Linear);
+            const engine::SplinePoint points[] = {
+                engine::SplinePoint(glm::vec3(0.0f), 6.0f),
+                engine::SplinePoint(glm::vec3(0.0f, 0.0f, 100.0f), 6.0f)};
+            spline->SetPoints(points, engine::SplineComputer::Space::Local);
+            piece->AddComponent<game::GenericSplineRoad>()->roadSpline = spline;
+            if (withCoin) {
+                engine::GameObject* items = scene.CreateGameObject("Items", root->transform());
+                items->AddComponent<game::MiniGameItemManager>();
+                engine::GameObject* coin =
+                    engine::World::Current()->templates().Instantiate(
+                        scene, game::MiniGameTemplates::kCoin, items->transform());
+                coin->AddComponent<game::RunnerLevelObjectTransform>()->roadDistance = 8.0f;
+            }
+            level->RefreshLevel();
+            return root;
+        });
+    };
+    registerLevel("Level01", false);
+    registerLevel("Level02", true);
+    // A player that only runs: a controller and its road follower.
+    world.templates().Register("Player", [](engine::Scene& scene, engine::Transform* parent) {
+        engine::GameObject* go = scene.CreateGameObject("Player", parent);
+        auto* controller = go->AddComponent<game::MainPlayerController>();
+        controller->runnerFollower = go->AddComponent<game::RunnerFollower_Transform>();
+        return go;
+    });
+    gameplay->Initialize();
+
+    gameplay->PrepareGameplay(0, nullptr);
+    gameplay->StartGameplay();
+    world.StepFrames(20);  // runs on the level without items
+    gameplay->UnloadGameplay();
+
+    gameplay->PrepareGameplay(1, nullptr);
+    game::RunnerLevel* level = levels->CurrentRunnerLevelInstance();
+    auto* items = level ? level->GetManager<game::MiniGameItemManager>() : nullptr;
+    ASSERT_NE(items, nullptr);
+    ASSERT_EQ(items->MiniGameItems().size(), 1u);
+    game::MiniGameItemBase* coin = items->MiniGameItems()[0].Get();
+    gameplay->StartGameplay();
+    for (int i = 0; i < 120 && !coin->IsCollected(); ++i) world.Step();
+    EXPECT_TRUE(coin->IsCollected());
 }
 
 }  // namespace

@@ -156,6 +156,28 @@ TEST_F(TrackTestWorld, PiecesAreLaidEndToEndAlongTheExitDirection) {
     EXPECT_TRUE(Near(p.Rotation * glm::vec3(0.0f, 0.0f, 1.0f), p.Forward));
 }
 
+// Look rotations are kept by direction: directions asked for in turn, more of them than are
+// kept and some twice, each get their own rotation.
+TEST(RoadLookRotationTest, EachDirectionGetsItsOwnRotationWhateverWasAskedBefore) {
+    const glm::vec3 directions[] = {{0, 0, 1},  {1, 0, 0},  {0, 0, -1}, {-1, 0, 0}, {3, 0, 4},
+                                    {0, 0, 1},  {1, 1, 0},  {0, 1, 0},  {-3, 0, 4}, {1, 0, 0},
+                                    {0, -0.0f, 1}, {0, 0, 2}};
+    for (int round = 0; round < 2; ++round) {
+        for (const glm::vec3& d : directions) {
+            SCOPED_TRACE(::testing::Message() << d.x << " " << d.y << " " << d.z);
+            const glm::quat q = RoadBase::LookRotation(d);
+            if (d == glm::vec3(0, 1, 0)) {  // straight up has no heading
+                EXPECT_EQ(q, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+                continue;
+            }
+            EXPECT_TRUE(Near(q * glm::vec3(0, 0, 1), glm::normalize(d)));
+            // The up axis leans toward world up and the right axis stays level.
+            EXPECT_GT((q * glm::vec3(0, 1, 0)).y, 0.0f);
+            EXPECT_NEAR((q * glm::vec3(1, 0, 0)).y, 0.0f, 1e-5f);
+        }
+    }
+}
+
 TEST_F(TrackTestWorld, AnEmptyChainAnswersTheDefaultPoint) {
     game::RunnerLevel* level = MakeLevel();
     Ready(level);

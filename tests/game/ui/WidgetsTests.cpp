@@ -181,6 +181,37 @@ TEST_F(WidgetsTest, TheSafeAreaFitterKeepsItsRectOnTheSafeArea) {
     EXPECT_NEAR(r.yMin(), 60.0f, 0.5f);
     EXPECT_NEAR(r.yMax(), 1800.0f, 0.5f);
     EXPECT_NEAR(r.width, 1080.0f, 0.5f);
+
+    // Nothing changed since the last fit: the rect keeps its exact fit, frame after frame.
+    const engine::Rect fitted = r;
+    world.StepFrames(3);
+    EXPECT_EQ(engine::RectTransform::Of(area)->worldRect(), fitted);
+    // Something else moved the rect: the next frame puts it back on the safe area.
+    engine::RectTransform::Of(area)->SetAnchorMax({0.5f, 0.5f});
+    engine::RectTransform::Of(area)->SetOffsetMin({10.0f, 10.0f});
+    world.Step();
+    EXPECT_EQ(engine::RectTransform::Of(area)->worldRect(), fitted);
+    // The screen turns: the fit follows the new size at once.
+    input->SetScreenSize(1920, 1080);
+    input->SetSafeArea({80.0f, 0.0f, 1760.0f, 1080.0f});
+    world.Step();
+    EXPECT_EQ(engine::RectTransform::Of(area)->anchorMin(), glm::vec2(80.0f / 1920.0f, 0.0f));
+    EXPECT_EQ(engine::RectTransform::Of(area)->anchorMax(), glm::vec2(1840.0f / 1920.0f, 1.0f));
+}
+
+// A fitter that runs before the world has an input fills the screen, and finds the input once
+// there is one.
+TEST_F(WidgetsTest, TheSafeAreaFitterFindsAnInputAddedLater) {
+    engine::GameObject* area = Element("SafeArea", {0, 0}, {0, 0});
+    auto* fitter = area->AddComponent<game::SafeAreaFitter>();
+    world.Step();
+    EXPECT_EQ(engine::RectTransform::Of(area)->anchorMax(), glm::vec2(1.0f));
+    auto* input = world.Add<engine::Input>();
+    input->SetScreenSize(1000, 2000);
+    input->SetSafeArea({0.0f, 100.0f, 1000.0f, 1800.0f});
+    fitter->Update();
+    EXPECT_EQ(engine::RectTransform::Of(area)->anchorMin(), glm::vec2(0.0f, 0.05f));
+    EXPECT_EQ(engine::RectTransform::Of(area)->anchorMax(), glm::vec2(1.0f, 0.95f));
 }
 
 TEST(ScreensConfigsTest, TheShippedAssetLoadsAndBadValuesAreRepaired) {
