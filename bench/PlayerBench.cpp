@@ -120,9 +120,12 @@ void BM_PlayerThrowingWithTargets(benchmark::State& state) {
     const std::uint64_t allocationsBefore = bench::AllocationCount();
     const int half = static_cast<int>(state.max_iterations / 2);
     std::uint64_t allocationsAtHalf = allocationsBefore;
+    int allocatingFrames = 0;
     for (auto _ : state) {
         if (frames == half) allocationsAtHalf = bench::AllocationCount();
+        const std::uint64_t before = bench::AllocationCount();
         scene.world.Step();
+        if (bench::AllocationCount() != before) ++allocatingFrames;
         const int n = scene.player->projectileThrower->ProjectilesInFlight();
         inFlight += n;
         maxInFlight = std::max(maxInFlight, n);
@@ -135,6 +138,7 @@ void BM_PlayerThrowingWithTargets(benchmark::State& state) {
     // half shows the steady state.
     state.counters["allocsPerFrame"] =
         static_cast<double>(bench::AllocationCount() - allocationsBefore) / std::max(frames, 1);
+    state.counters["allocatingFrames"] = allocatingFrames;
     state.counters["allocsPerFrameSecondHalf"] =
         static_cast<double>(bench::AllocationCount() - allocationsAtHalf) /
         std::max(frames - half, 1);

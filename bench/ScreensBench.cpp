@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -113,6 +114,9 @@ void BM_FullLevelFrame(benchmark::State& state) {
     const bool standIn = runner->gameObject()->name() == "PlayerStandIn";
     int gameplayFrames = 0;
     std::uint64_t gameplayAllocations = 0;
+    int allocatingFrames = 0;
+    int freeRun = 0;
+    int longestFreeRun = 0;
     for (auto _ : state) {
         if (standIn) runner->Translate(glm::vec3(0.0f, 0.0f, 10.0f / 60.0f));
         const std::uint64_t before = bench::AllocationCount();
@@ -120,10 +124,21 @@ void BM_FullLevelFrame(benchmark::State& state) {
         game.world.Step();
         if (inGameplay && game.manager->CurrentGameState() == game::GameState::Gameplay) {
             ++gameplayFrames;
-            gameplayAllocations += bench::AllocationCount() - before;
+            const std::uint64_t made = bench::AllocationCount() - before;
+            gameplayAllocations += made;
+            if (made > 0) {
+                ++allocatingFrames;
+                freeRun = 0;
+            } else {
+                longestFreeRun = std::max(longestFreeRun, ++freeRun);
+            }
         }
     }
     state.counters["gameplayFrames"] = gameplayFrames;
+    // Frames that allocated at all (a pool growing for the first time, a one-off event) and
+    // the longest stretch of consecutive gameplay frames that allocated nothing.
+    state.counters["allocatingFrames"] = allocatingFrames;
+    state.counters["longestAllocationFreeRun"] = longestFreeRun;
     // Heap allocations per frame that began and ended in Gameplay (throws, hits and the
     // hand-overs of a level are part of it; a steady frame should make none).
     state.counters["allocsPerGameplayFrame"] =

@@ -15,9 +15,22 @@ Utilities::LogLevel& Threshold() {
     return level;
 }
 
+// What the engine's log would drop is not formatted; a line that prints is built in a kept
+// buffer, so logging the same kinds of line again allocates nothing.
 void Write(engine::LogLevel sink, std::string_view levelText, std::string_view message) {
-    engine::Log::Write(sink,
-                       SDKLog::FormatLine(levelText, engine::Time::Current().frameCount, message));
+    if (sink < engine::Log::MinimumLevel()) return;
+    static thread_local fmt::memory_buffer line;
+    line.clear();
+    fmt::format_to(std::back_inserter(line), "[{0}-{1}][{2}] | {3} ", kTag, levelText,
+                   engine::Time::Current().frameCount, message);
+    engine::Log::Write(sink, std::string_view(line.data(), line.size()));
+}
+
+// The engine's level a line of this marketing level goes to.
+engine::LogLevel SinkOf(Utilities::LogLevel level) {
+    if (level == Utilities::LogLevel::Error) return engine::LogLevel::Error;
+    if (level == Utilities::LogLevel::Warning) return engine::LogLevel::Warning;
+    return engine::LogLevel::Info;
 }
 
 }  // namespace
@@ -31,7 +44,13 @@ void SDKLog::SetLogLevel(Utilities::LogLevel level, bool /*force*/) {
 }
 
 bool SDKLog::IsEnabled(Utilities::LogLevel level) {
-    return static_cast<std::int32_t>(Threshold()) >= static_cast<std::int32_t>(level);
+    return static_cast<std::int32_t>(Threshold()) >= static_cast<std::int32_t>(level) &&
+           SinkOf(level) >= engine::Log::MinimumLevel();
+}
+
+fmt::memory_buffer& SDKLog::MessageBuffer() {
+    static thread_local fmt::memory_buffer buffer;
+    return buffer;
 }
 
 std::string SDKLog::FormatLine(std::string_view levelText, int frameCount,

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,7 +24,8 @@ public:
     static Utilities::LogLevel LogLevel();
     /// Sets the threshold. `force` is accepted for callers that pass it and changes nothing.
     static void SetLogLevel(Utilities::LogLevel level, bool force = false);
-    /// True when a message of this level would print under the current threshold.
+    /// True when a message of this level would print: under the current threshold, and at a
+    /// level the engine's log keeps.
     static bool IsEnabled(Utilities::LogLevel level);
 
     /// Writes a Debug line when the threshold is 8 or more.
@@ -44,35 +46,49 @@ public:
     template <typename A0, typename... A>
     static void Debug(fmt::format_string<A0, A...> f, A0&& a0, A&&... a) {
         if (IsEnabled(Utilities::LogLevel::Debug))
-            Debug(std::string_view(fmt::format(f, std::forward<A0>(a0), std::forward<A>(a)...)));
+            Debug(Formatted(f, std::forward<A0>(a0), std::forward<A>(a)...));
     }
     /// Info line from an fmt template; formats only when it prints.
     template <typename A0, typename... A>
     static void Info(fmt::format_string<A0, A...> f, A0&& a0, A&&... a) {
         if (IsEnabled(Utilities::LogLevel::Info))
-            Info(std::string_view(fmt::format(f, std::forward<A0>(a0), std::forward<A>(a)...)));
+            Info(Formatted(f, std::forward<A0>(a0), std::forward<A>(a)...));
     }
     /// Warning line from an fmt template; formats only when it prints.
     template <typename A0, typename... A>
     static void Warning(fmt::format_string<A0, A...> f, A0&& a0, A&&... a) {
         if (IsEnabled(Utilities::LogLevel::Warning))
-            Warning(std::string_view(fmt::format(f, std::forward<A0>(a0), std::forward<A>(a)...)));
+            Warning(Formatted(f, std::forward<A0>(a0), std::forward<A>(a)...));
     }
     /// Error line from an fmt template; formats only when it prints.
     template <typename A0, typename... A>
     static void Error(fmt::format_string<A0, A...> f, A0&& a0, A&&... a) {
         if (IsEnabled(Utilities::LogLevel::Error))
-            Error(std::string_view(fmt::format(f, std::forward<A0>(a0), std::forward<A>(a)...)));
+            Error(Formatted(f, std::forward<A0>(a0), std::forward<A>(a)...));
     }
     /// Editor line from an fmt template.
     template <typename A0, typename... A>
     static void Editor(fmt::format_string<A0, A...> f, A0&& a0, A&&... a) {
-        Editor(std::string_view(fmt::format(f, std::forward<A0>(a0), std::forward<A>(a)...)));
+        Editor(Formatted(f, std::forward<A0>(a0), std::forward<A>(a)...));
     }
 
     /// The full line for a message: "[Vorn-{levelText}][{frame}] | {message} ".
     static std::string FormatLine(std::string_view levelText, int frameCount,
                                   std::string_view message);
+
+private:
+    /// The buffer a templated line is formatted into; it keeps its capacity, so a line of a
+    /// length seen before allocates nothing.
+    static fmt::memory_buffer& MessageBuffer();
+
+    // Formats into MessageBuffer; the view is valid until the next message is formatted.
+    template <typename... A>
+    static std::string_view Formatted(fmt::format_string<A...> f, A&&... a) {
+        fmt::memory_buffer& buffer = MessageBuffer();
+        buffer.clear();
+        fmt::format_to(std::back_inserter(buffer), f, std::forward<A>(a)...);
+        return {buffer.data(), buffer.size()};
+    }
 };
 
 }  // namespace VornGames::Marketing::Utilities

@@ -8,9 +8,9 @@
 
 namespace engine {
 
-void TextMesh3D::SetText(std::string text) {
+void TextMesh3D::SetText(std::string_view text) {
     if (text == text_) return;
-    text_ = std::move(text);
+    text_.assign(text);  // into the kept storage: a text changing each hit allocates nothing
     ++version_;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -30,7 +31,8 @@ public:
 
     /// The text; '\n' starts a new line.
     const std::string& text() const { return text_; }
-    void SetText(std::string text);
+    /// Sets the text; the text it already has changes nothing.
+    void SetText(std::string_view text);
     /// Colour (linear RGBA); colour tweens drive this.
     const glm::vec4& color() const { return color_; }
     void SetColor(const glm::vec4& color);

@@ -31,6 +31,13 @@ std::uint64_t& LayoutEpoch() {
     return epoch;
 }
 
+// Stamps of full passes, unique across canvases: an element's walk record is current for the
+// canvas whose last full pass gave it that stamp.
+std::uint64_t& PassStampCounter() {
+    static std::uint64_t stamp = 0;
+    return stamp;
+}
+
 // Bumped by every SetParent / SetSiblingIndex, through the Transform's hierarchy observer.
 std::uint64_t& HierarchyCounter() {
     static std::uint64_t version = 1;
@@ -85,14 +92,15 @@ void Canvas::OnEnable() {
     auto& r = Registry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
     ++RegistryVersionCounter();
-    layoutDirty_ = true;
+    layoutDirty_ = fullDirty_ = true;
+    changed_.reserve(kMaxChangedSubtrees);  // marking changes in a frame allocates nothing
     MarkLayoutChanged(transform());  // a canvas nested in another changes the outer one's lists
 }
 
 void Canvas::OnDisable() {
     std::erase(Registry(), this);
     ++RegistryVersionCounter();
-    layoutDirty_ = true;
+    layoutDirty_ = fullDirty_ = true;
     MarkLayoutChanged(transform());
 }
 
@@ -106,15 +114,29 @@ std::uint64_t Canvas::HierarchyVersion() {
 
 bool Canvas::MarkLayoutChanged(const Transform* t) {
     bool found = false;
+    const Transform* first = t;
     for (; t; t = t->parent()) {
         const RectTransform* r = RectTransform::Find(t->gameObject());
         Canvas* c = r ? r->ownCanvas() : nullptr;
         if (!c) continue;
         found = true;
         // A canvas in its own pass is the one writing; what it writes is laid out already.
-        if (!c->inPass_) c->layoutDirty_ = true;
+        if (!c->inPass_) c->MarkChanged(first);
     }
     return found;
+}
+
+void Canvas::MarkChanged(const Transform* t) {
+    layoutDirty_ = true;
+    if (fullDirty_) return;
+    RectTransform* rt = RectTransform::Find(t->gameObject());
+    if (!rt || rt == rectTransform() || changed_.size() >= kMaxChangedSubtrees) {
+        fullDirty_ = true;  // a plain object, the canvas itself, or changes all over
+        return;
+    }
+    for (const Ref<RectTransform>& r : changed_)
+        if (r.Get() == rt) return;
+    changed_.emplace_back(rt);
 }
 
 void Canvas::MarkAllLayoutsChanged() {
@@ -245,8 +267,21 @@ CanvasGroupState Canvas::ParentGroups() const {
 }
 
 bool Canvas::NeedsLayout() const {
-    if (layoutDirty_ || epochSeen_ != LayoutEpoch()) return true;
-    if (!(CurrentInputs() == inputsSeen_)) return true;
+    return layoutDirty_ || InputsChanged();
+}
+
+bool Canvas::InputsChanged() const {
+    if (epochSeen_ != LayoutEpoch()) return true;
+    // Field by field, as CurrentInputs() == inputsSeen_ would compare, but asking for the
+    // screen size (a call through the size source) only for an overlay canvas: this runs for
+    // every canvas on every hit test.
+    const Inputs& seen = inputsSeen_;
+    if (renderMode != seen.renderMode || uiScaleMode != seen.scaleMode ||
+        referenceResolution != seen.referenceResolution ||
+        matchWidthOrHeight != seen.matchWidthOrHeight ||
+        constantScaleFactor != seen.constantScaleFactor || isActiveAndEnabled() != seen.active)
+        return true;
+    if (renderMode == RenderMode::ScreenSpaceOverlay && ScreenSize() != seen.screen) return true;
     // The pass re-centres and rescales an overlay root that something moved (or whose parent
     // moved); a world-space root keeps wherever it is put, which changes no rect.
     if (renderMode == RenderMode::ScreenSpaceOverlay &&
@@ -287,19 +322,20 @@ void Canvas::UpdateLayout() {
 }
 
 void Canvas::UpdateRootLayout() {
-    if (inPass_ || !NeedsLayout()) return;
+    if (inPass_) return;
+    // An element destroyed since the last pass has marked it: while one of the changes is
+    // gone, a position the pass recorded may belong to a freed object, so compare nothing.
+    bool full = fullDirty_;
+    for (std::size_t i = 0; !full && i < changed_.size(); ++i) full = !changed_[i].Get();
+    if (!full) {
+        full = InputsChanged();
+        if (!full && !layoutDirty_) return;
+    }
     inPass_ = true;
-    layoutDirty_ = false;
     LayoutGroup::BeginPass();
-    DriveRootRect();
-    RectTransform* root = rectTransform();
-    root->Recompute(nullptr);
-    drawList_.clear();
-    hitList_.clear();
-    selectables_.clear();
-    placed_.clear();
-    parentGroupsSeen_ = ParentGroups();
-    if (isActiveAndEnabled()) Walk(root, parentGroupsSeen_);
+    if (full || !SubtreePass()) FullPass();
+    changed_.clear();
+    layoutDirty_ = fullDirty_ = false;
     RecordInputs();
     inPass_ = false;
 
@@ -316,7 +352,153 @@ void Canvas::UpdateRootLayout() {
     groupChangesRunning_ = std::move(changes);
 }
 
+void Canvas::FullPass() {
+    ++fullPasses_;
+    passStamp_ = ++PassStampCounter();
+    for (std::size_t& s : shift_) s = 0;
+    DriveRootRect();
+    RectTransform* root = rectTransform();
+    root->Recompute(nullptr);
+    drawList_.clear();
+    hitList_.clear();
+    selectables_.clear();
+    placed_.clear();
+    groupChanges_.clear();
+    parentGroupsSeen_ = ParentGroups();
+    if (isActiveAndEnabled()) Walk(root, parentGroupsSeen_);
+    // A subtree pass first appends the subtree's entries behind the lists: room for a second
+    // copy of each keeps that from allocating.
+    const auto room = [](auto& v) {
+        if (v.capacity() < 2 * v.size()) v.reserve(2 * v.size());
+    };
+    room(drawList_);
+    room(hitList_);
+    room(selectables_);
+    room(placed_);
+    // Every listed selectable may change state at once; the two change lists take turns.
+    for (auto* changes : {&groupChanges_, &groupChangesRunning_})
+        if (changes->capacity() < selectables_.size()) changes->reserve(selectables_.size());
+}
+
+std::size_t Canvas::ListSize(List list) const {
+    switch (list) {
+        case kDraw: return drawList_.size();
+        case kHit: return hitList_.size();
+        case kSelectables: return selectables_.size();
+        default: return placed_.size();
+    }
+}
+
+void Canvas::TruncateList(List list, std::size_t size) {
+    switch (list) {
+        case kDraw: drawList_.resize(size); break;
+        case kHit: hitList_.resize(size); break;
+        case kSelectables: selectables_.resize(size); break;
+        default: placed_.resize(size); break;
+    }
+}
+
+void Canvas::MoveBack(List list, std::size_t from, std::size_t to) {
+    const auto move = [&](auto& v) {
+        std::copy(v.begin() + static_cast<std::ptrdiff_t>(from), v.end(),
+                  v.begin() + static_cast<std::ptrdiff_t>(to));
+        v.resize(from);
+    };
+    switch (list) {
+        case kDraw: move(drawList_); break;
+        case kHit: move(hitList_); break;
+        case kSelectables: move(selectables_); break;
+        default: move(placed_); break;
+    }
+}
+
+bool Canvas::WalkedUnderPresentParents(const RectTransform* rt) const {
+    const RectTransform* root = rectTransform();
+    for (const RectTransform* r = rt; r != root; r = r->parentRect()) {
+        if (!r || r->walk_.pass != passStamp_ || r->walk_.parent != r->transform()->parent())
+            return false;
+    }
+    return true;
+}
+
+RectTransform* Canvas::SubtreeRoot(RectTransform* rt) const {
+    const RectTransform* root = rectTransform();
+    while (rt && rt != root) {
+        RectTransform* parent = rt->parentRect();
+        if (!parent) return nullptr;  // no longer under this canvas
+        // An element that went away or was not walked last time changes its parent's lists,
+        // and a layout group places its children from their sizes: walk from the parent.
+        const GameObject* go = rt->gameObject();
+        LayoutGroup* group = parent->layoutGroup();
+        const bool placedByGroup = group && group->isActiveAndEnabled();
+        if (go->activeInHierarchy() && !go->isBeingDestroyed() && !placedByGroup &&
+            WalkedUnderPresentParents(rt))
+            return rt;
+        rt = parent;
+    }
+    return nullptr;
+}
+
+bool Canvas::SubtreePass() {
+    if (passStamp_ == 0 || !isActiveAndEnabled()) return false;
+    // Resolve every change to the subtree to walk; a subtree inside another is walked with it.
+    RectTransform* roots[kMaxChangedSubtrees];
+    std::size_t count = 0;
+    for (const Ref<RectTransform>& ref : changed_) {
+        RectTransform* rt = ref.Get();
+        if (!rt) return false;  // destroyed since: where it was is not known any more
+        RectTransform* r = SubtreeRoot(rt);
+        if (!r) return false;
+        roots[count++] = r;
+    }
+    const auto inside = [](const RectTransform* r, const RectTransform* other) {
+        for (const Transform* t = r->transform(); t; t = t->parent())
+            if (t == other->transform()) return true;
+        return false;
+    };
+    const std::size_t groupChangesBefore = groupChanges_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RectTransform* r = roots[i];
+        bool covered = false;
+        for (std::size_t j = 0; j < count && !covered; ++j)
+            covered = j != i && roots[j] != r && inside(r, roots[j]);
+        for (std::size_t j = 0; j < i && !covered; ++j) covered = roots[j] == r;
+        if (covered) continue;
+        // The subtree's entries go to the end of each list, then over its old slice.
+        const RectTransform::WalkRecord slice = r->walk_;
+        std::size_t start[kLists];
+        for (int l = 0; l < kLists; ++l) {
+            start[l] = ListSize(static_cast<List>(l));
+            shift_[l] = start[l] - slice.begin[l];
+        }
+        RectTransform* parent = r->parentRect();
+        if (Canvas* nested = r->ownCanvas()) nested->layoutDirty_ = nested->fullDirty_ = true;
+        r->SetDrivenByCanvas(false);
+        r->Recompute(parent);
+        Walk(r, slice.inherited);
+        bool same = true;
+        for (int l = 0; l < kLists && same; ++l)
+            same = ListSize(static_cast<List>(l)) - start[l] == slice.end[l] - slice.begin[l];
+        if (!same) {
+            for (int l = 0; l < kLists; ++l) TruncateList(static_cast<List>(l), start[l]);
+            groupChanges_.resize(groupChangesBefore);
+            for (std::size_t& s : shift_) s = 0;
+            return false;
+        }
+        for (int l = 0; l < kLists; ++l) MoveBack(static_cast<List>(l), start[l], slice.begin[l]);
+    }
+    for (std::size_t& s : shift_) s = 0;
+    ++subtreePasses_;
+    return true;
+}
+
 void Canvas::Walk(RectTransform* rt, const CanvasGroupState& inherited) {
+    RectTransform::WalkRecord& record = rt->walk_;
+    record.pass = passStamp_;
+    record.parent = rt->transform()->parent();
+    record.inherited = inherited;
+    for (int l = 0; l < kLists; ++l)
+        record.begin[l] = static_cast<std::uint32_t>(ListSize(static_cast<List>(l)) - shift_[l]);
     CanvasGroupState state = inherited;
     if (CanvasGroup* g = rt->canvasGroup(); g && g->isActiveAndEnabled())
         state = g->Combine(inherited);
@@ -335,13 +517,17 @@ void Canvas::Walk(RectTransform* rt, const CanvasGroupState& inherited) {
     Transform* t = rt->transform();
     for (int i = 0; i < t->childCount(); ++i) {
         GameObject* child = t->GetChild(i)->gameObject();
-        if (!child->activeInHierarchy() || child->isBeingDestroyed()) continue;
+        if (!child->activeInHierarchy() || child->isBeingDestroyed()) {
+            // Not walked: what it recorded (its inherited groups, say) goes stale from here.
+            if (RectTransform* skipped = RectTransform::Find(child)) skipped->walk_.pass = 0;
+            continue;
+        }
         RectTransform* crt = RectTransform::Find(child);
         if (!crt) continue;  // a plain object under a canvas is not UI, nor is anything below it
         crt->SetDrivenByCanvas(
             false);  // a canvas placed under this one is laid out like any element
         // Should it become a root again, its own pass must run: what it recorded is stale.
-        if (Canvas* nested = crt->ownCanvas()) nested->layoutDirty_ = true;
+        if (Canvas* nested = crt->ownCanvas()) nested->layoutDirty_ = nested->fullDirty_ = true;
         crt->Recompute(rt);
         if (group) {
             if (LayoutElement* le = crt->layoutElement(); !le || !le->IgnoresLayout()) {
@@ -351,6 +537,8 @@ void Canvas::Walk(RectTransform* rt, const CanvasGroupState& inherited) {
         }
         Walk(crt, state);
     }
+    for (int l = 0; l < kLists; ++l)
+        record.end[l] = static_cast<std::uint32_t>(ListSize(static_cast<List>(l)) - shift_[l]);
 }
 
 void Canvas::CollectRootCanvases(const Scene& scene, std::vector<Canvas*>& out) {

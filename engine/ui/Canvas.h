@@ -87,12 +87,14 @@ public:
     /// changed or not.
     static void ForceUpdateCanvases();
     /// Makes the next UpdateLayout run the whole pass, for a change the canvas cannot see.
-    void SetLayoutDirty() { layoutDirty_ = true; }
+    void SetLayoutDirty() { layoutDirty_ = fullDirty_ = true; }
     /// True when the next UpdateLayout will run the pass (something changed since the last).
     bool NeedsLayout() const;
-    /// Tells the canvases at and above `t` that something their layout pass reads changed
-    /// below them (a canvas in its own pass ignores it: it is the writer). False when no
-    /// canvas is at or above `t`.
+    /// Tells the canvases at and above `t` that something their layout pass reads changed at
+    /// `t` (a canvas in its own pass ignores it: it is the writer). The next pass walks only
+    /// the changed subtrees when their sizes reach nothing above them (no layout group over
+    /// them) and they add or drop no list entry; otherwise it walks the whole canvas. False
+    /// when no canvas is at or above `t`.
     static bool MarkLayoutChanged(const Transform* t);
     /// Makes every canvas lay out again (the text measure function changed, for example).
     static void MarkAllLayoutsChanged();
@@ -112,6 +114,11 @@ public:
     const std::vector<Graphic*>& raycastTargets() const { return hitList_; }
     /// Active, enabled selectables in hierarchy order, as of the last layout pass.
     const std::vector<Selectable*>& selectables() const { return selectables_; }
+
+    /// Passes of this canvas that walked the whole tree (the others walked changed subtrees).
+    std::uint64_t fullPassCount() const { return fullPasses_; }
+    /// Passes of this canvas that walked only changed subtrees.
+    std::uint64_t subtreePassCount() const { return subtreePasses_; }
 
     /// Enabled root canvases of a scene, bottom first: by sortingOrder, then hierarchy order.
     static void CollectRootCanvases(const Scene& scene, std::vector<Canvas*>& out);
@@ -148,8 +155,36 @@ private:
         glm::vec2 position{0.0f};
     };
 
+    // The four lists a walk fills, in the order of RectTransform::WalkRecord's slices.
+    enum List { kDraw = 0, kHit, kSelectables, kPlaced, kLists };
+    // Changed subtrees the next pass may walk alone; more than this walks the whole canvas.
+    static constexpr std::size_t kMaxChangedSubtrees = 16;
+
     /// UpdateLayout of a canvas known to be a root.
     void UpdateRootLayout();
+    /// The whole pass: every rect, group and list of the tree.
+    void FullPass();
+    /// Walks each changed subtree again in place of its slice of the lists. False (with the
+    /// lists as they were) when a subtree cannot be walked alone or its slice would change
+    /// length: then the whole pass must run.
+    bool SubtreePass();
+    /// The subtree to walk again for a change at `rt`: `rt`, or the nearest ancestor whose
+    /// last walk is still valid and over which no layout group sits. Null: walk everything.
+    RectTransform* SubtreeRoot(RectTransform* rt) const;
+    /// True when `rt` and every element above it were walked by this canvas's last full pass
+    /// under their present parents.
+    bool WalkedUnderPresentParents(const RectTransform* rt) const;
+    /// Records a change at `t` for the next pass.
+    void MarkChanged(const Transform* t);
+    /// What NeedsLayout compares besides the changes components report.
+    bool InputsChanged() const;
+    /// Current length of a list.
+    std::size_t ListSize(List list) const;
+    /// Drops the entries of a list from `size` on.
+    void TruncateList(List list, std::size_t size);
+    /// Moves the entries of a list from `from` on to position `to` (same count) and drops them
+    /// from the end.
+    void MoveBack(List list, std::size_t from, std::size_t to);
     /// Places and sizes the root rect from the screen (overlay canvases only).
     void DriveRootRect();
     void Walk(RectTransform* rt, const CanvasGroupState& inherited);
@@ -166,8 +201,18 @@ private:
     std::vector<std::pair<Ref<Selectable>, bool>> groupChanges_;
     std::vector<std::pair<Ref<Selectable>, bool>> groupChangesRunning_;
     std::vector<Placed> placed_;
+    // Subtrees changed since the last pass (see MarkLayoutChanged), while fullDirty_ is false.
+    std::vector<Ref<RectTransform>> changed_;
+    // The pass stamp the last full pass gave the records of the elements it walked; during a
+    // subtree pass, where that walk's entries land at the end of each list and how far that
+    // is past their slice.
+    std::uint64_t passStamp_ = 0;
+    std::size_t shift_[kLists] = {};
+    std::uint64_t fullPasses_ = 0;
+    std::uint64_t subtreePasses_ = 0;
     bool inPass_ = false;
     bool layoutDirty_ = true;
+    bool fullDirty_ = true;
     Inputs inputsSeen_;
     std::uint64_t epochSeen_ = 0;
     mutable std::uint64_t hierarchySeen_ = 0;

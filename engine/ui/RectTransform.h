@@ -14,6 +14,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Rect.h"
 
 #include <glm/vec2.hpp>
@@ -140,6 +141,19 @@ private:
     /// ContainsWorldPoint for a rect the layout pass has just brought up to date: skips the
     /// walk through the ancestors, which would make a hit test cost O(elements x depth).
     bool ContainsWorldPointFresh(glm::vec2 worldXY) const;
+
+    // Where the last layout pass of its canvas left this element: the pass that walked it,
+    // the parent it was walked under, the canvas-group state it inherited, and its slice
+    // [begin, end) of each of the canvas's lists (draw, hit, selectables, placed). A pass
+    // that walks only a changed subtree starts from here.
+    struct WalkRecord {
+        std::uint64_t pass = 0;
+        const Transform* parent = nullptr;
+        CanvasGroupState inherited;
+        std::uint32_t begin[4] = {};
+        std::uint32_t end[4] = {};
+    };
+    WalkRecord walk_;
 
     glm::vec2 anchorMin_{0.5f, 0.5f};
     glm::vec2 anchorMax_{0.5f, 0.5f};

@@ -30,9 +30,9 @@ int CountCodePoints(const std::string& s, std::size_t from, std::size_t to) {
 
 }  // namespace
 
-void Text::SetText(std::string value) {
+void Text::SetText(std::string_view value) {
     if (value == text_) return;
-    text_ = std::move(value);
+    text_.assign(value);  // into the kept storage: a counter changing each frame allocates nothing
     dirty_ = true;
     LayoutSizesChanged();
 }

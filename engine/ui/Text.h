@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -33,7 +34,8 @@ public:
 
     /// The source text, markup included.
     const std::string& text() const { return text_; }
-    void SetText(std::string value);
+    /// Sets the source text; the text it already has changes nothing.
+    void SetText(std::string_view value);
     /// Font size, canvas units; negative or non-finite values are logged and ignored.
     float fontSize() const { return fontSize_; }
     void SetFontSize(float size);

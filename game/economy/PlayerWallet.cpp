@@ -157,11 +157,25 @@ std::string PlayerWallet::CreateTextWithIcon(int value, bool isRawValue,
 std::string PlayerWallet::CreateTextWithIcon(float value, bool isRawValue,
                                              IconPlacement iconPlacement) const {
     std::string text;
-    if (iconPlacement == IconPlacement::Before) text += IconTag() + " ";
-    text += "+";
-    text += engine::Format::Number(isRawValue ? value * incomeMultiplier_ : value, "F1");
-    if (iconPlacement == IconPlacement::After) text += " " + IconTag();
+    WriteTextWithIcon(text, value, isRawValue, iconPlacement);
     return text;
+}
+
+void PlayerWallet::WriteTextWithIcon(std::string& out, float value, bool isRawValue,
+                                     IconPlacement iconPlacement) const {
+    // The pieces are short (the icon tag and the number fit a string's inline buffer), so a
+    // kept `out` makes a pickup's text without allocating.
+    out.clear();
+    if (iconPlacement == IconPlacement::Before) {
+        out += IconTag();
+        out += ' ';
+    }
+    out += '+';
+    out += engine::Format::Number(isRawValue ? value * incomeMultiplier_ : value, "F1");
+    if (iconPlacement == IconPlacement::After) {
+        out += ' ';
+        out += IconTag();
+    }
 }
 
 std::string PlayerWallet::KiloFormatNumber(int number) {

@@ -95,6 +95,9 @@ public:
     /// one decimal, optional icon after.
     std::string CreateTextWithIcon(float value, bool isRawValue,
                                    IconPlacement iconPlacement = IconPlacement::After) const;
+    /// The float money text into `out` (replacing what it held, keeping its storage).
+    void WriteTextWithIcon(std::string& out, float value, bool isRawValue,
+                           IconPlacement iconPlacement = IconPlacement::After) const;
 
     /// Short number text: "1.23k", "123.5k", "2.5M", "150M"; below 1000 digits with thousands
     /// separators ("999", "-1,234").

@@ -8,9 +8,10 @@ float BombGateType::EffectMultiplier() const {
     return 0.0f;
 }
 
-std::string BombGateType::BodyMaterialName() const {
+const std::string& BombGateType::BodyMaterialName() const {
+    static const std::string kNone;
     const GameConfigs* c = GameConfigs::Instance();
-    return c ? c->MathGateBombBodyMaterial : std::string();
+    return c ? c->MathGateBombBodyMaterial : kNone;
 }
 
 }  // namespace game

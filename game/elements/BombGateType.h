@@ -13,7 +13,7 @@ public:
     /// 0: a bomb panel hands out bombs instead.
     float EffectMultiplier() const override;
     /// MathGateBombBodyMaterial.
-    std::string BodyMaterialName() const override;
+    const std::string& BodyMaterialName() const override;
     /// MathGateKind::Bomb.
     MathGateKind Kind() const override { return MathGateKind::Bomb; }
 };

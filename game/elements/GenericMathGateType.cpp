@@ -6,8 +6,9 @@ float GenericMathGateType::EffectMultiplier() const {
     return 0.0f;
 }
 
-std::string GenericMathGateType::BodyMaterialName() const {
-    return {};
+const std::string& GenericMathGateType::BodyMaterialName() const {
+    static const std::string kNone;
+    return kNone;
 }
 
 }  // namespace game

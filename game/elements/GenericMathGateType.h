@@ -13,7 +13,7 @@ public:
     /// 0.
     float EffectMultiplier() const override;
     /// None.
-    std::string BodyMaterialName() const override;
+    const std::string& BodyMaterialName() const override;
     /// MathGateKind::None.
     MathGateKind Kind() const override { return MathGateKind::None; }
 };

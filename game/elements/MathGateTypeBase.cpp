@@ -24,7 +24,8 @@ std::unordered_map<std::string, engine::MaterialPtr>& Materials() {
 }  // namespace
 
 engine::MaterialPtr MathGateTypeBase::BodyMaterial() const {
-    const std::string name = BodyMaterialName();
+    // By reference: the name lives in the configuration, and a gate recolours on every hit.
+    const std::string& name = BodyMaterialName();
     return name.empty() ? nullptr : FindBodyMaterial(name);
 }
 

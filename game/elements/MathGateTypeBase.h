@@ -22,7 +22,7 @@ public:
     /// How much of the panel's number reaches the stat, percent.
     virtual float EffectMultiplier() const = 0;
     /// Name of the frame material in the game configuration ("" for none).
-    virtual std::string BodyMaterialName() const = 0;
+    virtual const std::string& BodyMaterialName() const = 0;
     /// What the player's gate hit works on.
     virtual MathGateKind Kind() const = 0;
 

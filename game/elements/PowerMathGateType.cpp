@@ -9,9 +9,10 @@ float PowerMathGateType::EffectMultiplier() const {
     return c ? c->MathGatePowerEffectMultiplier : GameConfigs{}.MathGatePowerEffectMultiplier;
 }
 
-std::string PowerMathGateType::BodyMaterialName() const {
+const std::string& PowerMathGateType::BodyMaterialName() const {
+    static const std::string kNone;
     const GameConfigs* c = GameConfigs::Instance();
-    return c ? c->MathGatePowerBodyMaterial : std::string();
+    return c ? c->MathGatePowerBodyMaterial : kNone;
 }
 
 }  // namespace game

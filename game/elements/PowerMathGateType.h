@@ -13,7 +13,7 @@ public:
     /// MathGatePowerEffectMultiplier of the live configuration (20 without one).
     float EffectMultiplier() const override;
     /// MathGatePowerBodyMaterial.
-    std::string BodyMaterialName() const override;
+    const std::string& BodyMaterialName() const override;
     /// MathGateKind::Power.
     MathGateKind Kind() const override { return MathGateKind::Power; }
 };

@@ -35,6 +35,7 @@ void PreEndingRoadBreakable::Initialize(int health, float moneyReward) {
         box->SetSize(glm::vec3(objectWidth + 0.3f, objectHeight, objectLength));
     }
     ShowHealth();
+    (void)SinkTween();  // the id text is built with the level, not on the first hit
     if (engine::MeshRenderer* renderer = breakableRenderer.Get())
         _rendererHeight = renderer->bounds().size().y;
     if (PreEndingRoadCollectable* pickup = finishRoadCollectable.Get()) {

@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/economy/IncomeData.h"
@@ -12,12 +11,16 @@
 #include "game/flow/TagsAndLayers.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/FadingNotificationCreator.h"
+#include "game/presentation/KeptEffects.h"
 #include "game/presentation/SoundID.h"
 
 namespace game {
 
 void PreEndingRoadCollectable::Initialize(float moneyReward) {
     _moneyReward = moneyReward;
+    // Made with the level: the pickup then pays and shows its text without building strings.
+    income_ = IncomeData(MoneyRewardSourceID, moneyReward, true);
+    notificationText_.reserve(32);
     isInitialized_ = true;
 }
 
@@ -51,21 +54,17 @@ bool PreEndingRoadCollectable::Collect() {
     isActive_ = false;
     const glm::vec3 position = transform()->position();
     engine::World* world = engine::World::Current();
-    if (world && !moneyBlastParticlePrefab.empty()) {
-        if (engine::GameObject* blast =
-                world->templates().Instantiate(world->scene(), moneyBlastParticlePrefab)) {
-            blast->transform()->SetPosition(position + glm::vec3(0.0f, 1.0f, 0.0f));
-            if (auto* particles = blast->GetComponent<engine::ParticleSystem>())
-                particles->PlayDetached();
-        }
-    }
-    const IncomeData income(MoneyRewardSourceID, _moneyReward, true);
-    const std::string text =
-        target->CreateTextWithIcon(_moneyReward, true, PlayerWallet::IconPlacement::After);
-    target->AddCurrencyWithSimpleAnim(income, position);
+    if (world && !moneyBlastParticlePrefab.empty())
+        KeptEffects::Of(*world).Play(*world, moneyBlastParticlePrefab,
+                                     position + glm::vec3(0.0f, 1.0f, 0.0f));
+    if (income_.SourceID.empty()) income_ = IncomeData(MoneyRewardSourceID, _moneyReward, true);
+    income_.Amount = _moneyReward;
+    target->WriteTextWithIcon(notificationText_, _moneyReward, true,
+                              PlayerWallet::IconPlacement::After);
+    target->AddCurrencyWithSimpleAnim(income_, position);
     if (FadingNotificationCreator* notifications = FadingNotificationCreator::Instance())
         notifications->ShowNotification(
-            text, transform()->TransformPoint(fadingNotificationSpawnPoint),
+            notificationText_, transform()->TransformPoint(fadingNotificationSpawnPoint),
             glm::vec3(0.0f, 1.0f, 0.0f), FadingNotificationCreator::CreationSpace::World, true);
     AudioManager::PlaySound(SoundID::HitMoneyStack, true, 1.0f, false);
     engine::Destroy(gameObject());

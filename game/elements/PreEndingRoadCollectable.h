@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
+#include "game/economy/IncomeData.h"
 
 #include <glm/vec3.hpp>
 
@@ -52,6 +53,9 @@ private:
     PlayerWallet* TargetWallet() const;
 
     float _moneyReward = 0.0f;
+    // What a collect pays and shows, kept so that collecting builds no strings.
+    IncomeData income_;
+    std::string notificationText_;
     bool isInitialized_ = false;
     bool isActive_ = false;
 };

@@ -9,9 +9,10 @@ float RangeMathGateType::EffectMultiplier() const {
     return c ? c->MathGateRangeEffectMultiplier : GameConfigs{}.MathGateRangeEffectMultiplier;
 }
 
-std::string RangeMathGateType::BodyMaterialName() const {
+const std::string& RangeMathGateType::BodyMaterialName() const {
+    static const std::string kNone;
     const GameConfigs* c = GameConfigs::Instance();
-    return c ? c->MathGateRangeBodyMaterial : std::string();
+    return c ? c->MathGateRangeBodyMaterial : kNone;
 }
 
 }  // namespace game

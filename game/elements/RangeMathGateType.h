@@ -13,7 +13,7 @@ public:
     /// MathGateRangeEffectMultiplier of the live configuration (30 without one).
     float EffectMultiplier() const override;
     /// MathGateRangeBodyMaterial.
-    std::string BodyMaterialName() const override;
+    const std::string& BodyMaterialName() const override;
     /// MathGateKind::Range.
     MathGateKind Kind() const override { return MathGateKind::Range; }
 };

@@ -9,9 +9,10 @@ float RateMathGateType::EffectMultiplier() const {
     return c ? c->MathGateRateEffectMultiplier : GameConfigs{}.MathGateRateEffectMultiplier;
 }
 
-std::string RateMathGateType::BodyMaterialName() const {
+const std::string& RateMathGateType::BodyMaterialName() const {
+    static const std::string kNone;
     const GameConfigs* c = GameConfigs::Instance();
-    return c ? c->MathGateRateBodyMaterial : std::string();
+    return c ? c->MathGateRateBodyMaterial : kNone;
 }
 
 }  // namespace game

@@ -13,7 +13,7 @@ public:
     /// MathGateRateEffectMultiplier of the live configuration (25 without one).
     float EffectMultiplier() const override;
     /// MathGateRateBodyMaterial.
-    std::string BodyMaterialName() const override;
+    const std::string& BodyMaterialName() const override;
     /// MathGateKind::Rate.
     MathGateKind Kind() const override { return MathGateKind::Rate; }
 };

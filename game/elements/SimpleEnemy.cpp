@@ -5,7 +5,6 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TransformTweens.h"
@@ -15,6 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/presentation/AudioManager.h"
 #include "game/presentation/FadingNotificationCreator.h"
+#include "game/presentation/KeptEffects.h"
 #include "game/presentation/SoundID.h"
 
 namespace game {
@@ -85,14 +85,9 @@ void SimpleEnemy::HandleReward() {
     PlayerWallet* target = TargetWallet();
     engine::World* world = engine::World::Current();
     if (world && !moneyBlastParticlePrefab.empty() &&
-        world->templates().Has(moneyBlastParticlePrefab)) {
-        if (engine::GameObject* blast =
-                world->templates().Instantiate(world->scene(), moneyBlastParticlePrefab)) {
-            blast->transform()->SetPosition(movingPosition + glm::vec3(0.0f, 1.0f, 0.0f));
-            if (auto* particles = blast->GetComponent<engine::ParticleSystem>())
-                particles->PlayDetached();
-        }
-    }
+        world->templates().Has(moneyBlastParticlePrefab))
+        KeptEffects::Of(*world).Play(*world, moneyBlastParticlePrefab,
+                                     movingPosition + glm::vec3(0.0f, 1.0f, 0.0f));
     if (!target) {
         engine::Log::Error("Enemy '{}': no wallet to pay {} into", gameObject()->name(),
                            moneyReward);

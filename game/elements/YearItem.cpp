@@ -49,6 +49,8 @@ YearItem* YearItem::Initialize(float health, int index) {
                 r->SetSharedMaterial(blockMaterial);
         body->gameObject()->SetActive(false);
     }
+    brokenPieces_.reserve(pieceRigidBodies.size());
+    dropped_.reserve(droplets_.size());
     defaultScale_ = transform()->localScale();
     isInitialized_ = true;
     isActive_ = true;
@@ -97,12 +99,11 @@ void YearItem::Damage(float damage) {
     ShowHealth();
     engine::Tweens::Kill(gameObject());
     engine::Tweens::Kill(transform());
-    engine::Ref<YearItem> self(this);
+    // Linked to the block, the punch dies with it, so the callback holds only the pointer
+    // (stored without an allocation).
     engine::DOPunchScale(transform(), glm::vec3(0.1f), 0.4f, 10, 1.0f)
         .SetLink(gameObject())
-        .OnComplete([self] {
-            if (YearItem* item = self.Get()) item->transform()->SetLocalScale(item->defaultScale_);
-        });
+        .OnComplete([this] { transform()->SetLocalScale(defaultScale_); });
     if (currentHealth_ == 0.0f) {
         isActive_ = false;
         OnDie(this);
@@ -114,7 +115,9 @@ void YearItem::Kill() {
     AudioManager::PlaySound(SoundID::Break);
     ScreenShakes::Play(ShakeEvent::YearItemBreak);
     if (engine::GameObject* whole = onePieceVisual.Get()) whole->SetActive(false);
-    std::vector<engine::Ref<engine::Transform>> pieces;
+    // A member, sized when the block was set up, so the break allocates no list of its own.
+    std::vector<engine::Ref<engine::Transform>>& pieces = brokenPieces_;
+    pieces.clear();
     for (auto& piece : pieceRigidBodies) {
         engine::Rigidbody* body = piece.Get();
         if (!body) continue;
@@ -136,8 +139,10 @@ void YearItem::Kill() {
             shrink.Insert(kPieceShrinkDelay, engine::DOScale(t, 0.0f, kPieceShrinkSeconds));
     // Shrunk to nothing, a piece would fall through the road for the rest of the level, costing
     // a simulated body every step: it leaves the scene instead, hidden as before the break.
-    shrink.SetUpdate(true).SetLink(gameObject()).OnComplete([pieces] {
-        for (const auto& p : pieces)
+    // The link kills the sequence with the block, so the callback never outlives `this`; a
+    // lone pointer fits the callback's inline storage where a copied list would not.
+    shrink.SetUpdate(true).SetLink(gameObject()).OnComplete([this] {
+        for (const auto& p : brokenPieces_)
             if (engine::Transform* t = p.Get()) t->gameObject()->SetActive(false);
     });
 
@@ -151,14 +156,18 @@ void YearItem::Kill() {
         landing.y = 0.0f;
         drop.Join(engine::DOJump(t, landing, 1.0f, 1, kDropJumpSeconds));
     }
-    engine::Ref<YearItem> self(this);
     if (droplets_.empty()) {
         drop.Kill();
         OnItemsDropped(this, {});
         return;
     }
-    drop.SetLink(gameObject()).OnComplete([self] {
-        if (YearItem* item = self.Get()) item->OnItemsDropped(item, item->Droplets());
+    drop.SetLink(gameObject()).OnComplete([this] {
+        // Into a list sized with the block, so the landing hands on its droplets without one
+        // of its own.
+        dropped_.clear();
+        for (const auto& d : droplets_)
+            if (engine::Transform* t = d.Get()) dropped_.push_back(t);
+        OnItemsDropped(this, dropped_);
     });
 }
 

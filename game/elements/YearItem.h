@@ -98,6 +98,10 @@ private:
     bool isActive_ = false;
     glm::vec3 defaultScale_{1.0f};
     std::vector<engine::Ref<engine::Transform>> droplets_;
+    // The pieces the last break let fall, hidden again once they have shrunk.
+    std::vector<engine::Ref<engine::Transform>> brokenPieces_;
+    // The droplets still there when the drop lands, as its event hands them on.
+    std::vector<engine::Transform*> dropped_;
 };
 
 }  // namespace game

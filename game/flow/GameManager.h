@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace game {
 
@@ -44,8 +45,8 @@ public:
         std::int64_t amount = 0;
         /// Amount after the change, truncated toward zero.
         std::int64_t finalAmount = 0;
-        /// Where the money came from.
-        std::string source;
+        /// Where the money came from: a view of the transaction's source, valid while it is.
+        std::string_view source;
     };
 
     /// Set in the scene.

@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace game {
 float YearDisplayPanel::FillFor(float progress, float threshold) {
@@ -102,41 +101,95 @@ void YearDisplayPanel::FlyDroplets(const std::vector<engine::Transform*>& drople
         std::remove_if(inFlight_.begin(), inFlight_.end(), [](const auto& d) { return !d.Get(); }),
         inFlight_.end());
     const glm::vec3 targetLocal = TargetInCameraSpace();
-    engine::Ref<engine::Transform> cameraTransform(camera->transform());
     // The value counts when the last droplet of the drop lands, not before.
-    auto pending = std::make_shared<int>(0);
     const int count = static_cast<int>(std::count_if(droplets.begin(), droplets.end(),
                                                      [](const auto* d) { return d != nullptr; }));
-    engine::Ref<YearDisplayPanel> self(this);
+    const int drop = TakeDropSlot();
+    DropSlot& d = Drops()[static_cast<std::size_t>(drop)];
+    d.panel = engine::Ref<YearDisplayPanel>(this);
+    d.pending = 0;
+    d.count = count;
     for (engine::Transform* droplet : droplets) {
         if (!droplet) continue;
-        ++*pending;
+        ++d.pending;
         inFlight_.emplace_back(droplet);
-        engine::Ref<engine::Transform> ref(droplet);
+        const int slot = TakeFlightSlot();
+        FlightSlot& f = Flights()[static_cast<std::size_t>(slot)];
+        f.droplet = engine::Ref<engine::Transform>(droplet);
+        f.camera = engine::Ref<engine::Transform>(camera->transform());
+        f.target = targetLocal;
+        f.drop = drop;
+        // The callbacks carry only the slot number: it fits a callback's inline storage, and
+        // the slot's references say whether the droplet, camera and panel are still there.
         engine::Sequence seq = engine::Tweens::Sequence();
         seq.AppendInterval(kFlightDelay);
-        seq.AppendCallback([ref, cameraTransform, targetLocal] {
-            engine::Transform* d = ref.Get();
-            engine::Transform* cam = cameraTransform.Get();
-            if (!d || !cam) return;
-            d->SetParent(cam, true);
-            d->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-            const glm::vec3 up = cam->InverseTransformDirection(glm::vec3(0.0f, 0.1f, 0.0f));
-            engine::DOLocalJump(d, targetLocal + up, 1.2f, 1, kFlightSeconds)
-                .SetLink(d->gameObject());
-            engine::DOScale(d, 0.1f, 0.2f).SetDelay(0.3f).SetLink(d->gameObject());
-        });
+        seq.AppendCallback([slot] { Launch(slot); });
         seq.AppendInterval(kFlightSeconds);
-        seq.SetLink(droplet->gameObject()).OnComplete([ref, self, pending, count] {
-            // Parented to the camera, a landed droplet would outlive its level: it goes now.
-            if (engine::Transform* d = ref.Get()) engine::Destroy(d->gameObject());
-            if (--*pending > 0) return;
-            YearDisplayPanel* panel = self.Get();
-            if (YearManager* years = panel ? panel->yearManager_.Get() : nullptr)
-                years->UpdateInGameYearValue(GameConfigs::Live().YearItemGainsPerDroplet *
-                                             static_cast<float>(count));
-        });
+        seq.SetLink(droplet->gameObject()).OnComplete([slot] { Land(slot); });
     }
+}
+
+std::vector<YearDisplayPanel::FlightSlot>& YearDisplayPanel::Flights() {
+    static std::vector<FlightSlot> flights;
+    return flights;
+}
+
+std::vector<YearDisplayPanel::DropSlot>& YearDisplayPanel::Drops() {
+    static std::vector<DropSlot> drops;
+    return drops;
+}
+
+int YearDisplayPanel::TakeFlightSlot() {
+    // A slot is free once its droplet landed or went (a killed flight never lands).
+    std::vector<FlightSlot>& flights = Flights();
+    for (std::size_t i = 0; i < flights.size(); ++i)
+        if (flights[i].drop < 0 || !flights[i].droplet.Get()) return static_cast<int>(i);
+    flights.emplace_back();
+    return static_cast<int>(flights.size()) - 1;
+}
+
+int YearDisplayPanel::TakeDropSlot() {
+    // A drop is done when no droplet of it is still flying.
+    std::vector<DropSlot>& drops = Drops();
+    const std::vector<FlightSlot>& flights = Flights();
+    for (std::size_t i = 0; i < drops.size(); ++i) {
+        const bool flying = std::any_of(flights.begin(), flights.end(), [&](const FlightSlot& f) {
+            return f.drop == static_cast<int>(i) && f.droplet.Get();
+        });
+        if (!flying) return static_cast<int>(i);
+    }
+    drops.emplace_back();
+    return static_cast<int>(drops.size()) - 1;
+}
+
+void YearDisplayPanel::Launch(int slot) {
+    const FlightSlot& f = Flights()[static_cast<std::size_t>(slot)];
+    engine::Transform* d = f.droplet.Get();
+    engine::Transform* cam = f.camera.Get();
+    if (!d || !cam) return;
+    d->SetParent(cam, true);
+    d->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const glm::vec3 up = cam->InverseTransformDirection(glm::vec3(0.0f, 0.1f, 0.0f));
+    engine::DOLocalJump(d, f.target + up, 1.2f, 1, kFlightSeconds).SetLink(d->gameObject());
+    engine::DOScale(d, 0.1f, 0.2f).SetDelay(0.3f).SetLink(d->gameObject());
+}
+
+void YearDisplayPanel::Land(int slot) {
+    FlightSlot& f = Flights()[static_cast<std::size_t>(slot)];
+    // Parented to the camera, a landed droplet would outlive its level: it goes now.
+    if (engine::Transform* d = f.droplet.Get()) engine::Destroy(d->gameObject());
+    const int drop = f.drop;
+    f.drop = -1;
+    f.droplet.Reset();
+    f.camera.Reset();
+    if (drop < 0) return;
+    DropSlot& d = Drops()[static_cast<std::size_t>(drop)];
+    if (--d.pending > 0) return;
+    YearDisplayPanel* panel = d.panel.Get();
+    d.panel.Reset();
+    if (YearManager* years = panel ? panel->yearManager_.Get() : nullptr)
+        years->UpdateInGameYearValue(GameConfigs::Live().YearItemGainsPerDroplet *
+                                     static_cast<float>(d.count));
 }
 
 void YearDisplayPanel::DestroyDropletsInFlight() {

@@ -62,6 +62,30 @@ public:
     void OnDestroy() override;
 
 private:
+    // A droplet on its way to the bar, and a drop whose value counts once its last droplet
+    // lands. Kept in process-wide tables whose slots are reused, so a flight's callbacks carry
+    // only a slot number (no allocation) and find out from the slot's references whether the
+    // droplet, the camera and the panel are still there.
+    struct FlightSlot {
+        engine::Ref<engine::Transform> droplet;
+        engine::Ref<engine::Transform> camera;
+        glm::vec3 target{0.0f};
+        int drop = -1;  // -1: free
+    };
+    struct DropSlot {
+        engine::Ref<YearDisplayPanel> panel;
+        int pending = 0;
+        int count = 0;
+    };
+    static std::vector<FlightSlot>& Flights();
+    static std::vector<DropSlot>& Drops();
+    static int TakeFlightSlot();
+    static int TakeDropSlot();
+    /// The flight's turn towards the bar: under the camera, jumping to the bar and shrinking.
+    static void Launch(int slot);
+    /// The flight's landing: the droplet goes; the drop's last landing adds its value.
+    static void Land(int slot);
+
     glm::vec3 TargetInCameraSpace() const;
 
     engine::Ref<YearManager> yearManager_;

@@ -190,6 +190,41 @@ TEST(CanvasTest, EveryKindOfChangeReachesTheNextLayout) {
              for (const Canvas::DrawItem& d : s.ui.canvas->drawList())
                  if (d.graphic == s.front) EXPECT_FLOAT_EQ(d.groupAlpha, 0.25f);
          }},
+        {"group alpha while the element is hidden",  // its walk from before must not be reused
+         [](LazyScene& s) { s.frontHolder->gameObject()->AddComponent<CanvasGroup>(); },
+         [](LazyScene& s) {
+             s.front->gameObject()->SetActive(false);
+             s.ui.events->UpdateLayouts();
+             s.frontHolder->canvasGroup()->SetAlpha(0.5f);
+             s.ui.events->UpdateLayouts();
+             s.front->gameObject()->SetActive(true);
+         },
+         [](LazyScene& s) {
+             s.ui.events->UpdateLayouts();
+             bool found = false;
+             for (const Canvas::DrawItem& d : s.ui.canvas->drawList())
+                 if (d.graphic == s.front) {
+                     found = true;
+                     EXPECT_FLOAT_EQ(d.groupAlpha, 0.5f);
+                 }
+             EXPECT_TRUE(found);
+         }},
+        {"two elements moved in one frame", none,
+         [](LazyScene& s) {
+             s.front->rectTransform()->SetAnchoredPosition({300, 0});
+             s.back->rectTransform()->SetAnchoredPosition({-300, 0});
+         },
+         [](LazyScene& s) {
+             EXPECT_EQ(s.Hit({0, 0}), "none");
+             EXPECT_EQ(s.Hit({300, 0}), "Front");
+             EXPECT_EQ(s.Hit({-300, 0}), "Back");
+         }},
+        {"holder and its child changed in one frame", none,
+         [](LazyScene& s) {
+             s.front->rectTransform()->SetAnchoredPosition({100, 0});
+             s.frontHolder->SetAnchoredPosition({200, 0});
+         },
+         [](LazyScene& s) { EXPECT_EQ(s.Hit({300, 0}), "Front"); }},
         {"group interactable",
          [](LazyScene& s) {
              s.frontHolder->gameObject()->AddComponent<CanvasGroup>();
@@ -298,6 +333,64 @@ TEST(CanvasTest, EveryKindOfChangeReachesTheNextLayout) {
         EXPECT_FALSE(s.ui.canvas->NeedsLayout());  // a pass leaves nothing for the next one
         c.change(s);
         c.expect(s);
+        // Whatever part of the tree the pass walked, its lists are those of a whole pass.
+        s.ui.events->UpdateLayouts();
+        const std::vector<Canvas::DrawItem> draw = s.ui.canvas->drawList();
+        const std::vector<Graphic*> hits = s.ui.canvas->raycastTargets();
+        const std::vector<Selectable*> selectables = s.ui.canvas->selectables();
+        s.ui.canvas->SetLayoutDirty();
+        s.ui.events->UpdateLayouts();
+        ASSERT_EQ(draw.size(), s.ui.canvas->drawList().size());
+        for (std::size_t i = 0; i < draw.size(); ++i) {
+            EXPECT_EQ(draw[i].graphic, s.ui.canvas->drawList()[i].graphic);
+            EXPECT_FLOAT_EQ(draw[i].groupAlpha, s.ui.canvas->drawList()[i].groupAlpha);
+        }
+        EXPECT_EQ(hits, s.ui.canvas->raycastTargets());
+        EXPECT_EQ(selectables, s.ui.canvas->selectables());
+    }
+}
+
+// A change inside a subtree over which no layout group sits, that adds or drops nothing,
+// walks that subtree alone; a change that adds or drops a list entry walks the whole canvas.
+TEST(CanvasTest, ChangedSubtreesAreWalkedAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(LazyScene&)> change;
+        bool subtreeOnly;
+    };
+    const Case cases[] = {
+        {"element moved", [](LazyScene& s) { s.front->rectTransform()->SetAnchoredPosition({9, 0}); },
+         true},
+        {"two holders moved",
+         [](LazyScene& s) {
+             s.frontHolder->SetAnchoredPosition({5, 0});
+             s.backHolder->SetAnchoredPosition({-5, 0});
+         },
+         true},
+        {"group faded",
+         [](LazyScene& s) {
+             s.frontHolder->gameObject()->AddComponent<CanvasGroup>();
+             s.ui.events->UpdateLayouts();
+             s.frontHolder->canvasGroup()->SetAlpha(0.5f);
+         },
+         true},
+        {"item of a column resized (the column is walked)",
+         [](LazyScene& s) { s.ElementOf(s.a)->SetPreferredHeight(120); }, true},
+        {"graphic hidden", [](LazyScene& s) { s.front->gameObject()->SetActive(false); }, false},
+        {"raycast target off", [](LazyScene& s) { s.front->SetRaycastTarget(false); }, false},
+        {"element destroyed", [](LazyScene& s) { DestroyImmediate(s.front->gameObject()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LazyScene s;
+        s.ui.events->UpdateLayouts();
+        c.change(s);
+        const std::uint64_t full = s.ui.canvas->fullPassCount();
+        const std::uint64_t subtree = s.ui.canvas->subtreePassCount();
+        s.ui.events->UpdateLayouts();
+        EXPECT_EQ(s.ui.canvas->fullPassCount() - full, c.subtreeOnly ? 0u : 1u);
+        EXPECT_EQ(s.ui.canvas->subtreePassCount() - subtree, c.subtreeOnly ? 1u : 0u);
+        EXPECT_FALSE(s.ui.canvas->NeedsLayout());
     }
 }
 

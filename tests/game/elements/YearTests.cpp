@@ -326,6 +326,22 @@ TEST_F(YearDisplayTest, DropletsCountWhenTheLastLandsAndAreGoneAfterwards) {
     for (auto& d : droplets) EXPECT_FALSE(d) << "a landed droplet must not outlive its flight";
 }
 
+// A drop that lands frees its flights for later drops; each drop still adds its own value once.
+TEST_F(YearDisplayTest, LaterDropsCountAsTheFirstOnceItHasLanded) {
+    YearItemController* row = AddRow(3, {1.0f});
+    Ready(level);
+    row->Damage(1.0f);  // item 0: 1 droplet
+    Seconds(2.0);
+    EXPECT_FLOAT_EQ(years->InGameYearValue(), 1.0f);
+    EXPECT_EQ(panel->DropletsInFlight(), 0);
+    row->Damage(1.0f);  // item 1: 2 droplets, in the freed flight and a new one
+    Seconds(0.6);
+    EXPECT_EQ(panel->DropletsInFlight(), 2);
+    EXPECT_FLOAT_EQ(years->InGameYearValue(), 1.0f);
+    Seconds(1.4);
+    EXPECT_FLOAT_EQ(years->InGameYearValue(), 3.0f);
+}
+
 TEST_F(YearDisplayTest, ANewLevelDestroysTheDropletsStillFlying) {
     YearItemController* row = AddRow(2, {1.0f});
     Ready(level);

@@ -1,5 +1,6 @@
 #include "game/presentation/ColorPaletteManager.h"
 #include "game/presentation/ImageDoubleColor.h"
+#include "game/presentation/KeptEffects.h"
 #include "game/presentation/ShadowDoubleColor.h"
 #include "game/presentation/TweenUtilities.h"
 #include "game/presentation/UGUIShineEffect.h"
@@ -8,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
@@ -200,3 +202,58 @@ TEST_F(VisualEffectsTest, TweenIsActiveAndPlayingOnlyWhileItRunsUnpaused) {
 }
 
 }  // namespace
+
+// A finished one-shot effect is kept hidden and shown again for the next play of its template,
+// at the new place, leaving unused the ids a new copy would take (later objects keep their ids
+// and id-seeded particle streams). A copy still playing is not taken; past the keeper's room a
+// copy destroys itself when done, as an effect always did.
+TEST_F(VisualEffectsTest, FinishedOneShotEffectsAreShownAgainForLaterPlays) {
+    const std::string name = "TestBlast";
+    world.templates().Register(name, [](engine::Scene& scene, engine::Transform* parent) {
+        engine::GameObject* go = scene.CreateGameObject("TestBlast", parent);
+        auto* p = go->AddComponent<engine::ParticleSystem>();
+        p->main.duration = 0.2f;
+        p->main.loop = false;
+        p->main.playOnAwake = false;
+        p->main.startLifetime = engine::MinMaxFloat(0.2f);
+        p->emission.rateOverTime = engine::MinMaxFloat(0.0f);
+        p->emission.SetSingleBurst(3);
+        p->main.stopAction = engine::ParticleSystemStopAction::Destroy;
+        return go;
+    });
+    auto copies = [&] {
+        std::vector<engine::GameObject*> out;
+        for (const auto& root : world.scene().roots())
+            if (root->name() == "TestBlast" && !root->isDiscarded()) out.push_back(root.get());
+        return out;
+    };
+    game::KeptEffects& kept = game::KeptEffects::Of(world);
+    EXPECT_EQ(&kept, &game::KeptEffects::Of(world));  // one per world
+
+    engine::GameObject* first = kept.Play(world, name, glm::vec3(1, 0, 0));
+    const int before = engine::Object::NextInstanceID();
+    engine::GameObject* second = kept.Play(world, name, glm::vec3(2, 0, 0));
+    const int idsPerCopy = engine::Object::NextInstanceID() - before;
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);  // the first still plays
+    EXPECT_GT(idsPerCopy, 0);
+    world.StepSeconds(1.0);
+    ASSERT_EQ(copies().size(), 2u);
+    for (engine::GameObject* c : copies()) EXPECT_FALSE(c->activeSelf()) << "hidden when done";
+
+    const int reuse = engine::Object::NextInstanceID();
+    engine::GameObject* again = kept.Play(world, name, glm::vec3(3, 0, 4));
+    EXPECT_TRUE(again == first || again == second);
+    EXPECT_EQ(engine::Object::NextInstanceID() - reuse, idsPerCopy);
+    EXPECT_TRUE(again->activeSelf());
+    EXPECT_EQ(again->transform()->position(), glm::vec3(3, 0, 4));
+    EXPECT_TRUE(again->GetComponent<engine::ParticleSystem>()->isPlaying());
+    EXPECT_EQ(copies().size(), 2u);
+
+    for (std::size_t i = 0; i < game::KeptEffects::kMaxKept + 2; ++i)
+        kept.Play(world, name, glm::vec3(0));
+    EXPECT_EQ(kept.KeptCount(), game::KeptEffects::kMaxKept);
+    world.StepSeconds(1.0);
+    EXPECT_EQ(copies().size(), game::KeptEffects::kMaxKept);  // the extra copies went
+    EXPECT_EQ(kept.Play(world, "NoSuchTemplate", glm::vec3(0)), nullptr);
+}
