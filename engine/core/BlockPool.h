@@ -6,6 +6,7 @@
 // until the block is handed out again.
 
 #include <cstddef>
+#include <new>
 
 namespace engine {
 
@@ -38,5 +39,31 @@ private:
     Spare* spare_ = nullptr;
     std::size_t spareCount_ = 0;
 };
+
+/// The pool of blocks the size of T, made on first use and never destroyed, so it outlives
+/// every T (objects freed during static destruction still find it).
+template <class T>
+BlockPool& PoolFor() {
+    static BlockPool& pool = *new BlockPool(sizeof(T));
+    return pool;
+}
+
+/// Body of T's class operator new: a block of T's pool for a T, the heap for anything larger
+/// (a class derived from T that did not declare its own).
+template <class T>
+void* PooledNew(std::size_t size) {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    return size == sizeof(T) ? PoolFor<T>().Allocate() : ::operator new(size);
+}
+
+/// Body of T's class operator delete, the counterpart of PooledNew.
+template <class T>
+void PooledDelete(void* p, std::size_t size) {
+    if (size == sizeof(T)) {
+        PoolFor<T>().Free(p);
+    } else {
+        ::operator delete(p);
+    }
+}
 
 }  // namespace engine

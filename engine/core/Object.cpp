@@ -21,10 +21,7 @@ struct LivenessAllocator {
     LivenessAllocator(const LivenessAllocator<U>&) {}
 
     // Only the make-shared control block (one type, one size) is ever allocated through it.
-    static BlockPool& Pool() {
-        static BlockPool& pool = *new BlockPool(sizeof(T));  // outlives every object
-        return pool;
-    }
+    static BlockPool& Pool() { return PoolFor<T>(); }
     T* allocate(std::size_t n) {
         if (n == 1) return static_cast<T*>(Pool().Allocate());
         return static_cast<T*>(::operator new(n * sizeof(T)));

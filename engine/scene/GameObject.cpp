@@ -7,27 +7,9 @@
 
 namespace engine {
 
-namespace {
+void* GameObject::operator new(std::size_t size) { return PooledNew<GameObject>(size); }
 
-BlockPool& GameObjectPool() {
-    static BlockPool& pool = *new BlockPool(sizeof(GameObject));  // outlives every object
-    return pool;
-}
-
-}  // namespace
-
-void* GameObject::operator new(std::size_t size) {
-    static_assert(alignof(GameObject) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-    return size == sizeof(GameObject) ? GameObjectPool().Allocate() : ::operator new(size);
-}
-
-void GameObject::operator delete(void* p, std::size_t size) {
-    if (size == sizeof(GameObject)) {
-        GameObjectPool().Free(p);
-    } else {
-        ::operator delete(p);
-    }
-}
+void GameObject::operator delete(void* p, std::size_t size) { PooledDelete<GameObject>(p, size); }
 
 GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {
     auto t = std::make_unique<Transform>();

@@ -58,27 +58,9 @@ Transform::~Transform() {
     if (changeList_) changeList_->Forget(this);  // the watcher keeps the tag until it unwatches
 }
 
-namespace {
+void* Transform::operator new(std::size_t size) { return PooledNew<Transform>(size); }
 
-BlockPool& TransformPool() {
-    static BlockPool& pool = *new BlockPool(sizeof(Transform));  // outlives every object
-    return pool;
-}
-
-}  // namespace
-
-void* Transform::operator new(std::size_t size) {
-    static_assert(alignof(Transform) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-    return size == sizeof(Transform) ? TransformPool().Allocate() : ::operator new(size);
-}
-
-void Transform::operator delete(void* p, std::size_t size) {
-    if (size == sizeof(Transform)) {
-        TransformPool().Free(p);
-    } else {
-        ::operator delete(p);
-    }
-}
+void Transform::operator delete(void* p, std::size_t size) { PooledDelete<Transform>(p, size); }
 
 void Transform::MarkDirty() {
     if (dirty_) return;  // a dirty transform's descendants are dirty already

@@ -30,7 +30,8 @@ protected:
             });
     }
 
-    void Build(int fullyFinishedLevels, int rowBreakableCount = 3) {
+    // A level of a 20-long straight and a 10-long pre-ending road 6 wide, not yet readied.
+    void AddPreEndingRoad(int fullyFinishedLevels) {
         ASSERT_TRUE(store->SetInt(game::GameplayController::FullyCompletedLevelCountKey,
                                   fullyFinishedLevels));
         level = MakeLevel();
@@ -39,7 +40,12 @@ protected:
         road = AddRoad<PreEndingSplineRoad>(roads, {glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 10.0f)},
                                             6.0f);
         road->breakablePrefab = "TestBlock";
+    }
+
+    void Build(int fullyFinishedLevels, int rowBreakableCount = 3) {
+        AddPreEndingRoad(fullyFinishedLevels);
         road->rowBreakableCount = rowBreakableCount;
+        game::RoadManager* roads = level->roadManager.Get();
         engine::GameObject* end = world.scene().CreateGameObject("Ending", roads->transform());
         ending = end->AddComponent<game::CenteredEndingArea>();
         engine::GameObject* a = world.scene().CreateGameObject("Start", end->transform());
@@ -80,13 +86,7 @@ TEST_F(PreEndingTest, StretchingMovesTheFollowingPiecesAndTheTotal) {
 TEST_F(PreEndingTest, TheDrawnMeshIsBuiltOnceForTheStretchedLength) {
     // The chain places the road before it is stretched; its mesh must still end up built for
     // the final length, on the renderer too, and not first for the template's length.
-    ASSERT_TRUE(store->SetInt(game::GameplayController::FullyCompletedLevelCountKey, 0));
-    level = MakeLevel();
-    game::RoadManager* roads = level->roadManager.Get();
-    AddStraight(roads, 20.0f);
-    road = AddRoad<PreEndingSplineRoad>(roads, {glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 10.0f)},
-                                        6.0f);
-    road->breakablePrefab = "TestBlock";
+    AddPreEndingRoad(0);
     auto* mesh = road->gameObject()->AddComponent<engine::SplineMesh>();
     auto* renderer = road->gameObject()->AddComponent<engine::MeshRenderer>();
     Ready(level);
