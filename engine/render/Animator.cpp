@@ -9,9 +9,9 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -431,7 +431,7 @@ void Animator::Step(float dt) {
     const auto& clip = controller_->states()[static_cast<std::size_t>(current_.state)].clip;
     const std::uint32_t revision = clip ? clip->curvesRevision() : 0;
     if (!(sampled_.valid && sampled_.state == current_.state &&
-          std::bit_cast<std::uint32_t>(sampled_.time) == std::bit_cast<std::uint32_t>(clipTime) &&
+          std::memcmp(&sampled_.time, &clipTime, sizeof clipTime) == 0 &&
           sampled_.revision == revision)) {
         binding_.RestPose(pose_);
         binding_.Sample(current_.state, clipTime, pose_);

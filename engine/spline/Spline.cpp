@@ -7,8 +7,9 @@
 #include <glm/mat3x3.hpp>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -404,7 +405,8 @@ SplineSample Spline::Evaluate(double percent) const {
     EnsureBuilt();
     percent = SanitisePercent(percent, "Evaluate");
     if (segments_.empty()) return FallbackSample();
-    const auto bits = std::bit_cast<std::uint64_t>(percent);
+    std::uint64_t bits;  // the kept samples are matched on the percent's exact bits
+    std::memcpy(&bits, &percent, sizeof bits);
     for (int i = 0; i < recentCount_; ++i)
         if (recent_[i].percentBits == bits) return recent_[i].sample;
     const SplineSample sample = SampleAt(Locate(percent * length_), percent);
