@@ -121,15 +121,6 @@ game::GameManager* Autoplayer::Manager() const {
     return found;
 }
 
-engine::Input* Autoplayer::FrameInput() {
-    engine::World* world = engine::World::Current();
-    if (world != inputWorld_ || !input_) {
-        inputWorld_ = world;
-        input_ = world ? world->Get<engine::Input>() : nullptr;
-    }
-    return input_;
-}
-
 template <typename T>
 T* Autoplayer::ManagerOf(RunnerLevel* level, engine::Ref<T> LevelManagers::*slot) const {
     if (!level) return nullptr;
@@ -167,7 +158,7 @@ void Autoplayer::Start() {
 
 void Autoplayer::Update() {
     game::GameManager* manager = Manager();
-    engine::Input* input = FrameInput();
+    engine::Input* input = engine::World::Service<engine::Input>();
     if (!manager || !input) return;
     const double dt = engine::Time::UnscaledDeltaTime();
     clock_ += dt;

@@ -22,7 +22,6 @@
 namespace engine {
 class Button;
 class Input;
-class World;
 }  // namespace engine
 
 namespace game {
@@ -201,7 +200,6 @@ private:
     };
     template <typename T>
     T* ManagerOf(RunnerLevel* level, engine::Ref<T> LevelManagers::*slot) const;
-    engine::Input* FrameInput();
 
     game::GameManager* Manager() const;
     void EnterState(GameState state);
@@ -232,9 +230,6 @@ private:
     mutable engine::Ref<GameManager> foundManager_;  // the scene's, once found
     mutable engine::Ref<LevelManager> foundLevels_;   // likewise
     mutable LevelManagers levelManagers_;
-    // The input service of the world it was found in (a world makes its input once).
-    engine::World* inputWorld_ = nullptr;
-    engine::Input* input_ = nullptr;
     GameState state_ = GameState::None;
     bool started_ = false;
     double stateTime_ = 0.0;

@@ -12,15 +12,6 @@ void SafeAreaFitter::OnEnable() {
     Apply();
 }
 
-const engine::Input* SafeAreaFitter::FindInput() {
-    engine::World* world = engine::World::Current();
-    if (world != inputWorld_ || !input_) {
-        inputWorld_ = world;
-        input_ = world ? world->Get<engine::Input>() : nullptr;
-    }
-    return input_;
-}
-
 bool SafeAreaFitter::Unchanged(const engine::Input* input) const {
     if (!fitted_ || input != fittedInput_) return false;
     if (input && (input->ScreenWidth() != fittedWidth_ || input->ScreenHeight() != fittedHeight_ ||
@@ -32,13 +23,13 @@ bool SafeAreaFitter::Unchanged(const engine::Input* input) const {
 }
 
 void SafeAreaFitter::Update() {
-    if (Unchanged(FindInput())) return;
+    if (Unchanged(engine::World::Service<engine::Input>())) return;
     Apply();
 }
 
 void SafeAreaFitter::Apply() {
     glm::vec2 anchorMin(0.0f), anchorMax(1.0f);
-    const engine::Input* input = FindInput();
+    const engine::Input* input = engine::World::Service<engine::Input>();
     if (input) {
         const float width = static_cast<float>(input->ScreenWidth());
         const float height = static_cast<float>(input->ScreenHeight());

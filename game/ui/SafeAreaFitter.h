@@ -10,7 +10,6 @@
 
 namespace engine {
 class Input;
-class World;
 }  // namespace engine
 
 namespace game {
@@ -32,13 +31,8 @@ protected:
     void OnEnable() override;
 
 private:
-    const engine::Input* FindInput();
     bool Unchanged(const engine::Input* input) const;
 
-    // The input service of the world it was found in: a world makes its input once, and
-    // looking it up by type every frame costs more than the fit itself.
-    engine::World* inputWorld_ = nullptr;
-    const engine::Input* input_ = nullptr;
     // What the last fit read and set.
     bool fitted_ = false;
     const engine::Input* fittedInput_ = nullptr;
